@@ -1,0 +1,264 @@
+// The emulated PC the program runs on: text screen, graphics library, keyboard,
+// speaker, printer port, heap, files and process. Everything above this layer
+// talks to these free functions only; a Backend (backend.h) moves the state to
+// and from the outside world.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- start, end
+
+struct Options {
+    bool headless = false;       // --headless or VELDANO_VIDEO=headless
+    std::string keys;            // --keys SCRIPT (headless)
+    std::string snapshot_dir;    // --snapshot-dir DIR (headless)
+    std::string printer;         // --printer PATH, else VELDANO_PRINTER
+    std::vector<std::string> args;  // plain arguments; args[0] is the first argument
+    std::string program_path;    // full path of the running program
+};
+
+// Splits argv into our options and the plain arguments. Returns false with a
+// message for an option that is missing its value.
+bool parse_command_line(int argc, char** argv, Options& out, std::string& error);
+
+// Starts the machine and its backend; the start video mode comes from
+// VELDANO_VIDEO_MODE (3 by default), the heap limit from VELDANO_HEAP_LIMIT.
+// Returns false with a one-line message when the backend cannot start.
+bool start(const Options& options, std::string& error);
+// Closes the backend and resets every piece of machine state, so that a test
+// can start again.
+void stop();
+
+// Ends the program: unwinds to main, which runs the exit handler and exits
+// with this code.
+struct Halt {
+    int code;
+};
+[[noreturn]] void halt(int code);
+
+// Called once with the exit code when the program ends for any reason.
+using ExitHandler = void (*)(int code);
+ExitHandler set_exit_handler(ExitHandler handler);
+ExitHandler exit_handler();
+
+// Called when the user closes the window: an orderly end requested from outside.
+using QuitHandler = void (*)();
+void set_quit_handler(QuitHandler handler);
+void request_quit();  // backends call this; runs the handler, or halt(0) without one
+
+// ---------------------------------------------------------------- text screen
+
+constexpr int text_cols = 80;
+constexpr int text_rows = 25;
+constexpr int video_bytes = text_cols * text_rows * 2;
+
+// Video memory: cell (col, row), 1-based, is at byte (row-1)*160 + (col-1)*2,
+// character (code page 437) first, attribute second.
+uint8_t* video_memory();
+
+int start_video_mode();      // the BIOS video mode found at program start
+int bios_video_mode();       // the video mode in force
+void set_text_mode(int mode);  // whole-screen window, attribute 0x07, cleared, cursor home
+
+struct TextWindow {
+    int left, top, right, bottom;  // 1-based screen columns and rows, inclusive
+};
+void text_window(int left, int top, int right, int bottom);  // ignored when out of range
+TextWindow current_text_window();
+void goto_xy(int col, int row);  // relative to the window; ignored outside it
+int where_x();                   // cursor column relative to the window
+int where_y();
+void clr_scr();                  // the window in the current attribute, cursor home
+void clr_eol();
+void text_color(int color);      // foreground 0..15 (+128 blink)
+void text_background(int color); // background: only the low three bits count
+uint8_t text_attr();
+void set_text_attr(uint8_t attr);
+void write_char(uint8_t ch);     // at the cursor; wraps and scrolls inside the window; CR, LF, BS, BEL understood
+void write_text(std::string_view text);
+void write_line(std::string_view text = {});  // text then CR LF
+// Cursor shape as the BIOS takes it: start scan line in the high byte, end in
+// the low byte; bit 13 of the high byte (0x2000) hides the cursor.
+void set_cursor_type(uint16_t shape);
+uint16_t cursor_type();
+
+// ---------------------------------------------------------------- keyboard
+
+// A key waiting? Also the poll that scripted keys held back with wait:N count.
+bool key_pressed();
+// Reads one byte of a key, waiting for it; an extended key arrives as 0 then
+// its PC scan code.
+uint8_t read_key();
+void flush_keys();  // empties the type-ahead
+void push_key(uint8_t ch, uint8_t scan = 0);  // backends: ch = 0 queues an extended key
+
+// ---------------------------------------------------------------- speaker, clock
+
+void sound(int freq_hz);
+void no_sound();
+void delay(int delay_ms);
+uint64_t now_ms();
+
+// ---------------------------------------------------------------- printer (LPT1)
+
+// BIOS printer status byte: bit 4 selected, bit 3 I/O error, bit 0 time-out,
+// bit 5 out of paper.
+uint8_t printer_status_byte();
+int printer_write(uint8_t byte);  // written and flushed at once; 0, or the I/O error
+
+// ---------------------------------------------------------------- heap
+
+// The blocks the program saves screens and images in. A request that cannot
+// be met calls the heap-error hook: 1 makes the request return nullptr, any
+// other answer (or no hook) ends the program with run-time error 203.
+using HeapErrorHook = int (*)(uint32_t size);
+HeapErrorHook set_heap_error_hook(HeapErrorHook hook);
+void* heap_alloc(uint32_t size);
+void heap_free(void* block);
+uint32_t mem_avail();  // free heap in bytes
+uint32_t max_avail();  // largest block that can still be had
+uint32_t heap_blocks_in_use();
+
+// ---------------------------------------------------------------- files, process
+
+std::string program_path();                  // full path of the running program
+std::string param_str(int index);            // 1 = the first plain argument; "" when absent
+int param_count();
+std::string get_env(std::string_view name);  // "" when unset
+// Looks for name in the current directory, then in each ':'-separated directory
+// of dir_list; returns the path found ("" when none).
+std::string fsearch(std::string_view name, std::string_view dir_list);
+std::string fexpand(std::string_view name);  // full path
+struct PathParts {
+    std::string dir;   // with its trailing '/', "" when none
+    std::string name;
+    std::string ext;   // with its '.', "" when none
+};
+PathParts fsplit(std::string_view path);
+bool file_open_read(std::string_view path);  // opens and closes again
+bool file_create(std::string_view path);     // creates (truncates) and closes
+bool file_erase(std::string_view path);
+
+// ---------------------------------------------------------------- graphics library
+
+// Drivers, modes and results in the numbering of the classic PC graphics library.
+constexpr int16_t detect = 0;
+constexpr int16_t cga = 1, mcga = 2, ega = 3, ega64 = 4, egamono = 5, herc_mono = 7, att400 = 8, vga = 9, pc3270 = 10;
+constexpr int16_t vga_lo = 0, vga_med = 1, vga_hi = 2;  // 640x200, 640x350, 640x480
+constexpr int16_t gr_ok = 0, gr_no_init_graph = -1, gr_not_detected = -2, gr_file_not_found = -3,
+                  gr_invalid_driver = -4, gr_no_load_mem = -5, gr_error = -11, gr_invalid_mode = -10;
+
+enum LineStyle : int16_t { solid_ln = 0, dotted_ln = 1, center_ln = 2, dashed_ln = 3, user_bit_ln = 4 };
+constexpr int16_t norm_width = 1, thick_width = 3;
+enum FillPattern : int16_t {
+    empty_fill = 0, solid_fill, line_fill, lt_slash_fill, slash_fill, bk_slash_fill, lt_bk_slash_fill,
+    hatch_fill, xhatch_fill, interleave_fill, wide_dot_fill, close_dot_fill, user_fill
+};
+constexpr int16_t left_text = 0, center_text = 1, right_text = 2;
+constexpr int16_t bottom_text = 0, top_text = 2;  // center_text = 1 vertically too
+constexpr int16_t horiz_dir = 0, vert_dir = 1;
+constexpr int16_t default_font = 0;
+enum PutOp : int16_t { copy_put = 0, xor_put = 1, or_put = 2, and_put = 3, not_put = 4 };
+
+struct ViewPortSettings { int16_t x1, y1, x2, y2; bool clip; };
+struct TextSettings { int16_t font, direction, char_size, horiz, vert; };
+struct LineSettings { int16_t style; uint16_t pattern; int16_t thickness; };
+struct FillSettings { int16_t pattern, color; };
+
+void detect_graph(int16_t& driver, int16_t& mode);  // reports VGA, 640x480
+// driver 0 detects; the driver directory is only looked at, never required.
+void init_graph(int16_t& driver, int16_t& mode, std::string_view driver_dir);
+int16_t graph_result();  // result of the last operation, reset to gr_ok by reading
+std::string graph_error_msg(int16_t code);
+void set_graph_mode(int16_t mode);
+void close_graph();      // back to the text screen in force before
+bool graphics_on();
+int16_t get_max_x();
+int16_t get_max_y();
+int16_t get_graph_mode();
+
+void set_viewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip);
+ViewPortSettings get_viewport_settings();
+void clear_viewport();   // viewport in the background colour, position (0, 0)
+void clear_device();     // whole screen, position (0, 0)
+void graph_defaults();   // viewport, colours, styles, position back to their start values
+
+void set_color(int16_t color);
+int16_t get_color();
+void set_bk_color(int16_t color);
+int16_t get_bk_color();
+
+void set_text_style(int16_t font, int16_t direction, int16_t char_size);
+TextSettings get_text_settings();
+void set_text_justify(int16_t horiz, int16_t vert);
+int16_t text_width(std::string_view text);   // 8 pixels per character at size 1
+int16_t text_height(std::string_view text);  // 8 pixels at size 1
+void out_text(std::string_view text);        // at the current position (moves it when left-justified)
+void out_text_xy(int16_t x, int16_t y, std::string_view text);
+
+void set_line_style(int16_t style, uint16_t pattern, int16_t thickness);
+LineSettings get_line_settings();
+void set_fill_style(int16_t pattern, int16_t color);
+void set_fill_pattern(const uint8_t pattern[8], int16_t color);
+FillSettings get_fill_settings();
+
+void bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);        // filled, no outline
+void rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // outline in the line style
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void move_to(int16_t x, int16_t y);
+void move_rel(int16_t dx, int16_t dy);
+void line_to(int16_t x, int16_t y);
+void line_rel(int16_t dx, int16_t dy);
+void circle(int16_t x, int16_t y, int16_t radius);  // aspect-corrected like a 4:3 monitor
+void put_pixel(int16_t x, int16_t y, int16_t color);
+int16_t get_pixel(int16_t x, int16_t y);
+int16_t get_x();
+int16_t get_y();
+
+// 6 bytes plus, per row, the row's bytes in each of 4 planes; 0 when that
+// exceeds 65,535.
+uint16_t image_size(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
+void put_image(int16_t x, int16_t y, const void* bitmap, int16_t op);
+
+// ---------------------------------------------------------------- what is on the display
+
+constexpr int max_fb_width = 640;
+constexpr int max_fb_height = 480;
+
+struct DrawnText {
+    int16_t x, y;             // reference point, absolute screen pixels
+    int16_t horiz, vert;      // justification
+    int16_t color, size;
+    std::string text;
+};
+
+struct Display {
+    bool graphics;            // false: the text screen
+    int width, height;        // graphics: screen size in pixels
+    const uint8_t* pixels;    // graphics: width*height colour numbers, row by row
+    const uint8_t* cells;     // text: video memory
+    int cursor_col, cursor_row;  // absolute, 1-based
+    uint16_t cursor_shape;
+};
+Display display();
+const std::vector<DrawnText>& drawn_texts();  // since graphics mode was entered
+
+// The standard 16-colour EGA/VGA palette, as RGB.
+extern const uint8_t palette_rgb[16][3];
+
+// Glyphs: the text font (8 wide, text_font_height rows, one byte a row, bit 7
+// leftmost) and the 8x8 graphics font, both indexed by code page 437 code.
+constexpr int text_font_height = 16;
+const uint8_t* text_glyph(uint8_t code);
+const uint8_t* graphics_glyph(uint8_t code);
+// Code page 437 to Unicode, for snapshots and tools.
+char32_t cp437_to_unicode(uint8_t code);
+std::string cp437_to_utf8(std::string_view text);
+
+}  // namespace platform
