@@ -1,0 +1,85 @@
+// The equations, their exact solutions and plot windows, and the six explicit
+// Runge-Kutta methods with the integration pass and the point sources that
+// feed the plots. All arithmetic is in 80-bit extended precision.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace numeric {
+
+using Real = long double;
+
+struct PlotRange {
+    Real t_min, t_max, y_min, y_max;
+};
+
+// A procedure delivering the world point of parameter t; edge is true for the
+// first and the last point of a curve.
+using PointSource = void (*)(Real t, Real& t_out, Real& y_out, bool edge);
+
+// ---------------------------------------------------------------- shared state
+
+constexpr int equation_count = 24;
+constexpr int ivp_count = 13;
+constexpr int method_count = 6;
+
+extern int16_t problem_index;  // 1..24, the current equation; 1..13 are the initial value problems
+extern int16_t method_index;   // 1..6, the current method
+extern Real t_start, t_end;    // the integration interval
+extern PlotRange plot_ranges[5];  // entries 1..4 are used
+extern bool rhs_defined;
+// 0 normal; -2 Esc during a computation; the family tracing also uses 1 (step
+// below the minimum), 2 (right-hand side undefined), 3 (curve left the window).
+extern int16_t calc_status;
+
+extern Real last_t, last_y;  // current point of the stepping sources
+extern bool source_start;    // set by a caller before a plotting pass
+extern Real y_low, y_high;   // running extremes of the integration pass
+extern bool track_stages;    // stage values enter the extremes too
+
+struct ProblemConstants {
+    Real i_scale, i_rate, l_rate;
+    Real j_stiffness, j_transient, j_level;
+    Real m_stiffness, m_transient, m_level;
+};
+extern ProblemConstants problem_constants;
+
+// The keyboard poll of a running computation: returns true when Esc was
+// pressed (and has set calc_status to -2). Without one the pass never stops.
+using EscapePoll = bool (*)();
+void set_escape_poll(EscapePoll poll);
+
+// ---------------------------------------------------------------- catalogue
+
+// Texts of the catalogue; each returns a text of the table indexed 1..count.
+std::string_view equation_label(int k);      // 1..24, "A:  y' = pi*sin(pi*t) + 1/8"
+std::string_view short_label(int k);         // 10 or 13: the shortened title texts, else equation_label
+std::string_view problem_list_line(int k);   // 1..13, padded to 57 characters, pi as code 227
+std::string_view exact_label(int k);         // 1..13, "y(t) = -cos(pi*t) + t/8 + 1"
+
+void init_problem_constants();
+// Resets the state of this package to its start values (tests, start-up).
+void reset_numeric_state();
+
+void eval_rhs(int16_t k, Real t, const Real& y, Real& f);
+void exact_solution(Real t, Real& t_out, Real& y_out, bool edge);
+void set_problem_window(int16_t k, PlotRange& range);
+void set_family_window(int16_t k, PlotRange& range);
+
+// ---------------------------------------------------------------- methods
+
+std::string_view method_name(int m);  // 1..6, "Euler (1,1)"
+std::string_view method_menu(int m);  // 1..6, 19 characters, "Euler         (1,1)"
+extern const int16_t stage_counts[7]; // entries 1..6: 1, 2, 2, 2, 3, 4
+
+void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h);
+void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n);
+void numeric_source(Real t, Real& t_out, Real& y_out, bool edge);
+void end_error_source(Real t, Real& t_out, Real& y_out, bool edge);
+
+// Counts the evaluations of f since the last reset (benchmarks, tests).
+uint64_t rhs_evaluations();
+void reset_rhs_evaluations();
+
+}  // namespace numeric
