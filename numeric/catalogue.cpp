@@ -1,0 +1,407 @@
+// The 24 equations: texts, right-hand sides, exact solutions and windows.
+#include "numeric/numeric.h"
+#include "numeric/detail/state.h"
+
+#include <cmath>
+
+namespace numeric {
+
+// ---------------------------------------------------------------- shared state
+
+constinit int16_t problem_index = 1;
+constinit int16_t method_index = 1;
+constinit Real t_start = 0;
+constinit Real t_end = 1;
+constinit PlotRange plot_ranges[5] = {};
+constinit bool rhs_defined = false;
+constinit int16_t calc_status = 0;
+constinit ProblemConstants problem_constants = {};
+
+namespace detail {
+constinit ModuleState state = {};
+}
+
+namespace {
+
+constexpr Real pi = 3.14159265358979323846264338327950288L;
+constexpr Real three_pi = 9.42477796076937971538793014983850865L;
+constexpr Real guard = 0.0001L;
+
+// ---------------------------------------------------------------- texts
+
+// clang-format off
+// k: title bar label
+constexpr std::string_view labels[equation_count + 1] = {
+    "",
+    "A:  y' = pi*sin(pi*t) + 1/8",
+    "B:  y' = 4/(1+t^2)",
+    "C:  y' = pi*cos(pi*t)",
+    "D:  y' = cos(t)",
+    "E:  y' = sin(pi*t) + pi*t*cos(pi*t) + 1",
+    "F:  y' = 4*t^3 + 6*t^2",
+    "G:  y' = 10*t + 2",
+    "H:  y' = 3",
+    "I:  y' = -20*t*y^2",
+    "J:  y' = -10*(y-f(t)) + f'(t),   f(t) = 5 - (5+t)*exp(-t)",
+    "K:  y' = y - 2*t/y",
+    "L:  y' = -5*exp(-5t)",
+    "M:  y' = 10*(y-f(t)) + f'(t),   f(t)= 5 - (5+t)*exp(-t)",
+    "N:  y' = y/t",
+    "O:  y' = t/y",
+    "P:  y' = - t/y",
+    "Q:  y' = - y/t",
+    "R:  y' = 1 - y/t",
+    "S:  y' = (t-y)^2 + 1",
+    "T:  y' = y - (t^2+2*t+2)",
+    "U:  y' = 2*t*y",
+    "V:  y' = - y + cos(t)",
+    "W:  y' = cos(y)*(5*cos(t) - 3*sin(t))/2",
+    "X:  y' = cos(t-y)",
+};
+
+// k: the step-length comparison's narrower titles of J and M
+constexpr std::string_view short_j = "J: y'=-10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)";
+constexpr std::string_view short_m = "M: y'=10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)";
+
+// k: exact solution label
+constexpr std::string_view exact_labels[ivp_count + 1] = {
+    "",
+    "y(t) = -cos(pi*t) + t/8 + 1",
+    "y(t) = 4*arctan(t)",
+    "y(t) = sin(pi*t) + 0.1",
+    "y(t) = sin(t)",
+    "y(t) = t*sin(pi*t) + t + 2",
+    "y(t) = t^4 + 2*t^3 + 1.1",
+    "y(t) = 5*t^2 + 2*t + 2",
+    "y(t) = 3*t + 1",
+    "y(t) = 1/(1+10*t^2)",
+    "y(t) = f(t) + 5*exp(-10*t)",
+    "y(t) = sqrt(2*t+1)",
+    "y(t) = exp(-5*t)",
+    "y(t) = f(t)",
+};
+// clang-format on
+
+// The problem lists are drawn as a column of equal bars: every line is
+// blank-padded to one width. \xE3 is the pi sign of the PC character set.
+constexpr int list_width = 57;
+
+struct ListLine {
+    char text[list_width];
+};
+
+constexpr ListLine padded(std::string_view s)
+{
+    if (s.size() > list_width)
+        throw "problem list line too long";
+    ListLine line{};
+    for (std::size_t i = 0; i < list_width; ++i)
+        line.text[i] = i < s.size() ? s[i] : ' ';
+    return line;
+}
+
+// clang-format off
+// k: problem list item
+constexpr ListLine list_lines[ivp_count + 1] = {
+    padded(""),
+    padded("A  y' = \xE3*sin(\xE3*t) + 1/8"),
+    padded("B  y' = 4/(1+t^2)"),
+    padded("C  y' = \xE3*cos(\xE3*t)"),
+    padded("D  y' = cos(t)"),
+    padded("E  y' = sin(\xE3*t) + \xE3*t*cos(\xE3*t) + 1"),
+    padded("F  y' = 4*t^3 + 6*t^2"),
+    padded("G  y' = 10*t + 2"),
+    padded("H  y' = 3"),
+    padded("I  y' = -20*t*y^2"),
+    padded("J  y' = -10*(y-f(t)) + f'(t),   f(t) = 5 - (5+t)*exp(-t)"),
+    padded("K  y' = y - 2*t/y"),
+    padded("L  y' = -5*exp(-5*t)"),
+    padded("M  y' = 10*(y-f(t)) + f'(t),    f(t) = 5 - (5+t)*exp(-t)"),
+};
+// clang-format on
+
+// ---------------------------------------------------------------- windows
+
+struct Window {
+    Real t_min, t_max, y_min, y_max;
+};
+
+// clang-format off
+// k: default window; I, J, L and M take y from their exact solutions
+constexpr Window default_windows[equation_count + 1] = {
+    //  t_min   t_max      y_min  y_max
+    {   0,      1,         0,     0     },
+    {   0,      1,         0,     2.125 },  // A
+    {  -6,      6,        -6,     6     },  // B
+    {   0,      0.75,      0.1L,  1.1L  },  // C
+    {   0,      three_pi, -1,     1     },  // D
+    {   0,      2.75,      2,     8     },  // E
+    {   0,      0.9L,      1.1L,  4.1L  },  // F
+    {   0,      3,         2,     53    },  // G
+    {   0,      1,         1,     4     },  // H
+    {   0,      1,         0,     1     },  // I
+    {   0,      2,         0,     0     },  // J
+    {   0,      4,         1,     3     },  // K
+    {   0,      1,         0,     0     },  // L
+    {   0,      2,         0,     0     },  // M
+    {  -5,      5,        -5,     5     },  // N
+    {  -5,      5,        -5,     5     },  // O
+    {  -5,      5,        -5,     5     },  // P
+    {  -5,      5,        -5,     5     },  // Q
+    {  -5,      5,        -5,     5     },  // R
+    {  -5,      5,        -5,     5     },  // S
+    {  -5,      4,        -1,     8     },  // T
+    {  -5,      5,        -5,     5     },  // U
+    {  -5,      5,        -5,     5     },  // V
+    {  -5,      5,        -5,     5     },  // W
+    {  -5,      5,        -5,     5     },  // X
+};
+
+// k: family window; listed = false keeps the widened default (A, C, D, H)
+struct FamilyWindow {
+    bool listed;
+    Window window;
+};
+constexpr FamilyWindow family_windows[equation_count + 1] = {
+    //         t_min  t_max  y_min  y_max
+    { false, {   0,    0,     0,     0   } },
+    { false, {   0,    0,     0,     0   } },  // A
+    { true,  { -20,   20,    -6,    10   } },  // B
+    { false, {   0,    0,     0,     0   } },  // C
+    { false, {   0,    0,     0,     0   } },  // D
+    { true,  {  -4,    4,     1,     9   } },  // E
+    { true,  {  -3,    2,     0,     4   } },  // F
+    { true,  {  -4,    4,     1,    55   } },  // G
+    { false, {   0,    0,     0,     0   } },  // H
+    { true,  {  -2,    2,    -2,     2   } },  // I
+    { true,  {  -1,    3,    -2,     6   } },  // J
+    { true,  {  -1,    5,    -6,     6   } },  // K
+    { true,  {  -1,    2,    -1,     1.5 } },  // L
+    { true,  {  -2,    6,    -1,     6   } },  // M
+    { true,  {  -4,    4,    -4,     4   } },  // N
+    { true,  {  -4,    4,    -4,     4   } },  // O
+    { true,  {  -4,    4,    -4,     4   } },  // P
+    { true,  {  -4,    4,    -4,     4   } },  // Q
+    { true,  {  -4,    4,    -4,     4   } },  // R
+    { true,  {  -6,    6,    -6,     6   } },  // S
+    { true,  {  -5,    4,    -2,     8   } },  // T
+    { true,  {  -5,    5,    -4,     8   } },  // U
+    { true,  {  -5,    5,    -6,     6   } },  // V
+    { true,  {  -6,    6,    -6,     6   } },  // W
+    { true,  {  -6,    6,    -6,     6   } },  // X
+};
+// clang-format on
+
+// ---------------------------------------------------------------- formulas
+
+// g(t), the level that J and M relax to, and its slope g'(t).
+Real level(Real c, Real t) { return c - (c + t) * std::exp(-t); }
+Real level_slope(Real c, Real t) { return ((c - 1) + t) * std::exp(-t); }
+
+void scan_extremes(Real y, Real& y_lo, Real& y_hi)
+{
+    if (y < y_lo)
+        y_lo = y;
+    else if (y > y_hi)
+        y_hi = y;
+}
+
+bool in_range(int k, int count) { return k >= 1 && k <= count; }
+
+}  // namespace
+
+// y(t) of initial value problem k; 0 for the equations without one.
+Real detail::y_exact(int k, Real t)
+{
+    const ProblemConstants& c = problem_constants;
+    switch (k) {
+    case 1:  return -std::cos(pi * t) + 0.125L * t + 1;
+    case 2:  return 4 * std::atan(t);
+    case 3:  return std::sin(pi * t) + 0.1L;
+    case 4:  return std::sin(t);
+    case 5:  return t * std::sin(pi * t) + t + 2;
+    case 6:  return t * t * (t * t + 2 * t) + 1.1L;
+    case 7:  return (5 * t + 2) * t + 2;
+    case 8:  return 3 * t + 1;
+    case 9:  return 1 / (t * t * c.i_scale + 1);
+    case 10: return level(c.j_level, t) + std::exp(-c.j_stiffness * t) * c.j_transient;
+    case 11: return std::sqrt(2 * t + 1);
+    case 12: return std::exp(c.l_rate * t);
+    case 13: return level(c.m_level, t) + std::exp(-c.m_stiffness * t) * c.m_transient;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- texts
+
+std::string_view equation_label(int k)
+{
+    return in_range(k, equation_count) ? labels[k] : std::string_view();
+}
+
+std::string_view short_label(int k)
+{
+    if (k == 10)
+        return short_j;
+    if (k == 13)
+        return short_m;
+    return equation_label(k);
+}
+
+std::string_view problem_list_line(int k)
+{
+    if (!in_range(k, ivp_count))
+        return {};
+    return {list_lines[k].text, list_width};
+}
+
+std::string_view exact_label(int k)
+{
+    return in_range(k, ivp_count) ? exact_labels[k] : std::string_view();
+}
+
+// ---------------------------------------------------------------- state
+
+void init_problem_constants()
+{
+    // Single precision, as the constants were first typed in; they widen
+    // exactly, so every later product is an extended one.
+    const float i_scale = 10.0f;
+    const float l_rate = -5.0f;
+    const float j_stiffness = 10.0f;
+    const float j_transient = 5.0f;
+    const float j_level = 5.0f;
+    const float m_stiffness = -10.0f;
+    const float m_transient = 0.0f;
+    const float m_level = 5.0f;
+
+    ProblemConstants& c = problem_constants;
+    c.i_scale = i_scale;
+    c.i_rate = c.i_scale * (-2);
+    c.l_rate = l_rate;
+    c.j_stiffness = j_stiffness;
+    c.j_transient = j_transient;
+    c.j_level = j_level;
+    c.m_stiffness = m_stiffness;
+    c.m_transient = m_transient;
+    c.m_level = m_level;
+}
+
+void reset_numeric_state()
+{
+    problem_index = 1;
+    method_index = 1;
+    t_start = 0;
+    t_end = 1;
+    for (PlotRange& r : plot_ranges)
+        r = PlotRange{};
+    rhs_defined = false;
+    calc_status = 0;
+    last_t = 0;
+    last_y = 0;
+    source_start = false;
+    y_low = 0;
+    y_high = 0;
+    track_stages = false;
+    // The constants are part of the start state: they never change after.
+    init_problem_constants();
+    // The poll belongs to the keyboard package, which installs it once.
+    detail::state.rhs_evaluations = 0;
+}
+
+// ---------------------------------------------------------------- right-hand sides
+
+void eval_rhs(int16_t k, Real t, const Real& y, Real& f)
+{
+    ++detail::state.rhs_evaluations;
+    rhs_defined = true;
+    const ProblemConstants& c = problem_constants;
+    switch (problem_index) {
+    case 1:  f = std::sin(pi * t) * pi + 0.125L; return;
+    case 2:  f = 4 / (t * t + 1); return;
+    case 3:  f = std::cos(pi * t) * pi; return;
+    case 4:  f = std::cos(t); return;
+    case 5:  f = std::sin(pi * t) + pi * t * std::cos(pi * t) + 1; return;
+    case 6:  f = (4 * t + 6) * t * t; return;
+    case 7:  f = 10 * t + 2; return;
+    case 8:  f = 3; return;
+    case 9:  f = t * c.i_rate * (y * y); return;
+    case 10: f = -c.j_stiffness * (y - level(c.j_level, t)) + level_slope(c.j_level, t); return;
+    case 11:
+        // A family curve of K may run into y = 0; it ends there like the
+        // guarded entries instead of dividing by zero.
+        if (y == 0)
+            break;
+        f = y - 2 * t / y;
+        return;
+    case 12: f = std::exp(c.l_rate * t) * c.l_rate; return;
+    case 13: f = -c.m_stiffness * (y - level(c.m_level, t)) + level_slope(c.m_level, t); return;
+    case 14: if (std::fabs(t) <= guard) break; f = y / t; return;
+    case 15: if (std::fabs(y) <= guard) break; f = t / y; return;
+    case 16: if (std::fabs(y) <= guard) break; f = -t / y; return;
+    case 17: if (std::fabs(t) <= guard) break; f = -y / t; return;
+    case 18: if (std::fabs(t) <= guard) break; f = 1 - y / t; return;
+    case 19: f = (t - y) * (t - y) + 1; return;
+    case 20: f = y - t * t - 2 * t - 2; return;
+    case 21: f = 2 * y * t; return;
+    case 22: f = -y + std::cos(t); return;
+    case 23: f = (5 * std::cos(t) - 3 * std::sin(t)) / 2 * std::cos(y); return;
+    case 24: f = std::cos(t - y); return;
+    default: break;
+    }
+    rhs_defined = false;
+}
+
+void exact_solution(Real t, Real& t_out, Real& y_out, bool edge)
+{
+    t_out = t;
+    if (in_range(problem_index, ivp_count))
+        y_out = detail::y_exact(problem_index, t);
+}
+
+// ---------------------------------------------------------------- windows
+
+void set_problem_window(int16_t k, PlotRange& range)
+{
+    const Window& d = in_range(k, equation_count) ? default_windows[k] : default_windows[0];
+    range = PlotRange{d.t_min, d.t_max, d.y_min, d.y_max};
+
+    if (k == 9) {
+        range.y_min = detail::y_exact(k, range.t_max);
+    } else if (k == 10 || k == 13) {
+        // Sampled finely over the first tenth, where J's transient dips,
+        // and coarsely over the whole interval.
+        Real y_lo = detail::y_exact(k, range.t_min);
+        Real y_hi = y_lo;
+        Real dt = (range.t_max - range.t_min) / 1000;
+        for (int i = 1; i <= 100; ++i)
+            scan_extremes(detail::y_exact(k, i * dt + range.t_min), y_lo, y_hi);
+        dt = (range.t_max - range.t_min) / 100;
+        for (int i = 1; i <= 100; ++i)
+            scan_extremes(detail::y_exact(k, i * dt + range.t_min), y_lo, y_hi);
+        range.y_max = y_hi;
+        range.y_min = y_lo;
+    } else if (k == 12) {
+        // exp(l_rate·t) is monotonic: its ends are its extremes.
+        if (problem_constants.l_rate > 0) {
+            range.y_max = detail::y_exact(k, range.t_max);
+            range.y_min = detail::y_exact(k, range.t_min);
+        } else {
+            range.y_min = detail::y_exact(k, range.t_max);
+            range.y_max = detail::y_exact(k, range.t_min);
+        }
+    }
+
+    t_start = range.t_min;
+    t_end = range.t_max;
+}
+
+void set_family_window(int16_t k, PlotRange& range)
+{
+    if (!in_range(k, equation_count) || !family_windows[k].listed)
+        return;
+    const Window& w = family_windows[k].window;
+    range = PlotRange{w.t_min, w.t_max, w.y_min, w.y_max};
+}
+
+}  // namespace numeric

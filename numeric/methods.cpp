@@ -1,0 +1,219 @@
+// The six explicit Runge-Kutta methods, the integration pass that sizes the
+// plot windows, and the point sources that replay the numerical solution.
+#include "numeric/numeric.h"
+#include "numeric/detail/state.h"
+
+namespace numeric {
+
+constinit Real last_t = 0;
+constinit Real last_y = 0;
+constinit bool source_start = false;
+constinit Real y_low = 0;
+constinit Real y_high = 0;
+constinit bool track_stages = false;
+
+// clang-format off
+// m: 1..6
+constinit const int16_t stage_counts[method_count + 1] = { 0, 1, 2, 2, 2, 3, 4 };
+
+// m: name in titles and panels
+constexpr std::string_view method_names[method_count + 1] = {
+    "",
+    "Euler (1,1)",
+    "Modyfikacja (1,2)",
+    "Runge (2,2)",
+    "Euler-Cauchy (2,2)",
+    "Heun (3,3)",
+    "Runge-Kutta (4,4)",
+};
+// m: method list item, the bracket in column 15
+constexpr std::string_view method_menus[method_count + 1] = {
+    "",
+    "Euler         (1,1)",
+    "Modyfikacja   (1,2)",
+    "Runge         (2,2)",
+    "Euler-Cauchy  (2,2)",
+    "Heun          (3,3)",
+    "Runge-Kutta   (4,4)",
+};
+// clang-format on
+
+namespace {
+
+// Widening of the fitted window: 3 % of the spread in y, 5 % in t.
+constexpr Real y_margin = 0.03L;
+constexpr Real t_grow = 1.05L;
+constexpr Real t_shrink = 0.95L;
+constexpr Real t_lead = -0.03L;
+
+void f(Real t, const Real& y, Real& slope) { eval_rhs(problem_index, t, y, slope); }
+
+// A new maximum is tested first, so one value moves one extreme only.
+void offer(const Real& v)
+{
+    if (v > y_high)
+        y_high = v;
+    else if (v < y_low)
+        y_low = v;
+}
+
+void track(const Real& v)
+{
+    if (track_stages)
+        offer(v);
+}
+
+}  // namespace
+
+std::string_view method_name(int m)
+{
+    return m >= 1 && m <= method_count ? method_names[m] : std::string_view();
+}
+
+std::string_view method_menu(int m)
+{
+    return m >= 1 && m <= method_count ? method_menus[m] : std::string_view();
+}
+
+void set_escape_poll(EscapePoll poll) { detail::state.escape_poll = poll; }
+
+uint64_t rhs_evaluations() { return detail::state.rhs_evaluations; }
+void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
+
+void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref)
+{
+    // h may be one of the caller's t or y.
+    const Real h = h_ref;
+    Real v = y;
+    Real K1 = 0;
+    f(t, v, K1);
+    const Real t_new = t + h;
+    const Real h2 = h / 2;
+
+    switch (method) {
+    case 1: {  // Euler
+        y = h * K1 + y;
+        break;
+    }
+    case 2: {  // Modyfikacja: only the slope at the Euler predictor counts
+        const Real b1 = 1.0L - 1.0L;
+        const Real b2 = 1.0L;
+        Real K2 = 0;
+        v = h * K1 + y;          track(v);
+        f(t + h, v, K2);
+        y = (b1 * K1 + b2 * K2) * h + y;
+        break;
+    }
+    case 3: {  // Runge: the slope at the midpoint
+        Real K2 = 0;
+        v = h2 * K1 + y;         track(v);
+        f(t + h2, v, K2);
+        y = h * K2 + y;
+        break;
+    }
+    case 4: {  // Euler-Cauchy: the mean of both end slopes
+        Real K2 = 0;
+        v = h * K1 + y;          track(v);
+        f(t_new, v, K2);
+        y = (K2 + K1) * h2 + y;
+        break;
+    }
+    case 5: {  // Heun (3,3)
+        Real h3 = h / 3;
+        Real K2 = 0;
+        Real K3 = 0;
+        v = h3 * K1 + y;         track(v);
+        f(t + h3, v, K2);
+        h3 = h3 * 2;
+        v = h3 * K2 + y;         track(v);
+        f(t + h3, v, K3);
+        y = (K3 * 3 + K1) * h / 4 + y;
+        break;
+    }
+    case 6: {  // classical Runge-Kutta; S sums the weighted slopes
+        Real S = K1;
+        Real K = K1;
+        v = h2 * K + y;          track(v);  // K2 at the Euler half step
+        f(t + h2, v, K);
+        S = K * 2 + S;
+        v = h2 * K + y;          track(v);  // K3 at the half step along K2
+        f(t + h2, v, K);
+        S = K * 2 + S;
+        v = h * K + y;           track(v);  // K4 at the full step along K3
+        Real K4 = 0;
+        f(t_new, v, K4);
+        y = (K4 + S) * h / 6 + y;
+        break;
+    }
+    default:
+        break;
+    }
+    t = t_new;
+}
+
+void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n)
+{
+    if (n < 1 || w < 1 || w > 4)
+        return;
+    const Real h = (t_end - t_start) / n;
+    Real t = 0;
+    Real y = 0;
+    exact_solution(t_start, t, y, true);
+    y_low = y;
+    y_high = y;
+
+    for (int i = 1; i <= n; ++i) {
+        if (detail::state.escape_poll != nullptr && detail::state.escape_poll())
+            return;
+        runge_kutta_step(method, t, y, h);
+        offer(y);
+    }
+
+    // The upper margin is taken from the spread after the lower one grew.
+    y_low = y_low - (y_high - y_low) * y_margin;
+    y_high = (y_high - y_low) * y_margin + y_high;
+
+    PlotRange& r = plot_ranges[w];
+    if (r.y_min > y_low)
+        r.y_min = y_low;
+    if (r.y_max < y_high)
+        r.y_max = y_high;
+
+    r.t_max = r.t_max > 0 ? r.t_max * t_grow : r.t_max * t_shrink;
+    if (r.t_min == 0)
+        r.t_min = (r.t_max - r.t_min) * t_lead;
+    else if (r.t_min < 0)
+        r.t_min = r.t_min * t_grow;
+    else
+        r.t_min = r.t_min * t_shrink;
+}
+
+void numeric_source(Real t, Real& t_out, Real& y_out, bool edge)
+{
+    if (source_start) {
+        Real ignored = 0;
+        last_t = t;
+        exact_solution(t, ignored, last_y, edge);
+        source_start = false;
+    } else {
+        const Real h = t - last_t;
+        runge_kutta_step(method_index, last_t, last_y, h);
+    }
+    t_out = t;
+    y_out = last_y;
+    // The node itself, not the sum of the steps, so nodes never drift.
+    last_t = t;
+}
+
+void end_error_source(Real t, Real& t_out, Real& y_out, bool edge)
+{
+    if (source_start) {
+        t_out = last_t;
+        y_out = last_y;
+        source_start = false;
+    } else {
+        exact_solution(last_t, t_out, y_out, edge);
+    }
+}
+
+}  // namespace numeric
