@@ -1,0 +1,38 @@
+// What the pieces of the text user interface share; other packages use
+// textui.h only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace textui {
+
+// BIOS cursor shapes: scan lines 12..13 on the monochrome adapter, 6..7 on the others.
+constexpr uint16_t cursor_shape_mono = 0x0C0D;
+constexpr uint16_t cursor_shape_colour = 0x0607;
+constexpr uint16_t cursor_shape_off = 0x2000;
+
+constexpr uint8_t key_enter = 13;
+constexpr uint8_t key_esc = 27;
+constexpr uint8_t scan_f1 = 59;
+constexpr uint8_t scan_up = 72;
+constexpr uint8_t scan_pgup = 73;
+constexpr uint8_t scan_left = 75;
+constexpr uint8_t scan_right = 77;
+constexpr uint8_t scan_down = 80;
+constexpr uint8_t scan_pgdn = 81;
+
+// Run-time error codes the text services end the program with.
+constexpr int heap_error = 203;
+constexpr int io_error_access = 5;
+
+// Only a..z, as the run-time's UpCase did: code page 437 letters stay as they are.
+constexpr uint8_t upper_ascii(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 32) : ch; }
+
+// The text of a TWindows message code, empty for codes outside 2..13.
+std::string_view twindows_message(uint8_t code);
+
+// Reads one key as the menus do: an extended key yields its second code.
+uint8_t read_menu_key(bool& extended);
+
+}  // namespace textui
