@@ -1,6 +1,363 @@
-// The SDL2 window backend.
+// The SDL2 window backend: shows the emulated display in a desktop window,
+// takes its keys, and plays the speaker through the sound card.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/detail/window_frame.h"
+#include "platform/detail/window_keys.h"
+#include "platform/png.h"
 
 namespace platform {
-std::unique_ptr<Backend> make_window_backend(const Options&) { return nullptr; }
+namespace {
+
+using detail::KeyAction;
+
+constexpr uint64_t live_refresh_ms = 30;  // a running computation looks live at this rate
+constexpr uint64_t blink_half_ms = 125;   // the text cursor is on, then off, this long
+constexpr int idle_wait_ms = 500;         // nothing to blink: wake up this seldom
+constexpr int audio_rate_hz = 48000;
+constexpr int16_t speaker_amplitude = 4000;
+
+// The square wave generator; the audio thread reads the frequency without a
+// lock, so nothing here can be left locked when a quit unwinds the program.
+struct Speaker {
+    std::atomic<int> freq_hz{0};
+    uint32_t phase = 0;  // audio thread only
+    int rate_hz = audio_rate_hz;
+
+    static void SDLCALL fill(void* user, Uint8* stream, int len) {
+        auto* self = static_cast<Speaker*>(user);
+        auto* out = reinterpret_cast<int16_t*>(stream);
+        const int count = len / static_cast<int>(sizeof(int16_t));
+        const int freq = self->freq_hz.load(std::memory_order_relaxed);
+        if (freq <= 0 || freq >= self->rate_hz / 2) {
+            std::memset(stream, 0, static_cast<size_t>(len));
+            self->phase = 0;
+            return;
+        }
+        const auto step = static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(freq)} << 32) /
+                                                static_cast<uint64_t>(self->rate_hz));
+        for (int i = 0; i < count; ++i) {
+            out[i] = self->phase < 0x80000000u ? speaker_amplitude : static_cast<int16_t>(-speaker_amplitude);
+            self->phase += step;
+        }
+    }
+};
+
+class WindowBackend final : public Backend {
+public:
+    explicit WindowBackend(const Options&) {
+        if (const char* path = std::getenv("VELDANO_WINDOW_DUMP")) dump_path_ = path;
+    }
+    ~WindowBackend() override { close_all(); }
+
+    bool start(std::string& error) override {
+        // Ctrl+C in the terminal should still end a program that hangs.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error);
+        sdl_started_ = true;
+
+        int width = 960, height = 720;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+            height = std::min(height, usable.h * 9 / 10);
+            width = std::min(height * 4 / 3, usable.w);
+            height = width * 3 / 4;
+        }
+        window_ = SDL_CreateWindow("VELDANO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return fail(error);
+        SDL_SetWindowMinimumSize(window_, 320, 240);
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return fail(error);
+        SDL_StartTextInput();
+        open_audio();
+        return true;
+    }
+
+    void stop() override {
+        if (!dump_path_.empty() && sdl_started_) write_dump();
+        close_all();
+    }
+
+    void present() override {
+        pending_ = true;
+        const uint64_t now = SDL_GetTicks64();
+        if (now - last_refresh_ms_ >= live_refresh_ms) refresh(now);
+    }
+
+    void pump_keys(bool wait) override {
+        if (!sdl_started_) return;
+        if (!wait) {
+            poll();
+            return;
+        }
+        refresh(SDL_GetTicks64());
+        const uint64_t pushed_before = pushed_;
+        while (pushed_ == pushed_before) {
+            const uint64_t now = SDL_GetTicks64();
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, sleep_ms(now))) {
+                handle(event);
+                drain_events();
+            }
+            refresh(SDL_GetTicks64());
+            deliver_quit();
+        }
+    }
+
+    void tone(int freq_hz) override {
+        speaker_.freq_hz.store(std::max(freq_hz, 0), std::memory_order_relaxed);
+        if (audio_ != 0) SDL_PauseAudioDevice(audio_, freq_hz > 0 ? 0 : 1);
+    }
+
+    void wait_ms(int delay_ms) override {
+        if (!sdl_started_) return;
+        uint64_t now = SDL_GetTicks64();
+        if (pending_) refresh(now);
+        const uint64_t end = now + static_cast<uint64_t>(std::max(delay_ms, 0));
+        while (now < end) {
+            SDL_Event event;
+            const auto left = static_cast<int>(std::min<uint64_t>(end - now, static_cast<uint64_t>(sleep_ms(now))));
+            if (SDL_WaitEventTimeout(&event, left)) {
+                handle(event);
+                drain_events();
+            }
+            now = SDL_GetTicks64();
+            refresh(now);
+            deliver_quit();
+        }
+    }
+
+    uint64_t now_ms() override { return SDL_GetTicks64(); }
+
+private:
+    bool fail(std::string& error) {
+        error = std::string("veldano: no display available (X11 or Wayland): ") + SDL_GetError() +
+                "; run with --headless";
+        close_all();
+        return false;
+    }
+
+    void open_audio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silent, same timing
+        SDL_AudioSpec want{};
+        want.freq = audio_rate_hz;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;  // about 10 ms: a 50 ms beep must not come late
+        want.callback = &Speaker::fill;
+        want.userdata = &speaker_;
+        SDL_AudioSpec have{};
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio_ != 0) speaker_.rate_hz = have.freq;
+    }
+
+    void close_all() {
+        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (sdl_started_) SDL_Quit();
+        sdl_started_ = false;
+    }
+
+    // How long a wait may sleep: until the cursor blinks next, if it is on screen.
+    int sleep_ms(uint64_t now) const {
+        if (!blinking_) return idle_wait_ms;
+        return static_cast<int>(blink_half_ms - now % blink_half_ms) + 1;
+    }
+
+    // A computation's poll: events at most once a millisecond, the picture at
+    // most every live_refresh_ms, and only when it changed.
+    void poll() {
+        const uint64_t now = SDL_GetTicks64();
+        if (now == last_poll_ms_) return;
+        last_poll_ms_ = now;
+        drain_events();
+        if (now - last_refresh_ms_ >= live_refresh_ms) refresh(now);
+        deliver_quit();
+    }
+
+    void drain_events() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            else repaint_ = true;  // exposed, resized, moved to another screen
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& k = event.key.keysym;
+            const KeyAction action = detail::translate_key_down(k.sym, k.scancode, k.mod);
+            drop_text_ = action.drop_text;
+            if (action.kind == KeyAction::key) push(action.ch, action.scan);
+            if (action.kind == KeyAction::toggle_fullscreen && !event.key.repeat) toggle_fullscreen();
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (drop_text_) {
+                drop_text_ = false;
+                break;
+            }
+            detail::text_input_keys(event.text.text, [this](uint8_t ch) { push(ch, 0); });
+            break;
+        default: break;
+        }
+    }
+
+    void push(uint8_t ch, uint8_t scan) {
+        push_key(ch, scan);
+        ++pushed_;
+    }
+
+    // Called with no event half handled: the quit handler may come back into
+    // this backend, or unwind through it.
+    void deliver_quit() {
+        if (!quit_) return;
+        quit_ = false;
+        request_quit();
+    }
+
+    void toggle_fullscreen() {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        repaint_ = true;
+    }
+
+    // The emulated display as colour numbers, with the cursor when asked.
+    void draw_frame(const Display& d, bool with_cursor, std::vector<uint8_t>& out, int& w, int& h) const {
+        if (d.graphics) {
+            w = d.width;
+            h = d.height;
+            out.assign(d.pixels, d.pixels + static_cast<size_t>(w) * static_cast<size_t>(h));
+            return;
+        }
+        w = detail::text_width_px;
+        h = detail::text_height_px;
+        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        detail::draw_text_cells(d.cells, &text_glyph, out.data());
+        if (with_cursor) detail::draw_text_cursor(d.cells, d.cursor_col, d.cursor_row, d.cursor_shape, out.data());
+    }
+
+    // Shows display() when it differs from what the window shows, the cursor
+    // blinked or the window needs painting again.
+    void refresh(uint64_t now) {
+        if (!renderer_) return;
+        last_refresh_ms_ = now;
+        pending_ = false;
+        const Display d = display();
+        blinking_ = !d.graphics && detail::cursor_rows(d.cursor_shape).visible;
+        const bool cursor_on = blinking_ && (now / blink_half_ms) % 2 == 0;
+        const size_t source_size = d.graphics ? static_cast<size_t>(d.width) * static_cast<size_t>(d.height)
+                                              : static_cast<size_t>(video_bytes);
+        const uint8_t* source = d.graphics ? d.pixels : d.cells;
+        const bool same = d.graphics == shown_.graphics && d.width == shown_.width && d.height == shown_.height &&
+                          cursor_on == shown_cursor_on_ && d.cursor_col == shown_.cursor_col &&
+                          d.cursor_row == shown_.cursor_row && d.cursor_shape == shown_.cursor_shape &&
+                          shown_source_.size() == source_size &&
+                          std::memcmp(shown_source_.data(), source, source_size) == 0;
+        if (same && !repaint_ && texture_) return;
+        if (!same || !texture_) {
+            shown_ = d;
+            shown_cursor_on_ = cursor_on;
+            shown_source_.assign(source, source + source_size);
+            if (!upload(d, cursor_on)) return;
+        }
+        repaint_ = false;
+        paint();
+    }
+
+    bool upload(const Display& d, bool cursor_on) {
+        int w = 0, h = 0;
+        draw_frame(d, cursor_on, indices_, w, h);
+        if (!texture_ || w != texture_w_ || h != texture_h_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            texture_w_ = w;
+            texture_h_ = h;
+            if (!texture_) return false;
+        }
+        uint32_t colours[16];
+        for (int i = 0; i < 16; ++i)
+            colours[i] = 0xFF000000u | uint32_t{palette_rgb[i][0]} << 16 | uint32_t{palette_rgb[i][1]} << 8 |
+                         uint32_t{palette_rgb[i][2]};
+        argb_.resize(indices_.size());
+        for (size_t i = 0; i < indices_.size(); ++i) argb_[i] = colours[indices_[i] & 0x0F];
+        SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * static_cast<int>(sizeof(uint32_t)));
+        return true;
+    }
+
+    // Drawn at the renderer's output size, which is the drawable size on a
+    // high-DPI screen.
+    void paint() {
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        const detail::Rect r = detail::picture_rect(out_w, out_h);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // The emulated frame without the cursor, for comparing a window run with
+    // a headless one.
+    void write_dump() const {
+        const Display d = display();
+        std::vector<uint8_t> frame;
+        int w = 0, h = 0;
+        draw_frame(d, false, frame, w, h);
+        write_png(dump_path_, w, h, frame.data());
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texture_w_ = 0, texture_h_ = 0;
+    SDL_AudioDeviceID audio_ = 0;
+    Speaker speaker_;
+    bool sdl_started_ = false;
+
+    Display shown_{};
+    bool shown_cursor_on_ = false;
+    std::vector<uint8_t> shown_source_;
+    std::vector<uint8_t> indices_;
+    std::vector<uint32_t> argb_;
+    bool blinking_ = false;
+    bool pending_ = false;
+    bool repaint_ = false;
+    uint64_t last_refresh_ms_ = 0;
+    uint64_t last_poll_ms_ = 0;
+
+    uint64_t pushed_ = 0;
+    bool drop_text_ = false;
+    bool quit_ = false;
+    std::string dump_path_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const Options& options) {
+    return std::make_unique<WindowBackend>(options);
+}
+
 }  // namespace platform
