@@ -62,6 +62,7 @@ struct HeapDiagnostics {
     uint32_t viewport_memory;
 };
 extern HeapDiagnostics heap_diagnostics;
+extern std::string driver_path;  // the directory init_VPorts handed to the graphics library
 
 void init_vports_package();  // program start: marks the package not started
 void init_VPorts(int16_t driver, int16_t mode, std::string_view path);
@@ -133,6 +134,7 @@ extern Real frac_high, frac_low;
 
 // Program start: fixes driver_dir_fallback from the program's own path.
 void init_driver_dir_fallback();
+void init_driver_dir_fallback(std::string_view program_path);
 void init_graphic_keybars();
 void start_graphics();
 void stop_graphics();
