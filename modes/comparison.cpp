@@ -1,0 +1,216 @@
+// The method comparison: one initial value problem, four methods side by side
+// with their errors; and the node plotter it shares with the step-length screen.
+#include <cmath>
+#include <string>
+
+#include "modes/detail/screens.h"
+#include "platform/checked.h"
+#include "platform/platform.h"
+#include "textui/textui.h"
+
+namespace modes {
+
+using namespace graphics;
+using numeric::calc_status;
+using numeric::PlotRange;
+using numeric::PointSource;
+using platform::checked_at;
+
+// clang-format off
+//                                        window 1  2  3  4
+constinit const int16_t methods_order_1_to_4[4] = { 1, 3, 5, 6 };  // Euler, Runge, Heun, Runge-Kutta
+constinit const int16_t methods_order_1_to_2[4] = { 1, 2, 3, 4 };  // Euler, Modyfikacja, Runge, Euler-Cauchy
+// clang-format on
+
+void init_comparison_windows()
+{
+    plot_top = 0;
+    keybar_height = 0;
+    keybar_reserved = true;
+    window_count = 4;
+    for (int w = 1; w <= 4; ++w) {
+        axis_nx[w] = 1;
+        axis_ny[w] = 1;
+        axis_left_edge[w] = 0;
+    }
+}
+
+void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source, PointSource reference,
+                Real t_from, Real t_to, int16_t n, int16_t style, int16_t colour, int16_t thickness,
+                int16_t marks, int16_t mark_colour, Real& last_diff, Real& max_diff, Real& t_of_max)
+{
+    const Real h = (t_to - t_from) / n;
+    detail::area_viewport(area);
+    platform::set_color(colour);
+    platform::set_line_style(style, 0, thickness);
+
+    max_diff = 0;
+    Real largest = 0;
+    t_of_max = t_from;
+    bool first = true;
+    const int16_t width_px = int16_t(area.x2 - area.x1);
+    const int16_t height_px = int16_t(area.y2 - area.y1);
+    // The black flanks must clear a thick polyline too.
+    const int16_t d = thickness == 1 ? 1 : 2;
+    int16_t qx = 0;
+    int16_t qy = 0;
+
+    for (int i = 0; i <= n; ++i) {
+        if (textui::check_escape())
+            return;
+        const bool edge = first || i == n;
+        // From i, not by accumulation: the last node lands on t_to.
+        const Real t = t_from + i * h;
+        Real x = 0, y = 0, x_ref = 0, y_ref = 0;
+        source(t, x, y, edge);
+        reference(t, x_ref, y_ref, edge);
+        last_diff = y - y_ref;
+        if (std::fabs(last_diff) > largest) {
+            max_diff = last_diff;
+            t_of_max = t;
+            largest = std::fabs(last_diff);
+        }
+
+        int16_t px = 0, py = 0;
+        world_to_pixel(range.t_min, range.t_max, range.y_min, range.y_max, x, y, 0, width_px, height_px, 0,
+                       px, py);
+        if (first) {
+            platform::put_pixel(px, py, colour);
+            first = false;
+        } else {
+            if (n < 20) {
+                // Flanking lines cut the segment free from the curve beneath.
+                platform::set_color(detail::black);
+                platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
+                platform::line(int16_t(qx + d), int16_t(qy + d), int16_t(px + d), int16_t(py + d));
+                platform::line(int16_t(qx - d), int16_t(qy - d), int16_t(px - d), int16_t(py - d));
+                platform::set_color(colour);
+                platform::set_line_style(style, 0, thickness);
+            }
+            platform::line(qx, qy, px, py);
+        }
+        qx = px;
+        qy = py;
+
+        if (marks == 1) {
+            platform::set_color(mark_colour);
+            platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
+            platform::circle(px, py, 4);
+            platform::set_color(colour);
+            platform::set_line_style(style, 0, thickness);
+        }
+    }
+}
+
+namespace detail {
+
+void comparison_pass(const int16_t methods[4], int16_t panel_page)
+{
+    mark_nodes = step_count <= 20 ? 1 : 0;
+    numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
+    for (int w = 2; w <= 4; ++w)
+        numeric::plot_ranges[w] = numeric::plot_ranges[1];
+
+    full_screen_viewport();
+    show_graphic_keybar(11, false);
+    const std::string title =
+        std::string(numeric::equation_label(numeric::problem_index)) + "  -  " + steps_text();
+    draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
+
+    open_panel();
+    const int16_t x0 = panel_left;
+    const int16_t y0 = panel_top;
+    const int16_t h = line_h;
+    draw_page(panel_page, x0, y0, panel_y);
+
+    for (int16_t k = 1; k <= 4; ++k) {
+        full_screen_viewport();
+        calc_status = status_ok;
+        numeric::method_index = methods[k - 1];
+        if (step_count > 1)
+            show_graphic_keybar(9, false);
+
+        numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
+        if (calc_status == status_escape)
+            return;
+
+        PlotArea& area = checked_at(plot_areas, k);
+        const PlotRange& range = numeric::plot_ranges[k];
+        const std::string window_title =
+            std::to_string(k) + ".  " + std::string(numeric::method_name(numeric::method_index));
+        draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false,
+                        axis_ny[k], false, false, axis_left_edge[k], true, window_title, "t", "y", 0);
+        area.clip = true;
+
+        plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
+                   solution_colours[4], platform::thick_width, 0, 0);
+
+        Real end_error = 0, max_error = 0, t_of_max = 0;
+        numeric::source_start = true;
+        plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start,
+                   numeric::t_end, step_count, platform::solid_ln, solution_colours[3], platform::norm_width,
+                   mark_nodes, white, end_error, max_error, t_of_max);
+        if (calc_status == status_escape)
+            return;
+
+        full_screen_viewport();
+        if (step_count > 1)
+            show_graphic_keybar(11, false);
+        platform::set_color(white);
+        platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
+        platform::set_text_justify(platform::left_text, platform::top_text);
+        // Each value picks its own notation.
+        bool exponent = false;
+        const std::string number = std::to_string(k);
+        platform::out_text_xy(x0, int16_t(y0 + (4 + k) * h), number + ". " + textui::number_text(end_error, 12, exponent));
+        exponent = false;
+        platform::out_text_xy(x0, int16_t(y0 + (13 + 2 * k) * h),
+                              number + ". t " + textui::short_number_text(t_of_max, 10, exponent));
+        exponent = false;
+        platform::out_text_xy(x0, int16_t(y0 + (14 + 2 * k) * h),
+                              "  dy " + textui::short_number_text(max_error, 10, exponent));
+
+        // The bar at t_end from the numerical to the exact end value.
+        Real unused1 = 0, unused2 = 0, unused3 = 0;
+        numeric::source_start = true;
+        plot_nodes(area, range, numeric::end_error_source, numeric::exact_solution, numeric::t_start,
+                   numeric::t_end, 1, platform::solid_ln, solution_colours[2], platform::thick_width, mark_nodes,
+                   white, unused1, unused2, unused3);
+        if (calc_status == status_escape)
+            return;
+    }
+}
+
+}  // namespace detail
+
+void compare_methods(const int16_t methods[4], int16_t panel_page)
+{
+    start_graphics();
+    calc_status = detail::status_ok;
+    window_count = 4;
+    numeric::track_stages = false;
+    layout_windows(4, panel_page, panel_page, 15);
+    step_count = 1;
+
+    for (;;) {
+        detail::comparison_pass(methods, panel_page);
+        for (;;) {
+            detail::full_screen_viewport();
+            show_graphic_keybar(11, false);
+            textui::read_key();
+            const uint8_t key = textui::key_char;
+            if (key == detail::key_space || key == detail::key_enter) {
+                next_step_count(16384);
+                break;
+            }
+            if (key == 'D') {
+                print_screen(12);
+            } else if (key == detail::key_esc) {
+                stop_graphics();
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace modes

@@ -1,0 +1,67 @@
+// Pieces of the teaching screens shared by the files of the modes package,
+// and the single passes that the tests and benchmarks drive directly.
+#pragma once
+
+#include <cstdint>
+
+#include "modes/modes.h"
+
+namespace modes::detail {
+
+// Values of numeric::calc_status.
+enum CalcStatus : int16_t {
+    status_ok = 0,
+    status_escape = -2,
+    status_step_too_small = 1,
+    status_rhs_undefined = 2,
+    status_left_window = 3,
+};
+
+constexpr uint8_t key_esc = 27;
+constexpr uint8_t key_enter = 13;
+constexpr uint8_t key_space = ' ';
+
+// Colours of the screens.
+constexpr int16_t black = 0;
+constexpr int16_t white = 15;
+
+void full_screen_viewport();
+void area_viewport(const graphics::PlotArea& area);
+
+// ---------------------------------------------------------------- primer tables
+
+extern const int16_t first_page[7];
+extern const int16_t last_page[7];
+extern const int16_t step_limits[7];
+extern int16_t slope_divisors[7];
+
+// One pass of the primer at the current step_count: sizing, frame, panel,
+// family and the stage animation (which waits for Space between stages).
+void primer_pass();
+
+// ---------------------------------------------------------------- family
+
+using Rhs = void (*)(int16_t k, Real t, const Real& y, Real& f);
+
+// The family of one equation into window w: frame already drawn.
+void trace_from_cell(int16_t i, int16_t j);
+void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol,
+                 bool& first, Rhs rhs, Real eps);
+void accept_point(Real& t, Real& y);
+bool cell_is_marked(Real t, Real y, Real hx, Real hy);
+bool row_has_colour(int16_t x_from, int16_t x_to, int16_t y);
+bool column_has_colour(int16_t y_from, int16_t y_to, int16_t x);
+// One picture of the family screen for problem_index (no key loop).
+void family_picture();
+// The machine epsilon of the extended format, found by halving.
+Real machine_epsilon();
+
+// ---------------------------------------------------------------- comparisons
+
+// One pass of the method comparison at the current step_count.
+void comparison_pass(const int16_t methods[4], int16_t panel_page);
+// The step-length screen up to its key loop: title, panel and the first pass.
+void step_lengths_entry(int16_t panel_page);
+void draw_step_window(int16_t k);
+
+}  // namespace modes::detail

@@ -1,0 +1,400 @@
+// The method primer: one method on one initial value problem, stage by stage,
+// with the stage's formula page and values in the panel.
+#include <cmath>
+#include <string>
+
+#include "modes/detail/screens.h"
+#include "platform/checked.h"
+#include "platform/platform.h"
+#include "textui/textui.h"
+
+namespace modes {
+
+using namespace graphics;
+using numeric::calc_status;
+using numeric::PlotRange;
+using platform::checked_at;
+
+namespace detail {
+
+// clang-format off
+//                                 -  Euler  Modyf.  Runge  E-Cauchy  Heun  R-K
+constinit const int16_t first_page[7]     = { 0, 24,    20,     16,    12,       7,    1 };
+constinit const int16_t last_page[7]      = { 0, 26,    23,     19,    15,       11,   6 };
+constinit const int16_t step_limits[7]    = { 0, 16,    16,     8,     8,        8,    8 };
+constexpr int16_t slope_divisor_values[7] = { 0, 1,     2,      1,     2,        4,    4 };
+// clang-format on
+
+// Filled on every entry of the screen.
+constinit int16_t slope_divisors[7] = {};
+
+}  // namespace detail
+
+namespace {
+
+using detail::white;
+
+constexpr int16_t stage_style = platform::dashed_ln;
+constexpr int16_t node_colour = white;
+
+// State of one pass.
+struct Primer {
+    int16_t method;
+    int16_t stage_no;
+    int16_t stage_top, stage_top_start;
+    int16_t step;  // i, the step being shown
+    Real h;
+    int16_t poly_style, poly_colour, poly_thickness, stage_colour;
+};
+constinit Primer primer = {};
+
+const PlotRange& range() { return numeric::plot_ranges[1]; }
+const PlotArea& area() { return plot_areas[1]; }
+
+void to_pixel(Real t, Real y, int16_t& px, int16_t& py)
+{
+    const PlotRange& r = range();
+    const PlotArea& a = area();
+    world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t, y, 0, int16_t(a.x2 - a.x1), int16_t(a.y2 - a.y1), 0, px,
+                   py);
+}
+
+void polyline_pen()
+{
+    platform::set_color(primer.poly_colour);
+    platform::set_line_style(primer.poly_style, 0, primer.poly_thickness);
+}
+
+Real f(Real t, Real y)
+{
+    Real slope = 0;
+    numeric::eval_rhs(numeric::problem_index, t, y, slope);
+    return slope;
+}
+
+// Space goes on, Esc breaks off (false); other keys are ignored.
+bool wait_for_space()
+{
+    for (;;) {
+        textui::read_key();
+        if (textui::key_char == detail::key_space)
+            return true;
+        if (textui::key_char == detail::key_esc) {
+            calc_status = detail::status_escape;
+            return false;
+        }
+    }
+}
+
+void panel_text(int16_t x, int16_t y, int16_t horiz, const std::string& text)
+{
+    platform::move_to(x, y);
+    viewport_text(horiz, platform::top_text, text);
+}
+
+// One stage: its point, its slope and its panel page; true after Esc.
+bool show(Real tau, Real v, Real K, Real tau_end)
+{
+    ++primer.stage_no;
+    const int16_t stage_no = primer.stage_no;
+
+    int16_t sx = 0, sy = 0;
+    to_pixel(tau, v, sx, sy);
+    platform::set_color(primer.stage_colour);
+    platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
+    platform::circle(sx, sy, 3);
+    polyline_pen();
+
+    // A stage that only feeds a later one shows its slope centred on it.
+    const Real d = primer.h / checked_at(detail::slope_divisors, primer.method);
+    int16_t ax = 0, ay = 0, bx = 0, by = 0;
+    if (tau_end == 0) {
+        to_pixel(tau - d, v - K * d, ax, ay);
+        to_pixel(tau + d, K * d + v, bx, by);
+    } else {
+        to_pixel(tau, v, ax, ay);
+        to_pixel(tau_end, (tau_end - tau) * K + v, bx, by);
+    }
+    platform::set_color(detail::black);
+    platform::set_line_style(platform::solid_ln, 0, platform::thick_width);
+    platform::line(ax, ay, bx, by);
+    platform::set_color(primer.stage_colour);
+    platform::set_line_style(stage_style, 0, platform::norm_width);
+    platform::line(ax, ay, bx, by);
+    polyline_pen();
+
+    detail::full_screen_viewport();
+    platform::set_color(white);
+    const std::string stage = std::to_string(stage_no);
+    const std::string header = step_count > 1 ? " Krok " + std::to_string(primer.step) + " Etap " + stage
+                                              : "   Etap " + stage;
+    platform::set_fill_style(platform::empty_fill, detail::black);
+    platform::bar(panel_left, primer.stage_top, panel_right, panel_bottom);
+    panel_text(panel_left, int16_t(primer.stage_top + line_h), platform::left_text, header);
+
+    panel_y = int16_t(primer.stage_top + 2 * line_h);
+    draw_page(int16_t(checked_at(detail::first_page, primer.method) + stage_no), panel_left, panel_y, panel_y);
+    bool exponent = false;
+    const char* p = stage_no == 1 ? " " : "arg";
+    const char* q = stage_no == 1 ? "" : "  ";
+    const std::string t_text = std::string(p) + "t = " + textui::short_number_text(tau, 10, exponent);
+    const std::string y_text = std::string(p) + "y = " + textui::short_number_text(v, 10, exponent);
+    const std::string k_value = textui::short_number_text(K, 10, exponent);
+    panel_text(panel_left, panel_y, platform::left_text, t_text);
+    panel_text(panel_left, int16_t(panel_y + line_h), platform::left_text, y_text);
+    panel_text(panel_left, int16_t(panel_y + 2 * line_h), platform::left_text,
+               std::string(q) + "K" + stage + " = " + k_value);
+    panel_y = int16_t(panel_y + 3 * line_h);
+
+    const bool escape = !wait_for_space();
+
+    // Finished stages stay listed one per line above the next header.
+    if (stage_no < checked_at(numeric::stage_counts, primer.method)) {
+        panel_text(panel_left, primer.stage_top, platform::left_text, "  K" + stage + " = " + k_value);
+        primer.stage_top = int16_t(primer.stage_top + line_h);
+        platform::set_fill_style(platform::empty_fill, detail::black);
+        platform::bar(panel_left, primer.stage_top, panel_right, panel_y);
+    }
+    detail::area_viewport(area());
+    return escape;
+}
+
+// The stages of one step from (t, y); false after Esc.
+bool one_step(Real t, Real& y, Real h, Real t_new)
+{
+    const Real h2 = h / 2;
+    Real v = y;
+    const Real K1 = f(t, v);
+    switch (primer.method) {
+    case 1:  // Euler
+        if (show(t, y, K1, t_new)) return false;
+        y = h * K1 + y;
+        break;
+    case 2: {  // Modyfikacja: the slope at the Euler predictor only
+        if (show(t, y, K1, t + h)) return false;
+        v = h * K1 + y;
+        const Real K2 = f(t + h, v);
+        if (show(t + h, v, K2, 0)) return false;
+        y = h * K2 + y;
+        break;
+    }
+    case 3: {  // Runge: the slope at the midpoint
+        if (show(t, y, K1, t + h2)) return false;
+        v = h2 * K1 + y;
+        const Real K2 = f(t + h2, v);
+        if (show(t + h2, v, K2, t_new)) return false;
+        y = h * K2 + y;
+        break;
+    }
+    case 4: {  // Euler-Cauchy: the mean of both end slopes
+        if (show(t, y, K1, t_new)) return false;
+        v = h * K1 + y;
+        const Real K2 = f(t_new, v);
+        if (show(t_new, v, K2, 0)) return false;
+        y = (K2 + K1) * h2 + y;
+        break;
+    }
+    case 5: {  // Heun (3,3)
+        Real h3 = h / 3;
+        if (show(t, y, K1, t + h3)) return false;
+        v = h3 * K1 + y;
+        const Real K2 = f(t + h3, v);
+        if (show(t + h3, v, K2, 0)) return false;
+        h3 = h3 * 2;
+        v = h3 * K2 + y;
+        const Real K3 = f(t + h3, v);
+        if (show(t + h3, v, K3, 0)) return false;
+        y = (K3 * 3 + K1) * h / 4 + y;
+        break;
+    }
+    case 6: {  // classical Runge-Kutta; S sums the weighted slopes
+        if (show(t, y, K1, t + h2)) return false;
+        v = h2 * K1 + y;
+        const Real K2 = f(t + h2, v);  // at the Euler half step
+        if (show(t + h2, v, K2, 0)) return false;
+        Real S = K2 * 2 + K1;
+        v = h2 * K2 + y;
+        const Real K3 = f(t + h2, v);  // at the half step along K2
+        if (show(t + h2, v, K3, t_new)) return false;
+        S = K3 * 2 + S;
+        v = h * K3 + y;
+        const Real K4 = f(t_new, v);  // at the full step along K3
+        if (show(t_new, v, K4, 0)) return false;
+        y = (K4 + S) * h / 6 + y;
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void result_page()
+{
+    detail::full_screen_viewport();
+    platform::set_fill_style(platform::empty_fill, detail::black);
+    platform::bar(panel_left, primer.stage_top_start, panel_right, panel_bottom);
+    int16_t row = 0;
+    draw_page(checked_at(detail::last_page, primer.method), panel_left, primer.stage_top_start, row);
+    const int16_t middle = int16_t(std::nearbyintl((panel_left + panel_right) / 2.0L));
+    bool exponent = false;
+    platform::set_color(white);
+    panel_text(middle, row, platform::center_text, "t = " + textui::short_number_text(numeric::last_t, 10, exponent));
+    panel_text(middle, int16_t(row + line_h), platform::center_text,
+               "y = " + textui::short_number_text(numeric::last_y, 10, exponent));
+
+    // The error bar at last_t from the numerical to the exact value.
+    numeric::source_start = true;
+    plot_curve(area(), range(), numeric::end_error_source, numeric::t_start, numeric::t_end, 1, platform::solid_ln,
+               solution_colours[2], platform::thick_width, mark_nodes, node_colour);
+
+    detail::full_screen_viewport();
+    platform::set_color(white);
+    panel_text(middle, int16_t(row + 3 * line_h), platform::center_text, "Blad = y - ydokl");
+    Real t_exact = 0, y_exact = 0;
+    numeric::exact_solution(numeric::last_t, t_exact, y_exact, false);
+    bool error_exponent = false;
+    panel_text(middle, int16_t(row + 5 * line_h), platform::center_text,
+               textui::short_number_text(numeric::last_y - y_exact, 10, error_exponent));
+}
+
+void animation()
+{
+    primer.stage_top_start = primer.stage_top;
+    const Real t0 = numeric::t_start;
+    const Real T = numeric::t_end;
+    const int16_t N = step_count;
+    const Real h = (T - t0) / N;
+    primer.h = h;
+    if (!wait_for_space())
+        return;
+
+    Real t = 0, y = 0;
+    numeric::exact_solution(t0, t, y, false);
+    numeric::last_t = t;
+    numeric::last_y = y;
+    int16_t px = 0, py = 0;
+    for (int16_t i = 1; i <= N; ++i) {
+        primer.step = i;
+        detail::area_viewport(area());
+        if (i == 1)
+            to_pixel(t, y, px, py);
+        // Every node gets its circle, whatever mark_nodes says.
+        platform::set_color(node_colour);
+        platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
+        platform::circle(px, py, 4);
+        polyline_pen();
+
+        const Real t_new = t + h;
+        primer.stage_no = 0;
+        primer.stage_top = primer.stage_top_start;
+        if (!one_step(t, y, h, t_new))
+            return;
+        t = t_new;
+        numeric::last_t = t;
+        numeric::last_y = y;
+
+        int16_t qx = 0, qy = 0;
+        to_pixel(t, y, qx, qy);
+        if (N < 20) {
+            const int16_t d = primer.poly_thickness == 1 ? 1 : 2;
+            platform::set_color(detail::black);
+            platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
+            platform::line(int16_t(px + d), int16_t(py + d), int16_t(qx + d), int16_t(qy + d));
+            platform::line(int16_t(px - d), int16_t(py - d), int16_t(qx - d), int16_t(qy - d));
+        }
+        polyline_pen();
+        platform::line(px, py, qx, qy);
+        px = qx;
+        py = qy;
+
+        result_page();
+        if (i < N && !wait_for_space())
+            return;
+    }
+}
+
+void draw_frame(const std::string& title, int16_t mode)
+{
+    draw_plot_frame(true, true, false, true, panel_fracs[1], range(), plot_colors, plot_areas[1], axis_nx[1], false,
+                    axis_ny[1], false, false, axis_left_edge[1], true, title, "t", "y", mode);
+}
+
+}  // namespace
+
+namespace detail {
+
+void primer_pass()
+{
+    calc_status = status_ok;
+    mark_nodes = step_count <= 30 ? 1 : 0;
+    const int16_t m = numeric::method_index;
+    primer.method = m;
+    layout_windows(1, checked_at(first_page, m), checked_at(last_page, m), 17);
+    numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
+    // Stage values enter the window too, so that every stage point shows.
+    numeric::track_stages = true;
+    numeric::integrate_range(numeric::problem_index, 1, m, step_count);
+
+    full_screen_viewport();
+    show_graphic_keybar(9, false);
+    draw_title_bar(numeric::equation_label(numeric::problem_index), platform::default_font, 1, platform::empty_fill,
+                   7, white, white, plot_top);
+    const std::string title = std::string(numeric::method_name(m)) + "  -  " + steps_text();
+    draw_frame(title, textui::monochrome ? 1 : 0);
+    plot_areas[1].clip = true;
+
+    open_panel();
+    draw_page(checked_at(first_page, m), panel_left, panel_y, panel_y);
+    primer.stage_top = int16_t(panel_y + line_h);
+
+    trace_family(1, plot_areas[1], numeric::problem_index, solution_colours[5]);
+    if (calc_status == status_escape)
+        return;
+    if (textui::monochrome) {
+        full_screen_viewport();
+        draw_frame(title, 2);
+    }
+
+    show_graphic_keybar(8, false);
+    plot_curve(plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start, numeric::t_end,
+               100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
+
+    primer.poly_style = platform::solid_ln;
+    primer.poly_colour = solution_colours[3];
+    primer.poly_thickness = platform::thick_width;
+    primer.stage_colour = solution_colours[1];
+    animation();
+}
+
+}  // namespace detail
+
+void method_primer()
+{
+    start_graphics();
+    window_count = 1;
+    for (int m = 0; m < 7; ++m)
+        detail::slope_divisors[m] = detail::slope_divisor_values[m];
+
+    for (;;) {
+        detail::primer_pass();
+        for (;;) {
+            detail::full_screen_viewport();
+            show_graphic_keybar(11, false);
+            textui::read_key();
+            const uint8_t key = textui::key_char;
+            if (key == detail::key_space || key == detail::key_enter) {
+                next_step_count(checked_at(detail::step_limits, numeric::method_index));
+                break;
+            }
+            if (key == 'D') {
+                print_screen(11);
+            } else if (key == detail::key_esc) {
+                stop_graphics();
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace modes

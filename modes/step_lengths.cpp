@@ -1,0 +1,163 @@
+// The step-length comparison: one method on one problem in four windows that
+// differ in the number of steps; each key press replaces one window.
+#include <string>
+
+#include "modes/detail/screens.h"
+#include "platform/checked.h"
+#include "platform/platform.h"
+#include "textui/textui.h"
+
+namespace modes {
+
+using namespace graphics;
+using numeric::calc_status;
+using numeric::PlotRange;
+
+namespace {
+
+// Panel positions of one visit.
+struct Visit {
+    int16_t x0, y0, h;
+    int16_t r1, r2;  // rows of the end errors and of the largest errors
+};
+constinit Visit visit = {};
+
+void fill_strip(int16_t top, int16_t bottom)
+{
+    platform::set_fill_style(platform::empty_fill, detail::black);
+    platform::bar(visit.x0, top, panel_right, bottom);
+}
+
+}  // namespace
+
+namespace detail {
+
+void draw_step_window(int16_t k)
+{
+    full_screen_viewport();
+    calc_status = status_ok;
+    if (step_count > 1)
+        show_graphic_keybar(9, false);
+
+    numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
+    if (calc_status == status_escape)
+        return;
+
+    PlotArea& area = platform::checked_at(plot_areas, k);
+    const PlotRange& range = numeric::plot_ranges[k];
+    const std::string number = std::to_string(k);
+    const std::string title = number + ".  Liczba krokow = " + std::to_string(step_count);
+    draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false,
+                    axis_ny[k], false, false, axis_left_edge[k], true, title, "t", "y", 0);
+    area.clip = true;
+
+    plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
+               solution_colours[4], platform::thick_width, 0, 0);
+
+    Real end_error = 0, max_error = 0, t_of_max = 0;
+    numeric::source_start = true;
+    plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
+               step_count, platform::solid_ln, solution_colours[3], platform::norm_width, mark_nodes, white,
+               end_error, max_error, t_of_max);
+    if (calc_status == status_escape)
+        return;
+
+    full_screen_viewport();
+    if (step_count > 1)
+        show_graphic_keybar(9, false);
+    platform::set_color(white);
+    platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
+    platform::set_text_justify(platform::left_text, platform::top_text);
+    const int16_t h = visit.h;
+    bool exponent = false;
+
+    const int16_t end_row = int16_t(visit.r1 + (k - 1) * h);
+    fill_strip(end_row, int16_t(visit.r1 + k * h - 1));
+    platform::set_color(white);
+    platform::out_text_xy(visit.x0, end_row, number + ". " + textui::number_text(end_error, 12, exponent));
+
+    const int16_t max_row = int16_t(visit.r2 + 2 * (k - 1) * h);
+    fill_strip(max_row, int16_t(visit.r2 + 2 * k * h - 1));
+    platform::set_color(white);
+    exponent = false;
+    platform::out_text_xy(visit.x0, max_row, number + ". t " + textui::short_number_text(t_of_max, 10, exponent));
+    exponent = false;
+    platform::out_text_xy(visit.x0, int16_t(visit.r2 + (2 * k - 1) * h),
+                          "  dy " + textui::short_number_text(max_error, 10, exponent));
+
+    Real unused1 = 0, unused2 = 0, unused3 = 0;
+    numeric::source_start = true;
+    plot_nodes(area, range, numeric::end_error_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
+               1, platform::solid_ln, solution_colours[2], platform::thick_width, mark_nodes, white, unused1,
+               unused2, unused3);
+}
+
+void step_lengths_entry(int16_t panel_page)
+{
+    calc_status = status_ok;
+    window_count = 4;
+    numeric::track_stages = false;
+    layout_windows(4, panel_page, panel_page, 15);
+
+    numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
+    for (int w = 2; w <= 4; ++w)
+        numeric::plot_ranges[w] = numeric::plot_ranges[1];
+
+    full_screen_viewport();
+    show_graphic_keybar(11, false);
+    // J and M have shortened texts, without the dash, so that the title fits.
+    const int16_t k = numeric::problem_index;
+    std::string title = std::string(numeric::short_label(k));
+    title += (k == 10 || k == 13) ? "  metoda: " : "  -  metoda: ";
+    title += numeric::method_name(numeric::method_index);
+    draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
+
+    open_panel();
+    visit.x0 = panel_left;
+    visit.y0 = panel_top;
+    visit.h = line_h;
+    visit.r1 = int16_t(visit.y0 + 5 * visit.h);
+    visit.r2 = int16_t(visit.y0 + 15 * visit.h);
+    draw_page(panel_page, visit.x0, visit.y0, panel_y);
+
+    for (int16_t w = 1; w <= 4; ++w) {
+        step_count = w == 1 ? int16_t(1) : int16_t(step_count + step_count);
+        mark_nodes = 1;
+        draw_step_window(w);
+        if (calc_status == status_escape)
+            break;
+    }
+}
+
+}  // namespace detail
+
+void compare_step_lengths(int16_t panel_page)
+{
+    start_graphics();
+    detail::step_lengths_entry(panel_page);
+
+    int16_t next_window = 0;
+    for (;;) {
+        detail::full_screen_viewport();
+        show_graphic_keybar(11, false);
+        textui::read_key();
+        const uint8_t key = textui::key_char;
+        if (key == detail::key_space || key == detail::key_enter) {
+            next_step_count(16384);
+            mark_nodes = step_count <= 20 ? 1 : 0;
+            next_window = int16_t((next_window + 1) % 5);
+            if (next_window == 0)
+                next_window = 1;
+            // A fresh range: the window must not keep the one of its earlier count.
+            numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[next_window]);
+            detail::draw_step_window(next_window);
+        } else if (key == 'D') {
+            print_screen(11);
+        } else if (key == detail::key_esc) {
+            stop_graphics();
+            return;
+        }
+    }
+}
+
+}  // namespace modes
