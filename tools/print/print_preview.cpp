@@ -1,0 +1,330 @@
+// The paper model: a print head that moves over a page of dots. Vertical
+// motion is counted in 1/216 inch, as the line-spacing command gives it; one
+// dot row is 3 of those, so eight pin rows fill the 24/216 inch of a line.
+#include "tools/print/print_preview.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/platform.h"
+
+namespace print_preview {
+
+namespace {
+
+constexpr uint8_t esc = 0x1B;
+constexpr int units_per_dot_row = 3;
+constexpr int default_line_units = 36;  // 1/6 inch before any ESC 3
+constexpr size_t max_input_bytes = 64u << 20;
+
+class Decoder {
+public:
+    Decoder(const std::vector<uint8_t>& in, Page& page) : in_(in), page_(page) {}
+
+    bool run(std::string& error) {
+        if (in_.empty()) return fail("empty input: no printer data");
+        while (pos_ < in_.size() && error_.empty()) step();
+        if (!error_.empty()) {
+            error = error_;
+            return false;
+        }
+        finish();
+        return true;
+    }
+
+private:
+    const std::vector<uint8_t>& in_;
+    Page& page_;
+    size_t pos_ = 0;
+    std::string error_;
+    int x_ = 0;          // head column in dots
+    int y_units_ = 0;    // head row in 1/216 inch
+    int line_units_ = default_line_units;
+    bool raster_ = false;
+    int raster_left_ = 0;
+    int extent_x_ = 0, extent_y_ = 0;
+    std::vector<std::vector<uint8_t>> rows_;
+
+    bool fail(const std::string& what) {
+        if (error_.empty()) error_ = what;
+        return false;
+    }
+    bool fail_at(const std::string& what, size_t at) { return fail(what + " at byte " + std::to_string(at)); }
+
+    bool byte(uint8_t& b, const char* what) {
+        if (pos_ >= in_.size()) return fail("truncated input: " + std::string(what) + " missing at the end");
+        b = in_[pos_++];
+        return true;
+    }
+
+    // A decimal parameter of a PCL command, at most five digits.
+    bool number(int& n, const char* what) {
+        const size_t start = pos_;
+        n = 0;
+        int digits = 0;
+        while (pos_ < in_.size() && in_[pos_] >= '0' && in_[pos_] <= '9') {
+            if (++digits > 5) return fail_at("number too long in " + std::string(what), start);
+            n = n * 10 + (in_[pos_++] - '0');
+        }
+        if (pos_ >= in_.size()) return fail("truncated input: " + std::string(what) + " cut off");
+        if (digits == 0) return fail_at("number expected in " + std::string(what), start);
+        return true;
+    }
+
+    bool expect(uint8_t want, const char* what) {
+        const size_t at = pos_;
+        uint8_t b = 0;
+        if (!byte(b, what)) return false;
+        if (b != want) return fail_at("malformed " + std::string(what), at);
+        return true;
+    }
+
+    int dot_row() const { return y_units_ / units_per_dot_row; }
+
+    bool reach(int x, int y) {
+        if (x >= max_page_width || y >= max_page_height)
+            return fail("page too large: more than " + std::to_string(max_page_width) + " x " +
+                        std::to_string(max_page_height) + " dots");
+        extent_x_ = std::max(extent_x_, x + 1);
+        extent_y_ = std::max(extent_y_, y + 1);
+        return true;
+    }
+
+    bool put(int x, int y) {
+        if (!reach(x, y)) return false;
+        if (rows_.size() <= size_t(y)) rows_.resize(size_t(y) + 1);
+        auto& row = rows_[size_t(y)];
+        if (row.size() <= size_t(x)) row.resize(size_t(x) + 1, 0);
+        row[size_t(x)] = 1;
+        return true;
+    }
+
+    // Eight pins, the top one in bit 7.
+    bool column(uint8_t b) {
+        const int top = dot_row();
+        if (!reach(x_, top + 7)) return false;
+        for (int k = 0; k < 8; ++k)
+            if ((b & (0x80 >> k)) && !put(x_, top + k)) return false;
+        ++x_;
+        return true;
+    }
+
+    bool character(uint8_t code) {
+        const uint8_t* glyph = platform::graphics_glyph(code);
+        const int top = dot_row();
+        if (!reach(x_ + cell_width - 1, top + 7)) return false;
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                if ((glyph[r] & (0x80 >> c)) && !put(x_ + c, top + r)) return false;
+        x_ += cell_width;
+        return true;
+    }
+
+    void step() {
+        const size_t at = pos_;
+        const uint8_t b = in_[pos_++];
+        if (b == esc) {
+            escape(at);
+        } else if (b == '\r') {
+            x_ = 0;
+        } else if (b == '\n') {
+            y_units_ += line_units_;
+            x_ = 0;
+        } else if (b == 0) {
+            // NUL prints nothing: the dump pads its lines with it.
+        } else if (b == ' ') {
+            if (reach(x_ + cell_width - 1, dot_row())) x_ += cell_width;
+        } else if (b > ' ' && b != 0x7F) {
+            character(b);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", b);
+            fail_at(std::string("unexpected control byte ") + hex, at);
+        }
+    }
+
+    void escape(size_t at) {
+        uint8_t c = 0;
+        if (!byte(c, "command after ESC")) return;
+        if (c == '3') {
+            uint8_t n = 0;
+            if (byte(n, "line spacing of ESC 3")) line_units_ = n;
+        } else if (c == '@') {
+            line_units_ = default_line_units;
+            raster_ = false;
+        } else if (c == '*') {
+            star(at);
+        } else if (c == '&') {
+            int n = 0;
+            if (expect('a', "ESC & a") && number(n, "ESC & a") && expect('C', "ESC & a ... C")) {
+                x_ = n * cell_width;
+                reach(x_, dot_row());
+            }
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", c);
+            fail_at(std::string("unknown printer command ESC ") + hex, at);
+        }
+    }
+
+    void star(size_t at) {
+        uint8_t c = 0;
+        if (!byte(c, "ESC * command")) return;
+        if (c <= 6) {
+            bit_image(at);
+            return;
+        }
+        int n = 0;
+        if (c == 't') {
+            if (number(n, "ESC * t") && expect('R', "ESC * t ... R") && n == 0)
+                fail_at("resolution 0 in ESC * t", at);
+        } else if (c == 'r') {
+            if (pos_ < in_.size() && in_[pos_] == 'B') {
+                ++pos_;
+                raster_ = false;
+            } else if (number(n, "ESC * r") && expect('A', "ESC * r ... A")) {
+                raster_ = true;
+                raster_left_ = x_;
+            }
+        } else if (c == 'b') {
+            if (number(n, "ESC * b") && expect('W', "ESC * b ... W")) raster_row(n, at);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", c);
+            fail_at(std::string("unknown printer command ESC * ") + hex, at);
+        }
+    }
+
+    void bit_image(size_t at) {
+        uint8_t lo = 0, hi = 0;
+        if (!byte(lo, "column count of ESC *") || !byte(hi, "column count of ESC *")) return;
+        const int n = lo + 256 * hi;
+        if (in_.size() - pos_ < size_t(n)) {
+            fail("truncated input: bit-image line at byte " + std::to_string(at) + " announces " +
+                 std::to_string(n) + " columns, " + std::to_string(in_.size() - pos_) + " bytes left");
+            return;
+        }
+        for (int i = 0; i < n && error_.empty(); ++i) column(in_[pos_++]);
+    }
+
+    void raster_row(int n, size_t at) {
+        if (!raster_) {
+            fail_at("raster row outside ESC * r A ... ESC * r B", at);
+            return;
+        }
+        if (in_.size() - pos_ < size_t(n)) {
+            fail("truncated input: raster row at byte " + std::to_string(at) + " announces " +
+                 std::to_string(n) + " bytes, " + std::to_string(in_.size() - pos_) + " left");
+            return;
+        }
+        const int y = dot_row();
+        if (!reach(raster_left_ + 8 * n - 1, y)) return;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t b = in_[pos_++];
+            for (int k = 0; k < 8; ++k)
+                if ((b & (0x80 >> k)) && !put(raster_left_ + 8 * i + k, y)) return;
+        }
+        y_units_ += units_per_dot_row;
+    }
+
+    void finish() {
+        page_.width = std::max(extent_x_, 1);
+        page_.height = std::max(extent_y_, 1);
+        page_.dots.assign(size_t(page_.width) * page_.height, 0);
+        for (size_t y = 0; y < rows_.size(); ++y)
+            for (size_t x = 0; x < rows_[y].size(); ++x)
+                if (rows_[y][x]) page_.dots[y * page_.width + x] = 1;
+    }
+};
+
+}  // namespace
+
+bool decode(const std::vector<uint8_t>& stream, Page& page, std::string& error) {
+    page = Page{};
+    Decoder d(stream, page);
+    return d.run(error);
+}
+
+bool write_png(const std::string& path, const Page& page, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(f);
+        error = "cannot write " + path + ": out of memory";
+        return false;
+    }
+    std::vector<uint8_t> row(size_t(page.width));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        error = "cannot write " + path;
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(page.width), png_uint_32(page.height), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) row[size_t(x)] = page.dots[size_t(y) * page.width + x] ? 0 : 255;
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int run_print(int argc, const char* const* argv, std::FILE* err) {
+    if (argc != 3) {
+        std::fprintf(err, "Usage: veldano-print INPUT.prn OUTPUT.png\n");
+        return usage_error;
+    }
+    const std::string in_path = argv[1], out_path = argv[2];
+    std::ifstream in(in_path, std::ios::binary);
+    if (!in) {
+        std::fprintf(err, "veldano-print: cannot read %s\n", in_path.c_str());
+        return usage_error;
+    }
+    std::vector<uint8_t> stream;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        stream.insert(stream.end(), buf, buf + in.gcount());
+        if (stream.size() > max_input_bytes) {
+            std::fprintf(err, "veldano-print: %s is larger than %zu bytes\n", in_path.c_str(), max_input_bytes);
+            return usage_error;
+        }
+    }
+    if (in.bad()) {
+        std::fprintf(err, "veldano-print: cannot read %s\n", in_path.c_str());
+        return usage_error;
+    }
+    Page page;
+    std::string error;
+    if (!decode(stream, page, error)) {
+        std::fprintf(err, "veldano-print: %s: %s\n", in_path.c_str(), error.c_str());
+        return usage_error;
+    }
+    if (!write_png(out_path, page, error)) {
+        std::fprintf(err, "veldano-print: %s\n", error.c_str());
+        return usage_error;
+    }
+    return 0;
+}
+
+}  // namespace print_preview
