@@ -1,0 +1,168 @@
+#include "tests/numeric/numeric_fixture.h"
+
+#include <cmath>
+
+namespace numeric_test {
+namespace {
+
+using namespace numeric;
+
+// ---------------------------------------------------------------- texts and data
+
+TEST_F(NumericTest, MethodTextsAndStageCounts)
+{
+    struct Case {
+        int m;
+        const char* name;
+        const char* menu;
+        int16_t stages;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { 1, "Euler (1,1)",        "Euler         (1,1)", 1 },
+        { 2, "Modyfikacja (1,2)",  "Modyfikacja   (1,2)", 2 },
+        { 3, "Runge (2,2)",        "Runge         (2,2)", 2 },
+        { 4, "Euler-Cauchy (2,2)", "Euler-Cauchy  (2,2)", 2 },
+        { 5, "Heun (3,3)",         "Heun          (3,3)", 3 },
+        { 6, "Runge-Kutta (4,4)",  "Runge-Kutta   (4,4)", 4 },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(method_name(c.m), c.name);
+        EXPECT_EQ(method_menu(c.m), c.menu);
+        EXPECT_EQ(method_menu(c.m).size(), 19u);
+        EXPECT_EQ(method_menu(c.m).find('('), 14u);
+        EXPECT_EQ(stage_counts[c.m], c.stages);
+    }
+    EXPECT_TRUE(method_name(0).empty());
+    EXPECT_TRUE(method_menu(7).empty());
+}
+
+// ---------------------------------------------------------------- one step
+
+TEST_F(NumericTest, OneStepOnAWithEveryMethod)
+{
+    // f of A depends on t only, so one step from 0 with h = 1 is a quadrature
+    // rule on pi·sin(pi·t) + 1/8 whose nodes are the method's c.
+    const Real sqrt3 = std::sqrt(3.0L);
+    // clang-format off
+    const Real expected[method_count + 1] = {
+        0,
+        0.125L,                          // Euler: the slope at 0
+        0.125L,                          // Modyfikacja: the slope at 1
+        pi + 0.125L,                     // Runge: the slope at 1/2
+        0.125L,                          // Euler-Cauchy: the mean of both ends
+        3 * pi * sqrt3 / 8 + 0.125L,     // Heun: (f(0) + 3·f(2/3))/4
+        2 * pi / 3 + 0.125L,             // Runge-Kutta: Simpson's rule
+    };
+    // clang-format on
+    for (int16_t m = 1; m <= method_count; ++m) {
+        problem_index = 1;
+        Real t = 0;
+        Real y = 0;
+        runge_kutta_step(m, t, y, 1);
+        EXPECT_EQ(t, 1) << method_name(m);
+        EXPECT_NEAR(y, expected[m], 1e-17L) << method_name(m);
+    }
+}
+
+TEST_F(NumericTest, EulerOnHIsExact)
+{
+    problem_index = 8;
+    Real t = 0;
+    Real y = 1;
+    runge_kutta_step(1, t, y, 1);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(t, 1);
+}
+
+TEST_F(NumericTest, RungeKuttaOnGIsExactToRounding)
+{
+    // f is linear in t: Simpson's rule integrates it without error.
+    problem_index = 7;
+    for (int16_t n : {1, 2, 3, 7, 16, 100, 1000}) {
+        PlotRange r{};
+        set_problem_window(7, r);
+        source_start = true;
+        method_index = 6;
+        const Real h = (t_end - t_start) / n;
+        for (int i = 0; i <= n; ++i) {
+            const Real t = t_start + i * h;
+            Real t_out = 0;
+            Real y = 0;
+            numeric_source(t, t_out, y, i == 0 || i == n);
+            ASSERT_NEAR(y, exact(7, t), 64 * 53 * 1.1e-19L) << "n = " << n << ", i = " << i;
+        }
+    }
+}
+
+TEST_F(NumericTest, StepTimeIsTheSumFormedBeforeTheStages)
+{
+    problem_index = 4;
+    for (int16_t m = 1; m <= method_count; ++m) {
+        Real t = 0.1L;
+        Real y = 0;
+        const Real h = 0.2L;
+        runge_kutta_step(m, t, y, h);
+        EXPECT_EQ(t, 0.1L + 0.2L) << method_name(m);
+    }
+}
+
+TEST_F(NumericTest, EachStepCostsItsStageCount)
+{
+    for (int16_t k : {1, 9, 11}) {
+        for (int16_t m = 1; m <= method_count; ++m) {
+            problem_index = k;
+            Real t = 0;
+            Real y = exact(k, 0);
+            reset_rhs_evaluations();
+            runge_kutta_step(m, t, y, 0.125L);
+            EXPECT_EQ(rhs_evaluations(), static_cast<uint64_t>(stage_counts[m]))
+                << "k = " << k << ", " << method_name(m);
+
+            set_problem_window(k, plot_ranges[1]);
+            reset_rhs_evaluations();
+            integrate_range(k, 1, m, 10);
+            EXPECT_EQ(rhs_evaluations(), 10u * stage_counts[m]) << "k = " << k << ", " << method_name(m);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- stage tracker
+
+TEST_F(NumericTest, StageTrackerOffersTheIntermediateValues)
+{
+    // RK4 on A from 0 with h = 1: the stages are 1/16, (pi + 1/8)/2 and
+    // pi + 1/8; the last one is the largest.
+    for (bool tracked : {false, true}) {
+        problem_index = 1;
+        track_stages = tracked;
+        y_low = 0;
+        y_high = 0;
+        Real t = 0;
+        Real y = 0;
+        runge_kutta_step(6, t, y, 1);
+        EXPECT_EQ(y_low, 0);
+        if (tracked)
+            EXPECT_NEAR(y_high, pi + 0.125L, 1e-17L);
+        else
+            EXPECT_EQ(y_high, 0);
+    }
+}
+
+TEST_F(NumericTest, StageTrackerLowersTheMinimum)
+{
+    // Euler-Cauchy on L from 1 with h = 1: the predictor 1 - 5 = -4 is a stage.
+    problem_index = 12;
+    track_stages = true;
+    y_low = 1;
+    y_high = 1;
+    Real t = 0;
+    Real y = 1;
+    runge_kutta_step(4, t, y, 1);
+    EXPECT_EQ(y_low, -4);
+    EXPECT_EQ(y_high, 1);
+}
+
+}  // namespace
+}  // namespace numeric_test
