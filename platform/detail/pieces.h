@@ -1,0 +1,32 @@
+// How start() and stop() set up and reset the pieces of the machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::detail {
+
+// text.cpp: the start mode recorded, the screen set to it.
+void text_start(int mode);
+void text_reset();
+// keyboard.cpp
+void keyboard_reset();
+// printer.cpp: path "" means no printer.
+void printer_open(const std::string& path);
+void printer_reset();
+// heap.cpp: limit 0 means unlimited.
+void heap_start(uint64_t limit_bytes);
+void heap_reset();
+// start.cpp: the options of the running program.
+const Options& options();
+// headless_backend.cpp
+void headless_reset();
+
+}  // namespace platform::detail
+
+namespace platform::detail {
+// text.cpp: the cursor for display(), absolute.
+void text_cursor(int& col, int& row, uint16_t& shape);
+}  // namespace platform::detail

@@ -1,0 +1,131 @@
+// Files and the process: program path, parameters, environment, path search.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <vector>
+
+#include "platform/detail/pieces.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// A file, not a directory: what the classic file search finds.
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string current_dir() {
+    std::vector<char> buf(4096);
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (buf.size() > 65536) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+}  // namespace
+
+std::string program_path() {
+    const std::string& path = detail::options().program_path;
+    if (!path.empty()) return path;
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+std::string param_str(int index) {
+    if (index == 0) return program_path();
+    const std::vector<std::string>& args = detail::options().args;
+    if (index < 1 || index > int(args.size())) return {};
+    return args[size_t(index - 1)];
+}
+
+int param_count() { return int(detail::options().args.size()); }
+
+std::string get_env(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value ? value : "";
+}
+
+std::string fsearch(std::string_view name, std::string_view dir_list) {
+    if (name.empty()) return {};
+    const std::string file(name);
+    if (is_file(file)) return file;
+    size_t start = 0;
+    while (start <= dir_list.size()) {
+        size_t end = dir_list.find(':', start);
+        if (end == std::string_view::npos) end = dir_list.size();
+        std::string dir(dir_list.substr(start, end - start));
+        start = end + 1;
+        if (dir.empty()) continue;
+        if (dir.back() != '/') dir += '/';
+        if (is_file(dir + file)) return dir + file;
+    }
+    return {};
+}
+
+std::string fexpand(std::string_view name) {
+    std::string path = !name.empty() && name[0] == '/' ? std::string(name) : current_dir() + "/" + std::string(name);
+    // Resolve "." and ".." by name only; the file need not exist.
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    if (out.empty()) out = "/";
+    if (!name.empty() && name.back() == '/' && out != "/") out += '/';
+    return out;
+}
+
+PathParts fsplit(std::string_view path) {
+    PathParts parts;
+    const size_t slash = path.rfind('/');
+    const size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+    parts.dir = std::string(path.substr(0, name_start));
+    const std::string_view rest = path.substr(name_start);
+    const size_t dot = rest.rfind('.');
+    parts.name = std::string(rest.substr(0, dot == std::string_view::npos ? rest.size() : dot));
+    if (dot != std::string_view::npos) parts.ext = std::string(rest.substr(dot));
+    return parts;
+}
+
+bool file_open_read(std::string_view path) {
+    const std::string p(path);
+    if (p.empty() || !is_file(p)) return false;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+bool file_create(std::string_view path) {
+    const std::string p(path);
+    if (p.empty()) return false;
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
+}
+
+bool file_erase(std::string_view path) {
+    const std::string p(path);
+    return !p.empty() && ::unlink(p.c_str()) == 0;
+}
+
+}  // namespace platform

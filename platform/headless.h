@@ -1,0 +1,33 @@
+// What the headless backend keeps, for tests and tools: the tones it sounded,
+// its snapshots and the snapshot format itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct Tone {
+    int freq_hz;
+    uint64_t duration_ms;  // virtual time from sound() to the next no_sound() or sound()
+};
+
+// Every finished tone since start().
+const std::vector<Tone>& headless_tones();
+// Snapshots taken since start() (by `snap`, the final one, or headless_snapshot()).
+int headless_snapshot_count();
+// The text file of the last snapshot; "" before the first.
+const std::string& headless_last_snapshot();
+// How often the program asked the backend to show the display.
+int headless_presents();
+// Takes a snapshot now, as `snap` does at the program's next wait.
+void headless_snapshot();
+
+// The text of a snapshot: the screen of d (with texts when it shows
+// graphics) and the tones, in the snapshot file format.
+std::string snapshot_text(const Display& d, const std::vector<DrawnText>& texts, const std::vector<Tone>& tones);
+
+}  // namespace platform

@@ -1,0 +1,304 @@
+// The headless backend: a virtual clock, a speaker that logs its tones, keys
+// from a script delivered at the program's own waits and polls, and
+// snapshots of the display as PNG and text files.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/detail/pieces.h"
+#include "platform/detail/render.h"
+#include "platform/headless.h"
+#include "platform/png.h"
+
+namespace platform {
+namespace {
+
+// A poll of a running computation takes this much virtual time.
+constexpr uint64_t poll_ms = 1;
+
+struct Key {
+    uint8_t ch, scan;
+};
+
+// clang-format off
+struct NamedKey { const char* name; uint8_t ch, scan; };
+constexpr NamedKey named_keys[] = {
+    // name         ch  scan
+    {"Enter",       13,  0},
+    {"Esc",         27,  0},
+    {"Space",       32,  0},
+    {"Tab",          9,  0},
+    {"Backspace",    8,  0},
+    {"Up",           0, 72},
+    {"Down",         0, 80},
+    {"Left",         0, 75},
+    {"Right",        0, 77},
+    {"PgUp",         0, 73},
+    {"PgDn",         0, 81},
+    {"Home",         0, 71},
+    {"End",          0, 79},
+    {"Ins",          0, 82},
+    {"Del",          0, 83},
+    {"F1",           0, 59},
+    {"F2",           0, 60},
+    {"F3",           0, 61},
+    {"F4",           0, 62},
+    {"F5",           0, 63},
+    {"F6",           0, 64},
+    {"F7",           0, 65},
+    {"F8",           0, 66},
+    {"F9",           0, 67},
+    {"F10",          0, 68},
+    {"AltG",         0, 34},
+};
+// clang-format on
+
+// One step of the script: a snapshot, or a burst of keys, possibly held
+// back until the program has polled hold_polls times.
+struct Step {
+    bool snap;
+    std::vector<Key> keys;
+    int hold_polls;  // 0: delivered at a blocking read only
+};
+
+struct HeadlessState {
+    std::string snapshot_dir;
+    std::vector<Step> script;
+    size_t next;
+    int polls;        // polls since the held step came up
+    int snaps_armed;  // snapshots due at the next blocking read
+    uint64_t clock_ms;
+    int tone_hz;
+    uint64_t tone_start_ms;
+    std::vector<Tone> tones;
+    size_t tones_reported;
+    int snapshots;
+    std::string last_snapshot;
+    int presents;
+};
+constinit HeadlessState state{};
+
+bool same_name(std::string_view a, const char* b) {
+    const std::string_view bv = b;
+    if (a.size() != bv.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(bv[i])) return false;
+    }
+    return true;
+}
+
+bool parse_key(std::string_view name, Key& key) {
+    if (name.size() == 1 && uint8_t(name[0]) >= 32) {
+        key = {uint8_t(name[0]), 0};
+        return true;
+    }
+    for (const NamedKey& k : named_keys) {
+        if (same_name(name, k.name)) {
+            key = {k.ch, k.scan};
+            return true;
+        }
+    }
+    return false;
+}
+
+// "a+b" is one burst; a '+' where a key is expected is the key itself.
+bool parse_burst(std::string_view token, std::vector<Key>& keys) {
+    size_t at = 0;
+    while (at < token.size()) {
+        size_t end = token[at] == '+' ? at + 1 : token.find('+', at);
+        if (end == std::string_view::npos) end = token.size();
+        Key key;
+        if (!parse_key(token.substr(at, end - at), key)) return false;
+        keys.push_back(key);
+        at = end;
+        if (at < token.size()) {
+            if (token[at] != '+' || at + 1 == token.size()) return false;
+            ++at;
+        }
+    }
+    return !keys.empty();
+}
+
+bool parse_script(std::string_view script, std::vector<Step>& steps, std::string& error) {
+    int hold = 0;
+    size_t at = 0;
+    while (at < script.size()) {
+        if (script[at] == ' ' || script[at] == '\t' || script[at] == '\n') {
+            ++at;
+            continue;
+        }
+        size_t end = script.find_first_of(" \t\n", at);
+        if (end == std::string_view::npos) end = script.size();
+        const std::string_view token = script.substr(at, end - at);
+        at = end;
+        if (token == "snap") {
+            steps.push_back({true, {}, 0});
+        } else if (token.size() > 5 && token.substr(0, 5) == "wait:") {
+            const std::string count(token.substr(5));
+            char* stop = nullptr;
+            const long n = std::strtol(count.c_str(), &stop, 10);
+            if (*stop != '\0' || n < 0 || n > 1000000000) {
+                error = "key script: bad token '" + std::string(token) + "'";
+                return false;
+            }
+            hold = n < 1 ? 1 : int(n);
+        } else {
+            Step step{false, {}, hold};
+            if (!parse_burst(token, step.keys)) {
+                error = "key script: unknown key '" + std::string(token) + "'";
+                return false;
+            }
+            steps.push_back(std::move(step));
+            hold = 0;
+        }
+    }
+    return true;
+}
+
+void hex2(std::string& out, uint8_t v) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += digits[v >> 4];
+    out += digits[v & 15];
+}
+
+void take_snapshot() {
+    const Display d = display();
+    const std::vector<Tone> tones(state.tones.begin() + long(state.tones_reported), state.tones.end());
+    state.tones_reported = state.tones.size();
+    state.last_snapshot =
+        snapshot_text(d, d.graphics ? drawn_texts() : std::vector<DrawnText>{}, tones);
+    const int number = ++state.snapshots;
+    if (state.snapshot_dir.empty()) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "/%03d", number);
+    std::error_code ignored;
+    std::filesystem::create_directories(state.snapshot_dir, ignored);
+    const std::string base = state.snapshot_dir + name;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    detail::render_display(d, pixels, width, height);
+    write_png(base + ".png", width, height, pixels.data());
+    if (FILE* f = std::fopen((base + ".txt").c_str(), "wb")) {
+        std::fwrite(state.last_snapshot.data(), 1, state.last_snapshot.size(), f);
+        std::fclose(f);
+    }
+}
+
+void arm_snaps() {
+    while (state.next < state.script.size() && state.script[state.next].snap) {
+        ++state.snaps_armed;
+        ++state.next;
+    }
+}
+
+void deliver() {
+    for (const Key& key : state.script[state.next].keys) push_key(key.ch, key.scan);
+    ++state.next;
+    state.polls = 0;
+}
+
+class HeadlessBackend final : public Backend {
+public:
+    explicit HeadlessBackend(const Options& options) : keys_(options.keys), dir_(options.snapshot_dir) {}
+
+    bool start(std::string& error) override {
+        detail::headless_reset();
+        if (!parse_script(keys_, state.script, error)) return false;
+        state.snapshot_dir = dir_;
+        return true;
+    }
+
+    void stop() override { tone(0); }
+
+    void present() override { ++state.presents; }
+
+    void pump_keys(bool wait) override {
+        arm_snaps();
+        if (!wait) {
+            state.clock_ms += poll_ms;
+            if (state.next < state.script.size() && state.script[state.next].hold_polls > 0 &&
+                ++state.polls >= state.script[state.next].hold_polls)
+                deliver();
+            return;
+        }
+        for (; state.snaps_armed > 0; --state.snaps_armed) take_snapshot();
+        if (state.next < state.script.size()) {
+            deliver();
+            return;
+        }
+        // Nobody is left to press a key.
+        if (!state.snapshot_dir.empty()) take_snapshot();
+        halt(3);
+    }
+
+    void tone(int freq_hz) override {
+        if (state.tone_hz > 0) state.tones.push_back({state.tone_hz, state.clock_ms - state.tone_start_ms});
+        state.tone_hz = freq_hz;
+        state.tone_start_ms = state.clock_ms;
+    }
+
+    void wait_ms(int delay_ms) override {
+        if (delay_ms > 0) state.clock_ms += uint64_t(delay_ms);
+    }
+
+    uint64_t now_ms() override { return state.clock_ms; }
+
+private:
+    std::string keys_, dir_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend(const Options& options) {
+    return std::make_unique<HeadlessBackend>(options);
+}
+
+const std::vector<Tone>& headless_tones() { return state.tones; }
+
+int headless_snapshot_count() { return state.snapshots; }
+
+const std::string& headless_last_snapshot() { return state.last_snapshot; }
+
+int headless_presents() { return state.presents; }
+
+void headless_snapshot() { take_snapshot(); }
+
+std::string snapshot_text(const Display& d, const std::vector<DrawnText>& texts, const std::vector<Tone>& tones) {
+    std::string out;
+    if (d.graphics) {
+        out += "mode graphics " + std::to_string(d.width) + "x" + std::to_string(d.height) + "\n";
+        for (const DrawnText& t : texts) {
+            out += "text " + std::to_string(t.x) + " " + std::to_string(t.y) + " " + std::to_string(t.horiz) + " " +
+                   std::to_string(t.vert) + " " + std::to_string(t.color) + " " + std::to_string(t.size) + " \"" +
+                   cp437_to_utf8(t.text) + "\"\n";
+        }
+    } else {
+        out += "mode text\n";
+        for (int row = 0; row < text_rows; ++row) {
+            for (int col = 0; col < text_cols; ++col)
+                detail::append_utf8(out, cp437_to_unicode(d.cells[row * 160 + col * 2]));
+            out += '\n';
+        }
+        for (int row = 0; row < text_rows; ++row) {
+            for (int col = 0; col < text_cols; ++col) hex2(out, d.cells[row * 160 + col * 2 + 1]);
+            out += '\n';
+        }
+        out += "cursor " + std::to_string(d.cursor_col) + " " + std::to_string(d.cursor_row) +
+               ((d.cursor_shape & 0x2000) ? " hidden\n" : " visible\n");
+    }
+    out += "tones";
+    for (const Tone& t : tones) out += " " + std::to_string(t.freq_hz) + ":" + std::to_string(t.duration_ms);
+    out += '\n';
+    return out;
+}
+
+namespace detail {
+
+void headless_reset() { state = HeadlessState{}; }
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,83 @@
+// The type-ahead buffer, the speaker and the clock. Keys come from the
+// backend only when the program waits for or polls the keyboard.
+#include "platform/backend.h"
+#include "platform/detail/machine.h"
+#include "platform/detail/pieces.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// Bytes as read_key hands them out: an extended key takes two.
+constexpr int queue_bytes = 256;
+
+struct KeyboardState {
+    uint8_t bytes[queue_bytes];
+    int head;
+    int count;
+};
+constinit KeyboardState state{};
+
+void put(uint8_t b) {
+    state.bytes[(state.head + state.count) % queue_bytes] = b;
+    ++state.count;
+}
+
+}  // namespace
+
+bool key_pressed() {
+    if (state.count == 0) {
+        if (Backend* backend = current_backend()) backend->pump_keys(false);
+    }
+    return state.count > 0;
+}
+
+uint8_t read_key() {
+    while (state.count == 0) {
+        Backend* backend = current_backend();
+        if (!backend) halt(3);  // nobody can ever type a key
+        detail::present_now();
+        backend->pump_keys(true);
+    }
+    const uint8_t b = state.bytes[state.head];
+    state.head = (state.head + 1) % queue_bytes;
+    --state.count;
+    return b;
+}
+
+void flush_keys() {
+    state.head = 0;
+    state.count = 0;
+}
+
+void push_key(uint8_t ch, uint8_t scan) {
+    // A full buffer drops the key, as the BIOS does.
+    if (state.count + (ch == 0 ? 2 : 1) > queue_bytes) return;
+    put(ch);
+    if (ch == 0) put(scan);
+}
+
+void sound(int freq_hz) {
+    if (Backend* backend = current_backend()) backend->tone(freq_hz > 0 ? freq_hz : 0);
+}
+
+void no_sound() {
+    if (Backend* backend = current_backend()) backend->tone(0);
+}
+
+void delay(int delay_ms) {
+    if (delay_ms <= 0) return;
+    if (Backend* backend = current_backend()) backend->wait_ms(delay_ms);
+}
+
+uint64_t now_ms() {
+    Backend* backend = current_backend();
+    return backend ? backend->now_ms() : 0;
+}
+
+namespace detail {
+
+void keyboard_reset() { state = KeyboardState{}; }
+
+}  // namespace detail
+}  // namespace platform

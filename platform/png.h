@@ -1,0 +1,13 @@
+// A small PNG writer for pictures of colour numbers in the 16-colour palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// indices: width*height colour numbers 0..15, row by row. False when the
+// file cannot be written.
+bool write_png(const std::string& path, int width, int height, const uint8_t* indices);
+
+}  // namespace platform

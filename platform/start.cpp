@@ -1,0 +1,179 @@
+// Options, start and end of the machine, and the program's end handlers.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/detail/machine.h"
+#include "platform/detail/pieces.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+struct StartState {
+    bool started;
+    Options options;
+    std::unique_ptr<Backend> backend;
+    ExitHandler exit_handler;
+    QuitHandler quit_handler;
+};
+constinit StartState state{};
+
+std::string self_exe() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+bool env_is(const char* name, std::string_view value) {
+    const char* v = std::getenv(name);
+    return v && value == v;
+}
+
+// The video mode the program finds at start; the 80- and 40-column modes only.
+int start_mode_from_env() {
+    const char* v = std::getenv("VELDANO_VIDEO_MODE");
+    if (!v || !*v) return 3;
+    char* end = nullptr;
+    const long mode = std::strtol(v, &end, 10);
+    if (*end != '\0') return 3;
+    switch (mode) {
+        case 0: case 1: case 2: case 3: case 7: return int(mode);
+        default: return 3;
+    }
+}
+
+uint64_t heap_limit_from_env() {
+    const char* v = std::getenv("VELDANO_HEAP_LIMIT");
+    if (!v || !*v) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long limit = std::strtoull(v, &end, 10);
+    if (*end != '\0' || errno != 0) return 0;
+    return limit;
+}
+
+void reset_all() {
+    state.backend.reset();
+    state.started = false;
+    state.options = Options{};
+    state.exit_handler = nullptr;
+    state.quit_handler = nullptr;
+    detail::text_reset();
+    detail::keyboard_reset();
+    detail::printer_reset();
+    detail::heap_reset();
+    detail::headless_reset();
+    detail::graph_reset();
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, char** argv, Options& out, std::string& error) {
+    out = Options{};
+    out.program_path = self_exe();
+    if (out.program_path.empty() && argc > 0) out.program_path = fexpand(argv[0]);
+    out.headless = env_is("VELDANO_VIDEO", "headless");
+    bool plain_only = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (plain_only || arg.size() < 3 || arg.substr(0, 2) != "--") {
+            out.args.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            plain_only = true;
+            continue;
+        }
+        if (arg == "--headless") {
+            out.headless = true;
+            continue;
+        }
+        std::string* target = nullptr;
+        std::string_view name = arg, value;
+        const size_t eq = arg.find('=');
+        if (eq != std::string_view::npos) name = arg.substr(0, eq);
+        if (name == "--keys") target = &out.keys;
+        else if (name == "--snapshot-dir") target = &out.snapshot_dir;
+        else if (name == "--printer") target = &out.printer;
+        if (!target) {
+            out.args.emplace_back(arg);
+            continue;
+        }
+        if (eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            error = "option " + std::string(name) + " needs a value";
+            return false;
+        }
+        *target = value;
+    }
+    return true;
+}
+
+bool start(const Options& options, std::string& error) {
+    reset_all();
+    state.options = options;
+    if (state.options.program_path.empty()) state.options.program_path = self_exe();
+    if (env_is("VELDANO_VIDEO", "headless")) state.options.headless = true;
+    if (state.options.printer.empty()) state.options.printer = get_env("VELDANO_PRINTER");
+
+    std::unique_ptr<Backend> backend = state.options.headless ? make_headless_backend(state.options)
+                                                              : make_window_backend(state.options);
+    if (!backend) {
+        error = "this build has no window backend; run with --headless";
+        reset_all();
+        return false;
+    }
+    if (!backend->start(error)) {
+        reset_all();
+        return false;
+    }
+    state.backend = std::move(backend);
+    detail::heap_start(heap_limit_from_env());
+    detail::text_start(start_mode_from_env());
+    detail::printer_open(state.options.printer);
+    state.started = true;
+    return true;
+}
+
+void stop() {
+    if (state.backend) state.backend->stop();
+    reset_all();
+}
+
+void halt(int code) { throw Halt{code}; }
+
+ExitHandler set_exit_handler(ExitHandler handler) {
+    const ExitHandler previous = state.exit_handler;
+    state.exit_handler = handler;
+    return previous;
+}
+
+ExitHandler exit_handler() { return state.exit_handler; }
+
+void set_quit_handler(QuitHandler handler) { state.quit_handler = handler; }
+
+void request_quit() {
+    if (state.quit_handler) state.quit_handler();
+    else halt(0);
+}
+
+Backend* current_backend() { return state.backend.get(); }
+
+namespace detail {
+
+const Options& options() { return state.options; }
+
+void present_now() {
+    if (state.backend) state.backend->present();
+}
+
+}  // namespace detail
+}  // namespace platform

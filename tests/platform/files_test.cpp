@@ -1,0 +1,122 @@
+// Program path, parameters, the file search along a directory list and
+// path names.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+class Files : public platform_test::Machine {
+protected:
+    platform_test::TempDir tmp;
+    fs::path saved_cwd = fs::current_path();
+
+    void SetUp() override {
+        Machine::SetUp();
+        for (const char* dir : {"a", "b", "c", "work"}) fs::create_directory(tmp.path / dir);
+        touch("b/EGAVGA.BGI");
+        touch("c/EGAVGA.BGI");
+        touch("work/LOCAL.BGI");
+        fs::create_directory(tmp.path / "a" / "CGA.BGI");  // a directory is no file
+        touch("c/CGA.BGI");
+        fs::current_path(tmp.path / "work");
+    }
+    void TearDown() override {
+        fs::current_path(saved_cwd);
+        Machine::TearDown();
+    }
+    void touch(const std::string& name) { std::ofstream(tmp / name) << "x"; }
+};
+
+TEST_F(Files, SearchLooksInTheCurrentDirectoryThenAlongTheList) {
+    const std::string a = tmp / "a", b = tmp / "b", c = tmp / "c";
+    EXPECT_EQ(fsearch("LOCAL.BGI", a + ":" + b), "LOCAL.BGI");
+    EXPECT_EQ(fsearch("EGAVGA.BGI", a + ":" + b + ":" + c), b + "/EGAVGA.BGI");
+    EXPECT_EQ(fsearch("EGAVGA.BGI", "::" + c + "/:" + b), c + "/EGAVGA.BGI");
+    EXPECT_EQ(fsearch("CGA.BGI", a + ":" + c), c + "/CGA.BGI");
+    EXPECT_EQ(fsearch("HERC.BGI", a + ":" + b + ":" + c), "");
+    EXPECT_EQ(fsearch("EGAVGA.BGI", ""), "");
+    EXPECT_EQ(fsearch("", b), "");
+}
+
+TEST_F(Files, ExpandGivesTheFullPathWithoutDotComponents) {
+    const std::string work = fs::current_path().string();
+    struct Case { const char* name; std::string full; };
+    const Case cases[] = {
+        {"VELDANO.HLP", work + "/VELDANO.HLP"},
+        {"./x/../y.txt", work + "/y.txt"},
+        {"/usr/./lib/../bin/", "/usr/bin/"},
+        {"/a//b", "/a/b"},
+        {"/..", "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fexpand(c.name), c.full) << c.name;
+}
+
+TEST_F(Files, SplitKeepsTheDirectorysSlashAndTheExtensionsDot) {
+    struct Case { const char* path, *dir, *name, *ext; };
+    // clang-format off
+    const Case cases[] = {
+        {"/usr/local/bin/VELDANO.HLP", "/usr/local/bin/", "VELDANO", ".HLP"},
+        {"VELDANO",                    "",                "VELDANO", ""},
+        {"/opt/veldano/",              "/opt/veldano/",   "",        ""},
+        {"dir.d/name",                 "dir.d/",          "name",    ""},
+        {"x.tar.gz",                   "",                "x.tar",   ".gz"},
+        {"/",                          "/",               "",        ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const PathParts p = fsplit(c.path);
+        EXPECT_EQ(p.dir, c.dir) << c.path;
+        EXPECT_EQ(p.name, c.name) << c.path;
+        EXPECT_EQ(p.ext, c.ext) << c.path;
+    }
+}
+
+TEST_F(Files, CreateOpenAndEraseAFile) {
+    const std::string path = tmp / "a/probe.tmp";
+    EXPECT_FALSE(file_open_read(path));
+    EXPECT_TRUE(file_create(path));
+    EXPECT_TRUE(file_open_read(path));
+    EXPECT_TRUE(file_erase(path));
+    EXPECT_FALSE(file_open_read(path));
+    EXPECT_FALSE(file_erase(path));
+    EXPECT_FALSE(file_create(tmp / "no/such/dir/x"));
+    EXPECT_FALSE(file_open_read(tmp / "a"));  // a directory cannot be read as a file
+    EXPECT_FALSE(file_open_read(""));
+}
+
+TEST_F(Files, ParametersAndProgramPathComeFromTheOptions) {
+    Options options;
+    options.args = {"-m", "second"};
+    options.program_path = "/opt/veldano/bin/veldano";
+    restart(options);
+    EXPECT_EQ(param_count(), 2);
+    EXPECT_EQ(param_str(1), "-m");
+    EXPECT_EQ(param_str(2), "second");
+    EXPECT_EQ(param_str(3), "");
+    EXPECT_EQ(param_str(0), "/opt/veldano/bin/veldano");
+    EXPECT_EQ(program_path(), "/opt/veldano/bin/veldano");
+
+    restart();
+    EXPECT_EQ(param_count(), 0);
+    EXPECT_EQ(param_str(1), "");
+    EXPECT_TRUE(fs::equivalent(program_path(), "/proc/self/exe"));
+}
+
+TEST_F(Files, EnvironmentValuesAreEmptyWhenUnset) {
+    setenv("VELDANO_TEST_VALUE", "a:b", 1);
+    EXPECT_EQ(get_env("VELDANO_TEST_VALUE"), "a:b");
+    unsetenv("VELDANO_TEST_VALUE");
+    EXPECT_EQ(get_env("VELDANO_TEST_VALUE"), "");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The key queue and the headless key script, the speaker's tone log and the
+// virtual clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+using namespace platform;
+
+class KeyScript : public platform_test::Machine {};
+
+std::vector<int> read_n(int n) {
+    std::vector<int> got;
+    for (int i = 0; i < n; ++i) got.push_back(read_key());
+    return got;
+}
+
+int halt_code_of_next_read() {
+    try {
+        read_key();
+    } catch (const Halt& h) {
+        return h.code;
+    }
+    return -1;
+}
+
+TEST_F(KeyScript, NamedKeysArriveAsCharactersOrAsZeroThenScanCode) {
+    restart_with_keys("Enter Esc Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del "
+                      "F1 F2 F10 AltG a Z 7 +");
+    const std::vector<int> expected = {13, 27, 32, 9, 8, 0, 72, 0, 80, 0, 75, 0, 77, 0, 73, 0, 81, 0, 71,
+                                       0,  79, 0,  82, 0, 83, 0, 59, 0, 60, 0, 68, 0, 34, 'a', 'Z', '7', '+'};
+    EXPECT_EQ(read_n(int(expected.size())), expected);
+}
+
+TEST_F(KeyScript, PushedExtendedKeyIsReadAsZeroThenScanCode) {
+    push_key(0, 59);
+    push_key('x');
+    EXPECT_TRUE(key_pressed());
+    EXPECT_EQ(read_n(3), (std::vector<int>{0, 59, 'x'}));
+}
+
+TEST_F(KeyScript, PlainTokensWaitForABlockingReadAndSurviveFlushes) {
+    restart_with_keys("a b");
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(key_pressed());
+    flush_keys();
+    EXPECT_EQ(read_key(), 'a');
+    flush_keys();
+    EXPECT_FALSE(key_pressed());
+    EXPECT_EQ(read_key(), 'b');
+}
+
+TEST_F(KeyScript, ABurstIsQueuedAtOnceAndDrainsToItsLastKey) {
+    restart_with_keys("a+Up+b c");
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_TRUE(key_pressed());
+    EXPECT_EQ(read_n(3), (std::vector<int>{0, 72, 'b'}));
+    EXPECT_FALSE(key_pressed());  // the next token is not part of the burst
+    EXPECT_EQ(read_key(), 'c');
+}
+
+TEST_F(KeyScript, FlushingABurstDropsItButNotTheTokensAfterIt) {
+    restart_with_keys("a+b c");
+    EXPECT_EQ(read_key(), 'a');
+    flush_keys();
+    EXPECT_FALSE(key_pressed());
+    EXPECT_EQ(read_key(), 'c');
+}
+
+TEST_F(KeyScript, AHeldTokenArrivesAtTheNthPollOfAComputation) {
+    restart_with_keys("x wait:3 Esc y");
+    EXPECT_FALSE(key_pressed());  // polls before x came do not count for Esc
+    EXPECT_FALSE(key_pressed());
+    EXPECT_EQ(read_key(), 'x');
+    EXPECT_FALSE(key_pressed());
+    EXPECT_FALSE(key_pressed());
+    EXPECT_TRUE(key_pressed());
+    EXPECT_TRUE(key_pressed());  // waiting, not delivered again
+    EXPECT_EQ(read_key(), 27);
+    EXPECT_FALSE(key_pressed());
+    EXPECT_EQ(read_key(), 'y');
+}
+
+TEST_F(KeyScript, AHeldTokenArrivesAtABlockingReadThatComesFirst) {
+    restart_with_keys("wait:100 Esc F1");
+    EXPECT_FALSE(key_pressed());
+    EXPECT_EQ(read_key(), 27);
+    EXPECT_EQ(read_n(2), (std::vector<int>{0, 59}));
+}
+
+TEST_F(KeyScript, WhenTheScriptIsUsedUpTheProgramHaltsWithCode3) {
+    restart_with_keys("a");
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_EQ(halt_code_of_next_read(), 3);
+    EXPECT_EQ(headless_snapshot_count(), 0);  // no directory, no final snapshot
+
+    restart_with_keys("");
+    EXPECT_EQ(halt_code_of_next_read(), 3);
+}
+
+TEST_F(KeyScript, SnapTakesASnapshotWhenTheProgramNextBlocks) {
+    restart_with_keys("a snap wait:2 b c");
+    EXPECT_EQ(read_key(), 'a');
+    write_text("before");
+    EXPECT_FALSE(key_pressed());
+    EXPECT_TRUE(key_pressed());  // b comes during the computation...
+    EXPECT_EQ(headless_snapshot_count(), 0);  // ...the snapshot only at the wait
+    EXPECT_EQ(read_key(), 'b');
+    EXPECT_EQ(headless_snapshot_count(), 0);
+    write_text(" after");
+    EXPECT_EQ(read_key(), 'c');
+    EXPECT_EQ(headless_snapshot_count(), 1);
+    EXPECT_NE(headless_last_snapshot().find("before after"), std::string::npos);
+}
+
+TEST_F(KeyScript, FinalSnapshotFollowsTheNumberedOnesInTheDirectory) {
+    platform_test::TempDir dir;
+    restart_with_keys("snap a snap", dir.path.string());
+    EXPECT_EQ(read_key(), 'a');
+    write_text("last screen");
+    EXPECT_EQ(halt_code_of_next_read(), 3);
+    EXPECT_EQ(headless_snapshot_count(), 3);
+    for (const char* name : {"001.png", "001.txt", "002.png", "002.txt", "003.png", "003.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "004.txt"));
+    EXPECT_EQ(headless_last_snapshot().substr(0, 21), "mode text\nlast screen");
+}
+
+TEST_F(KeyScript, AnUnknownKeyNameStopsTheStart) {
+    Options options;
+    options.headless = true;
+    std::string error;
+    for (const char* script : {"Enter Foo", "a+", "wait:x a", "F11"}) {
+        options.keys = script;
+        EXPECT_FALSE(start(options, error)) << script;
+        EXPECT_NE(error.find("key script"), std::string::npos) << error;
+        stop();
+    }
+}
+
+class Speaker : public platform_test::Machine {};
+
+TEST_F(Speaker, TonesLastFromSoundToSilenceOrTheNextSoundOnTheVirtualClock) {
+    const uint64_t t0 = now_ms();
+    sound(782);
+    delay(70);
+    no_sound();
+    delay(50);
+    sound(586);
+    delay(70);
+    sound(782);
+    delay(5);
+    no_sound();
+    no_sound();
+    EXPECT_EQ(now_ms() - t0, 195u);
+    const std::vector<Tone>& tones = headless_tones();
+    ASSERT_EQ(tones.size(), 3u);
+    EXPECT_EQ(tones[0].freq_hz, 782);
+    EXPECT_EQ(tones[0].duration_ms, 70u);
+    EXPECT_EQ(tones[1].freq_hz, 586);
+    EXPECT_EQ(tones[1].duration_ms, 70u);
+    EXPECT_EQ(tones[2].freq_hz, 782);
+    EXPECT_EQ(tones[2].duration_ms, 5u);
+}
+
+TEST_F(Speaker, SnapshotsListTheTonesSinceThePreviousSnapshot) {
+    restart_with_keys("snap a snap b");
+    sound(782);
+    delay(70);
+    no_sound();
+    read_key();
+    EXPECT_NE(headless_last_snapshot().find("\ntones 782:70\n"), std::string::npos);
+    sound(586);
+    delay(50);
+    no_sound();
+    sound(440);
+    delay(10);
+    no_sound();
+    read_key();
+    EXPECT_NE(headless_last_snapshot().find("\ntones 586:50 440:10\n"), std::string::npos);
+}
+
+TEST_F(Speaker, PollsAdvanceTheClockAndWaitsTakeNoRealTime) {
+    const uint64_t t0 = now_ms();
+    for (int i = 0; i < 10; ++i) key_pressed();
+    EXPECT_GT(now_ms(), t0);
+    const uint64_t t1 = now_ms();
+    delay(3'600'000);
+    EXPECT_EQ(now_ms() - t1, 3'600'000u);
+}
+
+}  // namespace

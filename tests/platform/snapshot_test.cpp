@@ -1,0 +1,146 @@
+// Snapshots: the text file's format and the PNG picture of the display.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/png.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// An RGB picture read back with libpng.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool read(const std::string& path) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+        image.format = PNG_FORMAT_RGB;
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+        width = int(image.width);
+        height = int(image.height);
+        return true;
+    }
+    std::vector<int> at(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+std::vector<int> colour(int index) {
+    return {palette_rgb[index][0], palette_rgb[index][1], palette_rgb[index][2]};
+}
+
+class Snapshot : public platform_test::Machine {};
+
+TEST_F(Snapshot, TextModeListsCharactersAttributesCursorAndTones) {
+    set_text_attr(0x1E);
+    write_text("Ala ma \xC4\xE3 kota");  // ─ and π
+    video_memory()[3998] = 'Z';  // written directly: the console would scroll
+    video_memory()[3999] = 0x9F;
+    goto_xy(7, 3);
+    set_cursor_type(0x2000);
+    const std::string text = snapshot_text(display(), {}, {{782, 70}, {586, 70}});
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 53u);
+    EXPECT_EQ(lines[0], "mode text");
+    EXPECT_EQ(lines[1], "Ala ma \u2500\u03C0 kota" + std::string(80 - 14, ' '));
+    EXPECT_EQ(lines[25], std::string(79, ' ') + "Z");
+    EXPECT_EQ(lines[26].size(), 160u);
+    EXPECT_EQ(lines[26].substr(0, 30), std::string("1E1E1E1E1E1E1E1E1E1E1E1E1E1E07"));
+    EXPECT_EQ(lines[50].substr(156), "079F");
+    EXPECT_EQ(lines[51], "cursor 7 3 hidden");
+    EXPECT_EQ(lines[52], "tones 782:70 586:70");
+    EXPECT_EQ(text.back(), '\n');
+
+    set_cursor_type(0x0607);
+    EXPECT_EQ(lines_of(snapshot_text(display(), {}, {}))[51], "cursor 7 3 visible");
+    EXPECT_EQ(lines_of(snapshot_text(display(), {}, {}))[52], "tones");
+}
+
+TEST_F(Snapshot, GraphicsModeListsTheDrawnTexts) {
+    const uint8_t pixels[4 * 2] = {};
+    Display d{};
+    d.graphics = true;
+    d.width = 640;
+    d.height = 350;
+    d.pixels = pixels;
+    const std::vector<DrawnText> texts = {{320, 2, 1, 2, 15, 1, "Rodzina rozwiazan"},
+                                          {10, 349, 0, 0, 14, 2, "t \xE3"}};
+    const std::vector<std::string> lines = lines_of(snapshot_text(d, texts, {{782, 70}}));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "mode graphics 640x350");
+    EXPECT_EQ(lines[1], "text 320 2 1 2 15 1 \"Rodzina rozwiazan\"");
+    EXPECT_EQ(lines[2], "text 10 349 0 0 14 2 \"t \u03C0\"");
+    EXPECT_EQ(lines[3], "tones 782:70");
+}
+
+TEST_F(Snapshot, ThePictureShowsTheTextScreenInThePalette) {
+    platform_test::TempDir dir;
+    restart_with_keys("snap Esc", dir.path.string());
+    set_text_attr(0x1E);
+    write_char(0xDB);  // full block: all foreground
+    set_text_attr(0x9C);
+    write_char(' ');   // blinking, shown plain: background 1, not 9
+    set_text_attr(0x4F);
+    write_char('_');
+    EXPECT_EQ(read_key(), 27);
+    ASSERT_EQ(headless_snapshot_count(), 1);
+
+    Picture p;
+    ASSERT_TRUE(p.read(dir / "001.png"));
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 400);
+    EXPECT_EQ(p.at(0, 0), colour(14));
+    EXPECT_EQ(p.at(7, 15), colour(14));
+    EXPECT_EQ(p.at(8, 0), colour(1));
+    EXPECT_EQ(p.at(15, 15), colour(1));
+    EXPECT_EQ(p.at(16, 0), colour(4));   // above the underscore
+    EXPECT_EQ(p.at(639, 399), colour(0));
+
+    std::ifstream txt(dir / "001.txt");
+    std::string first;
+    std::getline(txt, first);
+    EXPECT_EQ(first, "mode text");
+}
+
+TEST_F(Snapshot, PngWriterKeepsSizeAndColours) {
+    platform_test::TempDir dir;
+    const uint8_t indices[3 * 2] = {0, 1, 15, 12, 6, 9};
+    ASSERT_TRUE(write_png(dir / "small.png", 3, 2, indices));
+    Picture p;
+    ASSERT_TRUE(p.read(dir / "small.png"));
+    EXPECT_EQ(p.width, 3);
+    EXPECT_EQ(p.height, 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p.at(i % 3, i / 3), colour(indices[i])) << i;
+
+    // The header states the size, big-endian, at bytes 16..23.
+    std::ifstream in(dir / "small.png", std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[19], 3);
+    EXPECT_EQ(head[23], 2);
+
+    EXPECT_FALSE(write_png(dir / "no/such/dir.png", 3, 2, indices));
+}
+
+}  // namespace
