@@ -2,9 +2,44 @@
 // the exit handler that reports run-time faults.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
+#include "textui/textui.h"
+
 namespace shell {
 
 // The whole program; returns its exit code.
 int run(int argc, char** argv);
+
+// ---------------------------------------------------------------- start-up, main loop
+
+extern int16_t menu_item;            // the main menu's current and chosen item, 1..7
+extern int video_mode;               // the text mode in force at program start
+extern textui::FrameColors title_colors;
+
+// Monochrome when started in mode 7, or when the first argument (held to four
+// characters) has M or m as its second character.
+bool monochrome_display(int start_mode, std::string_view argument);
+
+// ---------------------------------------------------------------- title screen, main menu
+
+extern textui::FrameColors banner_colors;
+
+void init_title_menu();  // colours by the display, menu_item := 1
+void show_title(textui::FrameColors colors);
+// Centred from column 41 - length / 2, painted with attr; the cursor ends at
+// column 76 of the row.
+void put_centred_attr(int16_t row, uint16_t attr, std::string_view text);
+void title_wait();
+void main_menu(std::string_view name, int16_t count, const std::string_view* items);
+
+// ---------------------------------------------------------------- run-time faults
+
+// The window text of a run-time error code; empty for codes that pass through.
+std::string_view fault_text(int code);
+// The exit handler: shows the fault window for the codes that have a text and
+// ends the program with exit code 0; returns at once for any other code.
+void report_exit(int code);
 
 }  // namespace shell

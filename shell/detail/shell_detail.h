@@ -1,0 +1,30 @@
+// What the pieces of the shell tell each other; nothing outside shell/ uses it.
+#pragma once
+
+#include <csetjmp>
+
+namespace shell::detail {
+
+// title.cpp: steps 5 to 7 of the title screen, the two boxes under the banner.
+void show_title_boxes();
+
+// faults.cpp: a place to come back to from a trapped fault. The innermost
+// one that is registered receives the fault's exit code from sigsetjmp.
+struct Recovery {
+    sigjmp_buf jump;
+    Recovery* outer;
+};
+void push_recovery(Recovery& r);
+void pop_recovery(Recovery& r);
+
+// Before the platform starts: reads VELDANO_FAULT.
+void prepare_requested_fault();
+// After the platform has started: signal handlers on their own stack, the
+// new-handler and the floating-point traps of this thread.
+void install_fault_traps();
+void remove_fault_traps();
+// After coming back from a trap: a clean floating-point unit, traps off, so
+// that the report itself cannot trap.
+void reset_fp_after_fault();
+
+}  // namespace shell::detail

@@ -1,0 +1,259 @@
+// The program: start-up of every package in order, display detection, the
+// title screen, the main menu loop with its lists, and the end of the run.
+#include <cctype>
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include "graphics/graphics.h"
+#include "modes/modes.h"
+#include "numeric/numeric.h"
+#include "platform/checked.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "shell/detail/shell_detail.h"
+#include "shell/shell.h"
+#include "textui/textui.h"
+
+namespace shell {
+
+int video_mode;
+textui::FrameColors title_colors;
+
+namespace {
+
+constexpr std::string_view program_name = "VELDANO";
+constexpr std::string_view help_file_name = "VELDANO.HLP";
+constexpr int16_t menu_count = 7;
+constexpr int16_t item_quit = 7;
+
+// clang-format off
+// item  main-menu text, padded to 36              upper-case mode title
+constexpr std::string_view menu_items[] = {
+    /* 1 */ " Informacje                         ",
+    /* 2 */ " Rodzina rozwiazan                  ",
+    /* 3 */ " Elementarz metod                   ",
+    /* 4 */ " porownywanie wplywu Dlugosci kroku ",
+    /* 5 */ " porownywanie metod rzedow 1..4     ",
+    /* 6 */ " porownywanie metod rzedow 1..2     ",
+    /* 7 */ " Koniec                             ",
+};
+constexpr std::string_view mode_titles[] = {
+    /* 1 */ "INFORMACJE",
+    /* 2 */ "RODZINA ROZWIAZAN",
+    /* 3 */ "ELEMENTARZ METOD",
+    /* 4 */ "POROWNYWANIE WPLYWU DLUGOSCI KROKU",
+    /* 5 */ "POROWNYWANIE METOD RZEDOW 1..4",
+    /* 6 */ "POROWNYWANIE METOD RZEDOW 1..2",
+    /* 7 */ "KONIEC",
+};
+
+//                                       monochrome   colour
+constexpr textui::FrameColors title_set[] = {0x0007FFF7, 0x1003FF67};
+
+// entry  stage points, error bar, numerical, exact, family (entry 0 unused)
+constexpr int16_t mono_solution_colours[] = {0, 7, 15, 15, 15, 7};
+// clang-format on
+
+constexpr std::string_view family_title2 = "Wybierz rownanie rozniczkowe";
+constexpr std::string_view ivp_title2 = "Wybierz zagadnienie poczatkowe";
+constexpr std::string_view method_title2 = " Wybierz metode Rungego-Kutty ";
+constexpr int16_t step_panel_page = 30;
+constexpr int16_t method_panel_page = 29;
+
+struct LoopState {
+    std::string_view mode_title;
+    bool headless;
+};
+constinit LoopState loop{};
+
+void problem_list(std::string_view title2) {
+    std::string_view lines[numeric::ivp_count];
+    for (int k = 1; k <= numeric::ivp_count; ++k) lines[k - 1] = numeric::problem_list_line(k);
+    textui::show_keybar(2);
+    textui::set_help_topics(numeric::ivp_count, 9, 1);
+    textui::list_menu(40, 2, loop.mode_title, title2, lines, numeric::ivp_count, numeric::problem_index,
+                      textui::menu_colors, numeric::problem_index);
+}
+
+void method_list() {
+    std::string_view lines[numeric::method_count];
+    for (int m = 1; m <= numeric::method_count; ++m) lines[m - 1] = numeric::method_menu(m);
+    textui::show_keybar(2);
+    textui::set_help_topics(18, 22, 1);
+    textui::list_menu(40, 2, loop.mode_title, method_title2, lines, numeric::method_count, numeric::method_index,
+                      textui::menu_colors, numeric::method_index);
+}
+
+void run_family() {
+    numeric::problem_index = 1;
+    do {
+        problem_list(family_title2);
+        if (numeric::problem_index != 0) modes::family_of_solutions();
+        textui::set_cursor(false);
+    } while (numeric::problem_index != 0);
+}
+
+void run_one_method(bool primer) {
+    numeric::problem_index = 1;
+    numeric::method_index = 1;
+    do {
+        modes::step_count = 1;
+        problem_list(ivp_title2);
+        if (numeric::problem_index == 0) break;
+        do {
+            modes::step_count = 1;
+            method_list();
+            if (numeric::method_index != 0) {
+                if (primer) modes::method_primer();
+                else modes::compare_step_lengths(step_panel_page);
+            }
+            textui::set_cursor(false);
+        } while (numeric::method_index != 0);
+    } while (numeric::problem_index != 0);
+}
+
+void run_comparison(const int16_t methods[4]) {
+    numeric::problem_index = 1;
+    problem_list(ivp_title2);
+    while (numeric::problem_index != 0) {
+        modes::compare_methods(methods, method_panel_page);
+        textui::set_cursor(false);
+        problem_list(ivp_title2);
+    }
+}
+
+void dispatch() {
+    switch (menu_item) {
+        case 1:
+            textui::set_help_topics(1, 9, 0);
+            textui::show_help(1);
+            break;
+        case 2: run_family(); break;
+        case 3: run_one_method(true); break;
+        case 4: run_one_method(false); break;
+        case 5: run_comparison(modes::methods_order_1_to_4); break;
+        case 6: run_comparison(modes::methods_order_1_to_2); break;
+        default: break;
+    }
+}
+
+void start_packages() {
+    textui::init_TWindows();
+    graphics::init_vports_package();
+
+    video_mode = platform::start_video_mode();
+    textui::monochrome = monochrome_display(video_mode, platform::param_str(1));
+    title_colors = title_set[textui::monochrome ? 0 : 1];
+
+    textui::init_text_services();
+
+    platform::set_exit_handler(report_exit);
+    // Closing the window ends the run as " Koniec" does.
+    platform::set_quit_handler([] {
+        textui::text_shutdown();
+        platform::halt(0);
+    });
+    graphics::init_driver_dir_fallback();
+
+    graphics::init_graphic_keybars();
+    graphics::init_plot_style();
+    textui::init_list_menu();
+    textui::init_help();
+    init_title_menu();
+}
+
+void main_program() {
+    if (textui::monochrome)
+        for (int c = 1; c <= 5; ++c) modes::solution_colours[c] = mono_solution_colours[c];
+    graphics::axis_thickness = 1;
+
+    show_title(banner_colors);
+    detail::show_title_boxes();
+    textui::help_path = std::string(help_file_name);
+    title_wait();
+    textui::help_path = platform::fsplit(platform::program_path()).dir + std::string(help_file_name);
+
+    numeric::reset_numeric_state();
+    numeric::t_end = 1;
+    numeric::t_start = 0;
+    numeric::init_problem_constants();
+    numeric::problem_index = 1;
+    numeric::method_index = 1;
+    modes::step_count = 1;
+    modes::init_comparison_windows();
+    menu_item = 1;
+    textui::set_cursor(false);
+
+    while (menu_item != item_quit) {
+        main_menu(program_name, menu_count, menu_items);
+        loop.mode_title = platform::checked_at(mode_titles, menu_item - 1);
+        dispatch();
+    }
+    textui::text_shutdown();
+}
+
+// Runs the program; the code of a Halt is the exit code.
+int guarded_program() {
+    try {
+        start_packages();
+        main_program();
+        return 0;
+    } catch (const platform::Halt& h) {
+        return h.code;
+    }
+}
+
+// The end of every run: the exit handler sees the code and may replace it.
+int end_program(int code) {
+    try {
+        if (platform::ExitHandler handler = platform::exit_handler()) handler(code);
+        if (code >= 100) std::fprintf(stderr, "veldano: run-time error %d\n", code);
+    } catch (const platform::Halt& h) {
+        code = h.code;
+    }
+    // The screen as the run leaves it, for whoever reads the snapshots.
+    if (loop.headless && code != 3) platform::headless_snapshot();
+    detail::remove_fault_traps();
+    platform::stop();
+    return code;
+}
+
+}  // namespace
+
+bool monochrome_display(int start_mode, std::string_view argument) {
+    if (start_mode == 7) return true;
+    argument = argument.substr(0, 4);
+    return argument.size() >= 2 && std::toupper(static_cast<unsigned char>(argument[1])) == 'M';
+}
+
+int run(int argc, char** argv) {
+    platform::Options options;
+    std::string error;
+    if (!platform::parse_command_line(argc, argv, options, error)) {
+        std::fprintf(stderr, "veldano: %s\n", error.c_str());
+        return 2;
+    }
+    detail::prepare_requested_fault();
+    if (!platform::start(options, error)) {
+        std::fprintf(stderr, "veldano: %s (--headless runs without a display)\n", error.c_str());
+        return 1;
+    }
+    loop = LoopState{};
+    loop.headless = options.headless;
+
+    detail::install_fault_traps();
+    // A trapped fault comes back here with its code, past the frames it left.
+    static detail::Recovery recovery;
+    volatile int code = sigsetjmp(recovery.jump, 1);
+    if (code == 0) {
+        detail::push_recovery(recovery);
+        code = guarded_program();
+    } else {
+        detail::reset_fp_after_fault();
+    }
+    detail::pop_recovery(recovery);
+    return end_program(code);
+}
+
+}  // namespace shell
