@@ -39,10 +39,6 @@ constinit const int16_t grid_rows    = 12;
 constinit const int16_t grid_mid_column = 10;
 constinit const int16_t grid_mid_row    = 6;
 
-// The tracer's tolerances.
-constexpr Real h_min_step = 1e-5L;
-constexpr Real rel_tol    = 1e-4L;
-constexpr Real abs_tol    = 1e-5L;
 constexpr Real steps_per_width = 80;
 // clang-format on
 
@@ -71,6 +67,8 @@ const TraceCounts& trace_counts() { return counts; }
 void reset_trace_counts() { counts = TraceCounts{}; }
 
 namespace detail {
+
+Real trace_h_max() { return tracing.h_max; }
 
 Real machine_epsilon()
 {
@@ -246,7 +244,7 @@ void trace_from_cell(int16_t i, int16_t j)
     for (const Real target : {r.t_max, r.t_min}) {
         Real t = t0, y = y0, h = tracing.h_max;
         bool first = true;
-        trace_curve(t, h, y, target, h_min_step, tracing.h_max, rel_tol, abs_tol, first, numeric::eval_rhs,
+        trace_curve(t, h, y, target, trace_h_min, tracing.h_max, trace_rtol, trace_atol, first, numeric::eval_rhs,
                     tracing.eps);
         if (calc_status == status_escape)
             return;
@@ -275,10 +273,9 @@ bool trace_column(int16_t i)
 
 }  // namespace
 
-void trace_family(int16_t w, const PlotArea& area, int16_t equation, int16_t colour)
+void detail::start_tracing(int16_t w, const PlotArea& area, int16_t colour)
 {
-    tracing.eps = detail::machine_epsilon();
-    numeric::problem_index = equation;
+    tracing.eps = machine_epsilon();
     tracing.w = w;
     tracing.area = area;
     tracing.range = platform::checked_at(numeric::plot_ranges, w);
@@ -287,6 +284,12 @@ void trace_family(int16_t w, const PlotArea& area, int16_t equation, int16_t col
     tracing.h_max = t_length / steps_per_width;
     tracing.hx = t_length / grid_columns;
     tracing.hy = (tracing.range.y_max - tracing.range.y_min) / grid_rows;
+}
+
+void trace_family(int16_t w, const PlotArea& area, int16_t equation, int16_t colour)
+{
+    numeric::problem_index = equation;
+    detail::start_tracing(w, area, colour);
 
     // The middle column first, then rightwards from the edge, then leftwards
     // from the edge; the middle one's second visit finds its own curves.

@@ -43,7 +43,9 @@ void primer_pass();
 
 using Rhs = void (*)(int16_t k, Real t, const Real& y, Real& f);
 
-// The family of one equation into window w: frame already drawn.
+// Takes window w's range, its area and the family colour for the tracer and
+// the cell tests.
+void start_tracing(int16_t w, const graphics::PlotArea& area, int16_t colour);
 void trace_from_cell(int16_t i, int16_t j);
 void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol,
                  bool& first, Rhs rhs, Real eps);
@@ -55,6 +57,11 @@ bool column_has_colour(int16_t y_from, int16_t y_to, int16_t x);
 void family_picture();
 // The machine epsilon of the extended format, found by halving.
 Real machine_epsilon();
+// The tracer's step limits and tolerances, and the window's largest step.
+constexpr Real trace_h_min = 1e-5L;
+constexpr Real trace_rtol = 1e-4L;
+constexpr Real trace_atol = 1e-5L;
+Real trace_h_max();
 
 // ---------------------------------------------------------------- comparisons
 

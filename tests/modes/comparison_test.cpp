@@ -1,0 +1,257 @@
+// The method comparison screen and its node plotter.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "numeric/convergence.h"
+#include "tests/modes/fixture.h"
+
+namespace modes_test {
+namespace {
+
+class Comparison : public Screen {
+protected:
+    // Runs the screen of orders 1..4 on a problem; ends in its key loop.
+    int run_screen(int16_t problem, const std::string& keys, const int16_t* methods = modes::methods_order_1_to_4,
+                   const std::string& printer = "")
+    {
+        start(keys, printer);
+        numeric::problem_index = problem;
+        return run([&] { modes::compare_methods(methods, 29); });
+    }
+    // Index of the title of the last pass.
+    static int last_pass(int16_t problem, const std::string& steps)
+    {
+        return last_index(std::string(numeric::equation_label(problem)) + "  -  " + steps);
+    }
+    int16_t x0() const { return modes::panel_left; }
+    int16_t row(int j) const { return int16_t(modes::panel_top + j * graphics::line_h); }
+};
+
+TEST_F(Comparison, EntryShowsOneStepTheFourMethodsAndTheLegend)
+{
+    EXPECT_EQ(run_screen(1, ""), 3);
+    EXPECT_GE(last_index("A:  y' = pi*sin(pi*t) + 1/8  -  1 krok"), 0);
+    for (const char* title : {"1.  Euler (1,1)", "2.  Runge (2,2)", "3.  Heun (3,3)", "4.  Runge-Kutta (4,4)"})
+        EXPECT_EQ(count_text(title), 1) << title;
+    EXPECT_EQ(text_at(x0(), row(4)), "MET.  y-ydokl");
+    EXPECT_EQ(text_at(x0(), row(14)), "MET.");
+    EXPECT_EQ(modes::step_count, 1);
+}
+
+TEST_F(Comparison, OrdersOneToTwoHaveTheirOwnMethods)
+{
+    EXPECT_EQ(run_screen(1, "", modes::methods_order_1_to_2), 3);
+    for (const char* title :
+         {"1.  Euler (1,1)", "2.  Modyfikacja (1,2)", "3.  Runge (2,2)", "4.  Euler-Cauchy (2,2)"})
+        EXPECT_EQ(count_text(title), 1) << title;
+}
+
+TEST_F(Comparison, ExactProblemShowsZeroErrorsInFixedNotation)
+{
+    // y' = 3 is integrated exactly by every method.
+    EXPECT_EQ(run_screen(8, ""), 3);
+    for (int k = 1; k <= 4; ++k) {
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(text_at(x0(), row(4 + k)), n + ".    0.0000000") << k;
+        EXPECT_EQ(text_at(x0(), row(13 + 2 * k)), n + ". t    0.00000") << k;
+        EXPECT_EQ(text_at(x0(), row(14 + 2 * k)), "  dy    0.00000") << k;
+    }
+}
+
+TEST_F(Comparison, PanelNumbersAgreeWithTheConvergenceTable)
+{
+    // Enter twice: four steps.
+    EXPECT_EQ(run_screen(1, "Enter Enter"), 3);
+    const int from = last_pass(1, "4 kroki");
+    ASSERT_GE(from, 0);
+    std::vector<std::string> shown;
+    for (int k = 1; k <= 4; ++k)
+        for (int j : {4 + k, 13 + 2 * k, 14 + 2 * k})
+            shown.push_back(text_at(x0(), row(j), from));
+    for (int k = 1; k <= 4; ++k) {
+        const numeric::ConvergenceRow r = numeric::convergence_row(1, modes::methods_order_1_to_4[k - 1], 4);
+        bool e = false;
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(shown[3 * (k - 1)], n + ". " + textui::number_text(r.end_error, 12, e)) << k;
+        e = false;
+        EXPECT_EQ(shown[3 * (k - 1) + 1], n + ". t " + textui::short_number_text(r.t_max_error, 10, e)) << k;
+        e = false;
+        EXPECT_EQ(shown[3 * (k - 1) + 2], "  dy " + textui::short_number_text(r.max_error, 10, e)) << k;
+    }
+}
+
+struct NodesCase {
+    int spaces;
+    bool circles, flanks;
+};
+
+TEST_F(Comparison, NodeCirclesUpToTwentyStepsFlankingLinesBelowTwenty)
+{
+    // clang-format off
+    const NodesCase cases[] = {
+        {18, true,  true },  // N = 19
+        {19, true,  false},  // N = 20
+        {20, false, false},  // N = 21
+    };
+    // clang-format on
+    for (const NodesCase& c : cases) {
+        SCOPED_TRACE(c.spaces + 1);
+        EXPECT_EQ(run_screen(1, repeat("Space", c.spaces)), 3);
+        EXPECT_EQ(modes::step_count, c.spaces + 1);
+        // White inside a plot area is only ever a node circle.
+        EXPECT_EQ(count_in_area(modes::plot_areas[1], 15) > 0, c.circles);
+        EXPECT_EQ(count_in_area(modes::plot_areas[4], 15) > 0, c.circles);
+        // The flank below the first segment cuts the thick exact curve under the start node.
+        int x = 0, y = 0;
+        window_pixel(1, 0, 0, x, y);
+        EXPECT_EQ(pixel(x + 1, y + 1), c.flanks ? 0 : 11);
+        TearDown();
+    }
+}
+
+TEST_F(Comparison, StepCountWrapsToOneAbove16384)
+{
+    EXPECT_EQ(run_screen(1, repeat("Enter", 13)), 3);
+    EXPECT_EQ(modes::step_count, 8192);
+    TearDown();
+    EXPECT_EQ(run_screen(1, repeat("Enter", 14)), 3);
+    EXPECT_GE(last_pass(1, "16384 kroki"), 0);
+    TearDown();
+    for (const char* key : {"Enter", "Space"}) {
+        EXPECT_EQ(run_screen(1, repeat("Enter", 14) + key), 3);
+        EXPECT_EQ(modes::step_count, 1) << key;
+        EXPECT_GT(last_pass(1, "1 krok"), last_pass(1, "16384 kroki")) << key;
+        TearDown();
+    }
+}
+
+TEST_F(Comparison, EscWhileWindowThreeComputesKeepsWindowsOneAndTwo)
+{
+    // 64 steps; windows 1 and 2 poll 2·64 + 3 times each, window 3 is halfway.
+    EXPECT_EQ(run_screen(1, repeat("Enter", 6) + "wait:340 Esc"), 3);
+    EXPECT_EQ(numeric::calc_status, -2);
+    const int from = last_pass(1, "64 kroki");
+    ASSERT_GE(from, 0);
+    EXPECT_GT(last_index("1.  Euler (1,1)"), from);
+    EXPECT_GT(last_index("2.  Runge (2,2)"), from);
+    EXPECT_GT(last_index("3.  Heun (3,3)"), from);
+    EXPECT_LT(last_index("4.  Runge-Kutta (4,4)"), from);  // from the pass before
+    for (int k = 1; k <= 2; ++k) {
+        const numeric::ConvergenceRow r = numeric::convergence_row(1, modes::methods_order_1_to_4[k - 1], 64);
+        bool e = false;
+        EXPECT_EQ(text_at(x0(), row(4 + k), from), std::to_string(k) + ". " + textui::number_text(r.end_error, 12, e));
+        EXPECT_NE(text_at(x0(), row(14 + 2 * k), from), "");
+    }
+    for (int k = 3; k <= 4; ++k) {
+        EXPECT_EQ(text_at(x0(), row(4 + k), from), "") << k;
+        EXPECT_EQ(text_at(x0(), row(13 + 2 * k), from), "") << k;
+    }
+    // Window 4 still shows the 32 steps of the pass before: its exact curve is there.
+    EXPECT_GT(count_in_area(modes::plot_areas[4], 11), 0);
+}
+
+TEST_F(Comparison, PrinterNotReadyShowsTheAlarmAndRestoresTheScreen)
+{
+    EXPECT_EQ(run_screen(1, ""), 3);
+    const std::vector<uint8_t> before = framebuffer();
+    TearDown();
+
+    // The alarm waits for Esc; the script then ends in the key loop.
+    EXPECT_EQ(run_screen(1, "D"), 3);
+    EXPECT_GE(last_index(" AWARIA DRUKARKI ? "), 0);
+    // The box over the key bar, red.
+    EXPECT_EQ(pixel(435, 242), 4);
+    TearDown();
+
+    EXPECT_EQ(run_screen(1, "D Esc"), 3);
+    EXPECT_TRUE(framebuffer() == before);
+}
+
+TEST_F(Comparison, PrinterReadyGetsTheDump)
+{
+    const std::string path = ::testing::TempDir() + "modes_comparison_dump.prn";
+    std::remove(path.c_str());
+    EXPECT_EQ(run_screen(1, "", modes::methods_order_1_to_4, path), 3);
+    const std::vector<uint8_t> before = framebuffer();
+    TearDown();
+
+    EXPECT_EQ(run_screen(1, "D", modes::methods_order_1_to_4, path), 3);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.size(), 30803u);
+    // Bar 12 after the dump, then bar 11 again: the screen is as before.
+    EXPECT_GE(last_index("F1            Esc             D           Enter, Space                "), 0);
+    EXPECT_TRUE(framebuffer() == before);
+    std::remove(path.c_str());
+}
+
+// The node plotter on a coloured background, where flanks and circles show.
+class Nodes : public Screen {
+protected:
+    void SetUp() override
+    {
+        start("");
+        graphics::start_graphics();
+        numeric::problem_index = 1;
+        numeric::set_problem_window(1, range);
+        area = graphics::PlotArea{100, 50, 400, 250, true};
+        platform::set_viewport(0, 0, 639, 349, true);
+        platform::set_fill_style(platform::solid_fill, 2);
+        platform::bar(area.x1, area.y1, area.x2, area.y2);
+    }
+    numeric::PlotRange range = {};
+    graphics::PlotArea area = {};
+};
+
+TEST_F(Nodes, FlanksBelowTwentyNodesCirclesOnlyWhenMarked)
+{
+    struct Case {
+        int16_t n, marks;
+        bool black, white;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {19, 1, true,  true },
+        {20, 1, false, true },
+        {21, 0, false, false},
+        { 1, 2, true,  false},  // only 1 draws circles
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        platform::set_viewport(0, 0, 639, 349, true);
+        platform::set_fill_style(platform::solid_fill, 2);
+        platform::bar(area.x1, area.y1, area.x2, area.y2);
+        numeric::method_index = 1;
+        numeric::source_start = true;
+        long double last = 0, largest = 0, t_of_max = 0;
+        modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, c.n, 0, 14, 1,
+                          c.marks, 15, last, largest, t_of_max);
+        EXPECT_EQ(count_in_area(area, 0) > 0, c.black) << c.n;
+        EXPECT_EQ(count_in_area(area, 15) > 0, c.white) << c.n;
+        EXPECT_GT(count_in_area(area, 14), 0) << c.n;
+    }
+}
+
+TEST_F(Nodes, MeasuresTheSignedLargestErrorAndKeepsTheFirstOnTies)
+{
+    numeric::method_index = 1;
+    numeric::source_start = true;
+    long double last = 0, largest = 0, t_of_max = 0;
+    modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, 8, 0, 14, 1, 0, 15, last,
+                      largest, t_of_max);
+    const numeric::ConvergenceRow r = numeric::convergence_row(1, 1, 8);
+    EXPECT_EQ(last, r.end_error);
+    EXPECT_EQ(largest, r.max_error);
+    EXPECT_EQ(t_of_max, r.t_max_error);
+
+    // Equal sources: every difference 0, the first node reported.
+    numeric::problem_index = 8;
+    modes::plot_nodes(area, range, numeric::exact_solution, numeric::exact_solution, 0.25L, 1, 4, 0, 14, 1, 0, 15,
+                      last, largest, t_of_max);
+    EXPECT_EQ(largest, 0);
+    EXPECT_EQ(t_of_max, 0.25L);
+}
+
+}  // namespace
+}  // namespace modes_test
