@@ -122,6 +122,40 @@ TEST_F(Snapshot, ThePictureShowsTheTextScreenInThePalette) {
     EXPECT_EQ(first, "mode text");
 }
 
+TEST_F(Snapshot, InGraphicsTheFilesHoldTheFramebufferAndItsTexts) {
+    platform_test::TempDir dir;
+    restart_with_keys("snap Esc", dir.path.string());
+    int16_t driver = vga, mode = vga_med;
+    init_graph(driver, mode, "");
+    ASSERT_EQ(graph_result(), gr_ok);
+    put_pixel(5, 7, 12);
+    put_pixel(639, 349, 14);
+    set_color(15);
+    set_text_justify(center_text, top_text);
+    out_text_xy(320, 100, "Rodzina rozwiazan");
+    sound(782);
+    delay(70);
+    no_sound();
+    EXPECT_EQ(read_key(), 27);
+
+    const std::vector<std::string> lines = lines_of(headless_last_snapshot());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "mode graphics 640x350");
+    EXPECT_EQ(lines[1], "text 320 100 1 2 15 1 \"Rodzina rozwiazan\"");
+    EXPECT_EQ(lines[2], "tones 782:70");
+
+    Picture p;
+    ASSERT_TRUE(p.read(dir / "001.png"));
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 350);
+    EXPECT_EQ(p.at(5, 7), colour(12));
+    EXPECT_EQ(p.at(639, 349), colour(14));
+    EXPECT_EQ(p.at(6, 7), colour(0));
+
+    close_graph();
+    EXPECT_FALSE(display().graphics);
+}
+
 TEST_F(Snapshot, PngWriterKeepsSizeAndColours) {
     platform_test::TempDir dir;
     const uint8_t indices[3 * 2] = {0, 1, 15, 12, 6, 9};
