@@ -1,0 +1,78 @@
+// One start of the machine and the text packages for every test, in the
+// program's own start order, and readers of what the screen shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "textui/textui.h"
+
+namespace textui_test {
+
+class Screen : public ::testing::Test {
+protected:
+    // Starts headless with a key script in the given start video mode.
+    void start(const std::string& keys, int mode = 3, bool mono = false) {
+        setenv("VELDANO_VIDEO_MODE", std::to_string(mode).c_str(), 1);
+        platform::Options o;
+        o.headless = true;
+        o.keys = keys;
+        std::string err;
+        ASSERT_TRUE(platform::start(o, err)) << err;
+        started_ = true;
+        textui::init_TWindows();
+        textui::monochrome = mono;
+        textui::init_text_services();
+        textui::init_list_menu();
+        textui::init_help();
+    }
+    // Starts the machine only, for the start-up of TWindows itself.
+    void start_machine(const std::string& keys, int mode) {
+        setenv("VELDANO_VIDEO_MODE", std::to_string(mode).c_str(), 1);
+        platform::Options o;
+        o.headless = true;
+        o.keys = keys;
+        std::string err;
+        ASSERT_TRUE(platform::start(o, err)) << err;
+        started_ = true;
+    }
+    void TearDown() override { stop(); }
+    void stop() {
+        if (started_) platform::stop();
+        started_ = false;
+        unsetenv("VELDANO_VIDEO_MODE");
+    }
+
+    static uint8_t ch(int col, int row) { return platform::video_memory()[(row - 1) * 160 + (col - 1) * 2]; }
+    static uint8_t attr(int col, int row) { return platform::video_memory()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+    static std::string text(int col, int row, int length) {
+        std::string s;
+        for (int i = 0; i < length; ++i) s += char(ch(col + i, row));
+        return s;
+    }
+    static std::string row_text(int row) { return text(1, row, 80); }
+    // True when every cell of the span has this attribute.
+    static bool attrs_are(int col, int row, int length, uint8_t a) {
+        for (int i = 0; i < length; ++i)
+            if (attr(col + i, row) != a) return false;
+        return true;
+    }
+    // Runs f and returns the exit code it ends the program with, -1 when it returns.
+    template <typename F>
+    static int halt_code(F f) {
+        try {
+            f();
+        } catch (const platform::Halt& h) {
+            return h.code;
+        }
+        return -1;
+    }
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace textui_test

@@ -1,0 +1,267 @@
+// The list selection menu: placement, hot keys, the key loop and closing.
+#include <vector>
+
+#include "fixture.h"
+
+namespace textui_test {
+namespace {
+
+// clang-format off
+const std::string_view main_items[] = {
+    " Informacje                         ",
+    " Rodzina rozwiazan                  ",
+    " Elementarz metod                   ",
+    " porownywanie wplywu Dlugosci kroku ",
+    " porownywanie metod rzedow 1..4     ",
+    " porownywanie metod rzedow 1..2     ",
+    " Koniec                             ",
+};
+// clang-format on
+
+class Menu : public Screen {
+protected:
+    // The desktop lies beneath every menu, as in the program.
+    void open(const std::string& keys, bool mono = false) {
+        start(keys, 3, mono);
+        textui::fill_desktop();
+        textui::push_screen();
+    }
+    int16_t main_menu(int16_t current = 1) {
+        int16_t result = -1;
+        textui::list_menu(40, 5, "Oferta programu VELDANO", "", main_items, 7, current, textui::menu_colors, result);
+        return result;
+    }
+};
+
+// ---------------------------------------------------------------- the main menu on screen
+
+TEST_F(Menu, MainMenuStandsWhereTheProgramShowsIt) {
+    open("");
+    EXPECT_EQ(halt_code([this] { main_menu(); }), 3);
+    // menu colours: style 3 (double line), frame white on light grey
+    EXPECT_EQ(ch(21, 5), 0xC9);
+    EXPECT_EQ(ch(58, 5), 0xBB);
+    EXPECT_EQ(ch(21, 15), 0xC8);
+    EXPECT_EQ(ch(58, 15), 0xBC);
+    EXPECT_EQ(ch(21, 7), 0xCC);  // line under the title
+    EXPECT_EQ(ch(20, 5), 0xB1);
+    EXPECT_EQ(ch(59, 15), 0xB1);
+    EXPECT_EQ(ch(21, 16), 0xB1);
+    EXPECT_EQ(text(29, 6, 23), "Oferta programu VELDANO");
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(text(22, 7 + k, 36), main_items[k - 1]) << "item " << k;
+    EXPECT_EQ(platform::cursor_type(), 0x2000);
+    EXPECT_EQ(platform::where_x(), 22);
+    EXPECT_EQ(platform::where_y(), 8);
+}
+
+struct MenuLook {
+    bool mono;
+    uint8_t normal, hot, bar;
+};
+
+class MenuColours : public Menu, public ::testing::WithParamInterface<MenuLook> {};
+
+TEST_P(MenuColours, BarOnTheCurrentItemAndHotLettersElsewhere) {
+    open("", GetParam().mono);
+    EXPECT_EQ(halt_code([this] { main_menu(1); }), 3);
+    const MenuLook& look = GetParam();
+    EXPECT_TRUE(attrs_are(22, 8, 36, look.bar));
+    const char hot_letters[] = "IRED12K";  // item k's letter
+    for (int k = 2; k <= 7; ++k) {
+        int pos = int(main_items[k - 1].find(hot_letters[k - 1]));
+        for (int i = 0; i < 36; ++i)
+            EXPECT_EQ(attr(22 + i, 7 + k), i == pos ? look.hot : look.normal) << "item " << k << " cell " << i;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Displays, MenuColours, ::testing::Values(
+    //       mono   normal hot   bar
+    MenuLook{false, 0x70,  0x74, 0x1F},
+    MenuLook{true,  0x07,  0x0F, 0x70}));
+// clang-format on
+
+TEST_F(Menu, DownMovesTheBarAndRepaintsTheItemLeft) {
+    open("Down");
+    EXPECT_EQ(halt_code([this] { main_menu(1); }), 3);
+    EXPECT_TRUE(attrs_are(22, 9, 36, 0x1F));
+    EXPECT_EQ(attr(22, 8), 0x70);
+    EXPECT_EQ(attr(23, 8), 0x74);  // the I of " Informacje" is hot again
+    EXPECT_TRUE(attrs_are(24, 8, 34, 0x70));
+    EXPECT_EQ(platform::where_y(), 9);
+}
+
+// ---------------------------------------------------------------- keys
+
+struct MenuKeys {
+    const char* keys;
+    int16_t current;
+    int16_t result;
+};
+
+// clang-format off
+const MenuKeys menu_keys[] = {
+    // keys              current  result
+    {"Enter",            1,       1},
+    {"Enter",            4,       4},
+    {"Esc",              3,       0},
+    {"Down Enter",       1,       2},
+    {"Down Down Up Enter", 1,     2},
+    {"Up Enter",         1,       7},   // from the first item to the last
+    {"Down Enter",       7,       1},   // and round again
+    {"Enter",            9,       1},   // outside 1..count starts on item 1
+    {"Enter",            0,       1},
+    {"I",                5,       1},
+    {"r",                1,       2},
+    {"E",                1,       3},
+    {"D",                1,       4},
+    {"d",                1,       4},
+    {"1",                1,       5},
+    {"2",                1,       6},
+    {"K",                1,       7},
+    {"k",                1,       7},
+    {"X Enter",          1,       1},   // no item offers X
+    {"x Z Enter",        2,       2},
+    {"Left Right Home Enter", 3,  3},   // other extended keys do nothing
+    {"F1 Enter",         2,       2},   // no help topics set: F1 shows nothing
+};
+// clang-format on
+
+class MenuKeyTable : public Menu, public ::testing::WithParamInterface<MenuKeys> {};
+
+TEST_P(MenuKeyTable, ChoosesTheItem) {
+    open(GetParam().keys);
+    EXPECT_EQ(main_menu(GetParam().current), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, MenuKeyTable, ::testing::ValuesIn(menu_keys));
+
+TEST_F(Menu, HotKeyMovesTheBarBeforeClosing) {
+    open("D");
+    textui::menu_restore = false;
+    EXPECT_EQ(main_menu(1), 4);
+    EXPECT_TRUE(attrs_are(22, 11, 36, 0x1F));
+    EXPECT_EQ(attr(22, 8), 0x70);
+    EXPECT_EQ(attr(23, 8), 0x74);
+}
+
+TEST_F(Menu, KeysTypedAheadAreDropped) {
+    open("Enter");
+    platform::push_key('K');
+    EXPECT_EQ(main_menu(1), 1);
+}
+
+// ---------------------------------------------------------------- closing
+
+TEST_F(Menu, ClosingRestoresTheDesktopWhenAsked) {
+    open("Enter");
+    std::vector<uint8_t> desktop(platform::video_memory(), platform::video_memory() + platform::video_bytes);
+    main_menu();
+    EXPECT_EQ(std::vector<uint8_t>(platform::video_memory(), platform::video_memory() + platform::video_bytes),
+              desktop);
+    EXPECT_EQ(textui::saved_screens, 1);
+    EXPECT_EQ(platform::cursor_type(), 0x2000);
+}
+
+TEST_F(Menu, WithoutRestoreTheMenuStays) {
+    open("Enter");
+    textui::menu_restore = false;
+    main_menu();
+    EXPECT_EQ(text(29, 6, 23), "Oferta programu VELDANO");
+    EXPECT_EQ(textui::saved_screens, 1);
+}
+
+// ---------------------------------------------------------------- counts and placement
+
+TEST_F(Menu, CountZeroDrawsNothingAndKeepsTheResult) {
+    open("");
+    std::vector<uint8_t> before(platform::video_memory(), platform::video_memory() + platform::video_bytes);
+    int16_t result = 42;
+    EXPECT_EQ(halt_code([&] { textui::list_menu(40, 5, "T", "", main_items, 0, 1, textui::menu_colors, result); }),
+              -1);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(std::vector<uint8_t>(platform::video_memory(), platform::video_memory() + platform::video_bytes),
+              before);
+}
+
+std::vector<std::string> numbered_items(int count) {
+    std::vector<std::string> items;
+    for (int k = 1; k <= count; ++k) items.push_back(" pozycja " + std::string(k < 10 ? " " : "") + std::to_string(k));
+    return items;
+}
+
+TEST_F(Menu, OnlyTwentyTwoOfTwentyFiveItemsAreShown) {
+    open("Up Enter");
+    std::vector<std::string> texts = numbered_items(25);
+    std::vector<std::string_view> items(texts.begin(), texts.end());
+    int16_t result = -1;
+    textui::menu_restore = false;
+    textui::list_menu(40, 1, "", "", items.data(), 25, 1, textui::menu_colors, result);
+    EXPECT_EQ(result, 22);  // Up from item 1 reaches the last shown item
+    // no titles: frame rows 1..24, items on rows 2..23
+    EXPECT_EQ(ch(32, 1), 0xC9);
+    EXPECT_EQ(ch(32, 24), 0xC8);
+    EXPECT_EQ(text(35, 23, 11), " pozycja 22");
+    EXPECT_EQ(row_text(25), std::string(80, ' '));  // the desktop's blank row is untouched
+}
+
+TEST_F(Menu, FrameNearTheBottomIsMovedUp) {
+    open("");
+    std::vector<std::string> texts = numbered_items(13);
+    std::vector<std::string_view> items(texts.begin(), texts.end());
+    int16_t result = -1;
+    EXPECT_EQ(halt_code([&] {
+                  textui::list_menu(40, 20, "RODZINA ROZWIAZAN", "Wybierz zagadnienie poczatkowe", items.data(), 13,
+                                    1, textui::menu_colors, result);
+              }),
+              3);
+    // two titles: frame rows 8..25, titles on 9 and 10, line on 11, items on 12..24
+    int left = 40 - 16, right = 40 + 15;  // width 30 + 1 = 31
+    EXPECT_EQ(ch(left, 8), 0xC9);
+    EXPECT_EQ(ch(right, 25), 0xBC);
+    EXPECT_EQ(ch(left, 11), 0xCC);
+    EXPECT_EQ(text(32, 9, 17), "RODZINA ROZWIAZAN");  // (24 + 55 - 17 + 2) div 2
+    EXPECT_EQ(text(left + 1, 10, 30), "Wybierz zagadnienie poczatkowe");
+    for (int k = 1; k <= 13; ++k) EXPECT_EQ(text(35, 11 + k, 11), texts[std::size_t(k - 1)]) << "item " << k;
+}
+
+TEST_F(Menu, LongTitleWidensTheFrameAndTheItemsStayCentred) {
+    open("");
+    const std::string_view items[] = {" Alfa     ", " ANNA 2   "};
+    const std::string title(40, 'W');
+    int16_t result = -1;
+    EXPECT_EQ(halt_code([&] { textui::list_menu(40, 3, title, "", items, 2, 1, textui::menu_colors, result); }), 3);
+    // a = 41: columns 19..60; items from (19 + 60 - 10) div 2 + 1 = 35
+    EXPECT_EQ(ch(19, 3), 0xC9);
+    EXPECT_EQ(ch(60, 3), 0xBB);
+    EXPECT_EQ(text(20, 4, 40), title);
+    EXPECT_EQ(text(35, 6, 10), " Alfa     ");
+    EXPECT_EQ(text(35, 7, 10), " ANNA 2   ");
+}
+
+struct SharedLetter {
+    const char* keys;
+    int16_t result;
+};
+
+class SharedHotLetter : public Menu, public ::testing::WithParamInterface<SharedLetter> {};
+
+TEST_P(SharedHotLetter, ServesTheFirstItemOnly) {
+    open(GetParam().keys);
+    // both begin with A; the second takes its N, the third has no hot key
+    const std::string_view items[] = {" Alfa", " ANNA", " Axa"};
+    int16_t result = -1;
+    textui::list_menu(40, 3, "", "", items, 3, 3, textui::menu_colors, result);
+    EXPECT_EQ(result, GetParam().result);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Keys, SharedHotLetter, ::testing::Values(
+    SharedLetter{"a",        1},
+    SharedLetter{"A",        1},
+    SharedLetter{"n",        2},
+    SharedLetter{"x Enter",  3}));
+// clang-format on
+
+}  // namespace
+}  // namespace textui_test
