@@ -118,6 +118,7 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
 }
 
 bool start(const Options& options, std::string& error) {
+    if (state.backend) state.backend->stop();
     reset_all();
     state.options = options;
     if (state.options.program_path.empty()) state.options.program_path = self_exe();
