@@ -103,8 +103,9 @@ TEST_F(NumericTest, ShortLabelsOnlyForJAndM)
     EXPECT_EQ(short_label(10), "J: y'=-10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)");
     EXPECT_EQ(short_label(13), "M: y'=10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)");
     for (int k = 1; k <= equation_count; ++k) {
-        if (k != 10 && k != 13)
+        if (k != 10 && k != 13) {
             EXPECT_EQ(short_label(k), equation_label(k)) << "k = " << k;
+        }
     }
 }
 

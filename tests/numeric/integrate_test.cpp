@@ -211,17 +211,19 @@ TEST_F(IntegrateTest, NumericSourceWithTheNodesOfOneStep)
 
 TEST_F(IntegrateTest, NumericSourceKeepsTheNodeNotTheStepSum)
 {
+    // From 1 to 1e-30 the step is -1 after rounding and the sum 1 + h is 0:
+    // the source must stand on the node it was asked for.
     problem_index = 4;
     method_index = 6;
     source_start = true;
     Real t_out = 0;
     Real y_out = 0;
-    numeric_source(0.1L, t_out, y_out, true);
-    EXPECT_EQ(y_out, exact(4, 0.1L));
-    numeric_source(0.3L, t_out, y_out, false);
-    numeric_source(0.7L, t_out, y_out, true);
-    EXPECT_EQ(last_t, 0.7L);
-    EXPECT_EQ(t_out, 0.7L);
+    numeric_source(1, t_out, y_out, true);
+    EXPECT_EQ(y_out, exact(4, 1));
+    EXPECT_EQ(last_t, 1);
+    numeric_source(1e-30L, t_out, y_out, true);
+    EXPECT_EQ(last_t, 1e-30L);
+    EXPECT_EQ(t_out, 1e-30L);
 }
 
 TEST_F(IntegrateTest, EndErrorSourceDrawsTheBarAtTheLastNode)
