@@ -22,7 +22,7 @@ namespace detail {
 constinit const int16_t first_page[7]     = { 0, 24,    20,     16,    12,       7,    1 };
 constinit const int16_t last_page[7]      = { 0, 26,    23,     19,    15,       11,   6 };
 constinit const int16_t step_limits[7]    = { 0, 16,    16,     8,     8,        8,    8 };
-constexpr int16_t slope_divisor_values[7] = { 0, 1,     2,      1,     2,        4,    4 };
+constinit const int16_t slope_divisor_values[7] = { 0, 1,     2,      1,     2,        4,    4 };
 // clang-format on
 
 // Filled on every entry of the screen.

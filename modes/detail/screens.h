@@ -33,6 +33,7 @@ void area_viewport(const graphics::PlotArea& area);
 extern const int16_t first_page[7];
 extern const int16_t last_page[7];
 extern const int16_t step_limits[7];
+extern const int16_t slope_divisor_values[7];
 extern int16_t slope_divisors[7];
 
 // One pass of the primer at the current step_count: sizing, frame, panel,
