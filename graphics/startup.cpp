@@ -127,10 +127,9 @@ void init_driver_dir_fallback() { init_driver_dir_fallback(platform::program_pat
 void init_driver_dir_fallback(std::string_view program_path) {
     // The program sits a fixed-length folder below the driver files' folder.
     const std::string dir = platform::fsplit(program_path).dir;
-    if (dir.size() <= 12)
-        driver_dir_fallback = "/";
-    else
-        driver_dir_fallback = dir.substr(0, dir.size() - 12) + "/";
+    const size_t keep = dir.size() > 12 ? dir.size() - 12 : 0;
+    driver_dir_fallback = dir.substr(0, keep);
+    driver_dir_fallback += '/';
     if (driver_dir_fallback.size() > 67) driver_dir_fallback.resize(67);
 }
 

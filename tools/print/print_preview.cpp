@@ -29,7 +29,7 @@ public:
     Decoder(const std::vector<uint8_t>& in, Page& page) : in_(in), page_(page) {}
 
     bool run(std::string& error) {
-        if (in_.empty()) return fail("empty input: no printer data");
+        if (in_.empty()) fail("empty input: no printer data");
         while (pos_ < in_.size() && error_.empty()) step();
         if (!error_.empty()) {
             error = error_;
