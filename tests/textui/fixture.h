@@ -41,6 +41,8 @@ protected:
     }
     void TearDown() override { stop(); }
     void stop() {
+        // Screens a test left saved (or a halt left behind) go back to the heap.
+        if (started_) textui::pop_all_screens();
         if (started_) platform::stop();
         started_ = false;
         unsetenv("VELDANO_VIDEO_MODE");

@@ -132,6 +132,20 @@ TEST_F(Keys, CheckEscapeSeesAKeyPressedDuringAComputation) {
     EXPECT_LT(polls, 10);
 }
 
+TEST_F(Keys, EscStopsAnIntegrationPassThroughTheInstalledPoll) {
+    numeric::reset_numeric_state();
+    numeric::problem_index = 1;
+    numeric::t_start = 0;
+    numeric::t_end = 1;
+    numeric::calc_status = 0;
+    platform::push_key(27);
+    tone_log_clear();
+    numeric::integrate_range(1, 1, 1, 8);
+    EXPECT_EQ(numeric::calc_status, -2);
+    EXPECT_FALSE(platform::key_pressed());
+    EXPECT_EQ(sounded(), (Tones{{782, 70}}));
+}
+
 TEST_F(Keys, WaitEscapeSoundsForEveryKey) {
     stop();
     start("a Up Esc");

@@ -1,4 +1,6 @@
 // The list selection menu: placement, hot keys, the key loop and closing.
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "fixture.h"
@@ -149,6 +151,42 @@ TEST_F(Menu, KeysTypedAheadAreDropped) {
     open("Enter");
     platform::push_key('K');
     EXPECT_EQ(main_menu(1), 1);
+}
+
+// ---------------------------------------------------------------- help on F1
+
+class MenuHelp : public Menu {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("veldano_menu_help_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        textui::help_path = (dir_ / "VELDANO.HLP").string();
+        // topics 1..3; item 2 of the main menu shows topic 3
+        std::ofstream(textui::help_path, std::ios::binary) << "1 1 2\r\nt1\r\nt2\r\npomoc 3a\r\npomoc 3b\r\n";
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        Menu::TearDown();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(MenuHelp, F1ShowsTheTopicOfTheItemUnderTheBar) {
+    open("Down F1");
+    textui::set_help_topics(7, 1, 1);
+    EXPECT_EQ(halt_code([this] { main_menu(1); }), 3);
+    EXPECT_EQ(text(11, 12, 8), "pomoc 3a");
+    EXPECT_EQ(text(11, 13, 8), "pomoc 3b");
+    EXPECT_EQ(text(35, 25, 12), "Esc - powrot");
+}
+
+TEST_F(MenuHelp, AfterHelpTheBarIsWhereItWas) {
+    open("Down F1 Esc Enter");
+    textui::set_help_topics(7, 1, 1);
+    textui::menu_restore = false;
+    EXPECT_EQ(main_menu(1), 2);
+    EXPECT_TRUE(attrs_are(22, 9, 36, 0x1F));
+    EXPECT_EQ(text(22, 12, 8), " porowny");  // the menu is back where the help stood
 }
 
 // ---------------------------------------------------------------- closing
