@@ -18,6 +18,7 @@ uint16_t page_end;
 namespace {
 
 struct TWindowsState {
+    bool started;
     uint8_t start_mode;
     const uint8_t* text_base;  // nullptr until a page was opened
     uint16_t line_offset;
@@ -76,6 +77,7 @@ void init_TWindows() {
     }
     if (mode == 3) attr = 0x17;
     tw = TWindowsState{};
+    tw.started = true;
     tw.start_mode = uint8_t(mode);
     beep_on = true;
     last_key = 0;
@@ -100,9 +102,11 @@ void twindows_check(bool ok, uint8_t code) {
 }
 
 void reset_text_screen() {
-    platform::set_text_mode(tw.start_mode);
+    // A package that reports before TWindows started still gets the machine's own mode.
+    int mode = tw.started ? tw.start_mode : platform::start_video_mode();
+    platform::set_text_mode(mode);
     platform::set_text_attr(0x07);
-    platform::set_cursor_type(tw.start_mode == 7 ? cursor_shape_mono : cursor_shape_colour);
+    platform::set_cursor_type(mode == 7 ? cursor_shape_mono : cursor_shape_colour);
 }
 
 void get_firstline(const uint8_t* table, uint16_t page, std::string& line) {
