@@ -385,6 +385,31 @@ TEST_F(Graph, CoordinatesFarOffTheScreenAreHarmless) {
     EXPECT_EQ(count(6), 640 * 480);
 }
 
+TEST_F(Graph, ViewportsOffTheScreenAreRefused) {
+    struct Case {
+        int16_t x1, y1, x2, y2;
+    };
+    // clang-format off
+    //  corners
+    const Case cases[] = {
+        {-1, 0,   100, 100},
+        {0,  -1,  100, 100},
+        {0,  0,   640, 100},
+        {0,  0,   100, 480},
+        {50, 0,   49,  100},
+    };
+    // clang-format on
+    set_viewport(10, 10, 20, 20, true);
+    for (const Case& c : cases) {
+        set_viewport(c.x1, c.y1, c.x2, c.y2, false);
+        EXPECT_EQ(graph_result(), gr_error) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+        EXPECT_EQ(get_viewport_settings().x1, 10);
+        EXPECT_TRUE(get_viewport_settings().clip);
+    }
+    set_viewport(0, 0, 639, 479, false);
+    EXPECT_EQ(graph_result(), gr_ok);
+}
+
 TEST_F(Graph, ClearViewportFillsOnlyTheViewportWithTheBackground) {
     set_fill_style(solid_fill, 7);
     bar(0, 0, 639, 479);
@@ -477,20 +502,23 @@ TEST_F(Graph, HatchPatternsShowTheirLines) {
     }
 }
 
-TEST_F(Graph, FillPatternsRepeatEveryEightPixels) {
+TEST_F(Graph, FillPatternsRepeatEveryEightPixelsWithBackgroundGaps) {
+    set_bk_color(2);
     for (int16_t p = line_fill; p <= close_dot_fill; ++p) {
         clear_device();
         set_fill_style(p, 9);
         bar(0, 0, 31, 31);
-        bool some = false, gaps = false;
+        int fill = 0, gaps = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {
                 EXPECT_EQ(at(x, y), at(x + 8, y)) << p;
                 EXPECT_EQ(at(x, y), at(x, y + 8)) << p;
-                some |= at(x, y) == 9;
-                gaps |= at(x, y) == 0;
+                fill += at(x, y) == 9;
+                gaps += at(x, y) == 2;
             }
-        EXPECT_TRUE(some && gaps) << p;
+        EXPECT_GT(fill, 0) << p;
+        EXPECT_GT(gaps, 0) << p;
+        EXPECT_EQ(fill + gaps, 24 * 24) << p;
     }
     set_fill_style(user_fill, 1);
     EXPECT_EQ(graph_result(), gr_error);
@@ -530,6 +558,44 @@ TEST_F(Graph, CircleIsFlattenedAt640x350) {
                 EXPECT_EQ(at(640 - x, y), 15);
                 EXPECT_EQ(at(x, 350 - y), 15);
             }
+}
+
+// Every outline pixel lies within half a pixel of the ideal curve, measured
+// along its column or along its row, and no column or row of it is missed.
+TEST_F(Graph, OutlinePixelsAreTheNearestToTheIdealCurve) {
+    struct Case {
+        int16_t mode, radius;
+        int rx, ry;
+    };
+    // clang-format off
+    // mode     radius  x radius  y radius
+    const Case cases[] = {
+        {vga_hi,  50,     50,       50},
+        {vga_hi,  7,      7,        7},
+        {vga_hi,  200,    200,      200},
+        {vga_med, 100,    100,      73},
+        {vga_lo,  90,     90,       38},
+        {vga_med, 4,      4,        3},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        start(c.mode);
+        circle(320, 100, c.radius);
+        std::vector<bool> column(c.rx + 1), row(c.ry + 1);
+        for (int y = 0; y <= c.ry + 1; ++y)
+            for (int x = 0; x <= c.rx + 1; ++x) {
+                if (at(320 + x, 100 + y) == 0) continue;
+                ASSERT_LE(x, c.rx);
+                ASSERT_LE(y, c.ry);
+                column[x] = row[y] = true;
+                const double ideal_y = c.ry * std::sqrt(1.0 - double(x) * x / (double(c.rx) * c.rx));
+                const double ideal_x = c.rx * std::sqrt(1.0 - double(y) * y / (double(c.ry) * c.ry));
+                EXPECT_TRUE(std::abs(y - ideal_y) <= 0.5 || std::abs(x - ideal_x) <= 0.5)
+                    << c.radius << " mode " << c.mode << ": " << x << "," << y;
+            }
+        for (int x = 0; x <= c.rx; ++x) EXPECT_TRUE(column[x]) << c.radius << " column " << x;
+        for (int y = 0; y <= c.ry; ++y) EXPECT_TRUE(row[y]) << c.radius << " row " << y;
+    }
 }
 
 TEST_F(Graph, ThickCircleIsThreeRingsWithoutDashes) {
@@ -673,6 +739,8 @@ TEST_F(Graph, ImageSizeCountsFourPlanesPerRow) {
         {0, 0,   8,   0,     14},
         {9, 1,   0,   0,     22},     // corners in any order
         {0, 0,   639, 16,    5446},
+        {0, 0,   15,  8190,  65534},  // the largest that fits
+        {0, 0,   7,   16382, 0},      // 65,538
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(image_size(c.x1, c.y1, c.x2, c.y2), c.want) << c.x2 << "," << c.y2;
