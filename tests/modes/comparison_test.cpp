@@ -157,14 +157,14 @@ TEST_F(Comparison, PrinterNotReadyShowsTheAlarmAndRestoresTheScreen)
     const std::vector<uint8_t> before = framebuffer();
     TearDown();
 
-    // The alarm waits for Esc; the script then ends in the key loop.
-    EXPECT_EQ(run_screen(1, "D"), 3);
-    EXPECT_GE(last_index(" AWARIA DRUKARKI ? "), 0);
-    // The box over the key bar, red.
-    EXPECT_EQ(pixel(435, 242), 4);
-    TearDown();
-
+    // The alarm over key bar 1 waits for Esc; the script then ends in the key loop.
     EXPECT_EQ(run_screen(1, "D Esc"), 3);
+    const int alarm = last_index(" AWARIA DRUKARKI ? ");
+    ASSERT_GE(alarm, 0);
+    EXPECT_EQ(texts()[alarm].color, 15);
+    EXPECT_EQ(texts()[alarm].x, 607);
+    EXPECT_EQ(texts()[alarm].y, 262);
+    EXPECT_LT(last_index("Esc         "), alarm);
     EXPECT_TRUE(framebuffer() == before);
 }
 

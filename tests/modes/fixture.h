@@ -59,6 +59,7 @@ protected:
             return;
         if (graphics::graphics_active)
             graphics::stop_graphics();
+        textui::pop_all_screens();
         platform::stop();
         started_ = false;
     }
