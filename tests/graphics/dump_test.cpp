@@ -1,4 +1,7 @@
 // The screen dump, byte for byte, in every printer mode.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,40 @@ TEST_F(Dump, WriteFailureStopsTheBitImageDumpAtOnce) {
     graphics::dump_screen(0);
     EXPECT_NE(graphics::dump_result, 0);
     EXPECT_TRUE(platform::key_pressed());
+}
+
+// The file may grow only so far: the write that crosses the limit fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit l = old_;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int);
+};
+
+TEST_F(Dump, WriteFailureInALineEndStopsBeforeItsKeyTest) {
+    // Line 1 complete (its end tests for a key once), line 2 fails in its zero bytes.
+    constexpr size_t line = 12 + 5 + 350 + 16 + 2;
+    constexpr size_t limit = 3 + line + 17 + 350 + 5;
+    start_screen("wait:2 x");
+    {
+        FileSizeLimit guard(limit);
+        graphics::dump_screen(0);
+    }
+    EXPECT_NE(graphics::dump_result, 0);
+    EXPECT_EQ(printed().size(), limit);
+    EXPECT_TRUE(platform::key_pressed());  // the second poll is this one
 }
 
 TEST_F(Dump, EscBetweenLinesEndsWithTheAbortLine) {
