@@ -65,6 +65,7 @@ struct FaultName {
 
 // clang-format off
 // VELDANO_FAULT    fault raised at the first key wait of a teaching screen
+//                  (with "@menu" after the name: of the main menu)
 constexpr FaultName fault_names[] = {
     {"div",           Fault::div},           // x87, long double
     {"div-sse",       Fault::div_sse},       // SSE, double
@@ -92,6 +93,7 @@ constexpr const char* fault_heap_limit = "1048576";
 struct FaultState {
     detail::Recovery* innermost;
     Fault requested;
+    bool in_menu;  // raised at the first key wait of the main menu instead
     bool armed;
     bool installed;
     bool reporting;
@@ -209,6 +211,7 @@ std::string_view fault_text(int code) {
 void report_exit(int code) {
     const std::string_view text = fault_text(code);
     if (text.empty()) return;
+    state.reporting = true;
     if (graphics::graphics_active) textui::leave_graphics();
     textui::open_frame(text, report_line, textui::dialog_colors, 3, 78, 17, 20);
     textui::show_keybar(13);
@@ -233,10 +236,17 @@ void pop_recovery(Recovery& r) {
 
 void prepare_requested_fault() {
     state.requested = Fault::none;
+    state.in_menu = false;
     const char* value = std::getenv("VELDANO_FAULT");
     if (value == nullptr) return;
+    std::string_view name = value;
+    constexpr std::string_view menu_suffix = "@menu";
+    if (name.size() > menu_suffix.size() && name.substr(name.size() - menu_suffix.size()) == menu_suffix) {
+        name.remove_suffix(menu_suffix.size());
+        state.in_menu = true;
+    }
     for (const FaultName& n : fault_names)
-        if (n.name == value) state.requested = n.fault;
+        if (n.name == name) state.requested = n.fault;
     if (state.requested == Fault::heap) setenv("VELDANO_HEAP_LIMIT", fault_heap_limit, 0);
 }
 
@@ -308,12 +318,15 @@ void reset_fp_after_fault() {
 }  // namespace shell
 
 // The first key wait of a teaching screen is the first read of the keyboard
-// while a graphics screen is shown. The link redirects the keyboard reads of
-// every package through here (see shell/CMakeLists.txt), so the diagnostic
-// needs no hook in the packages it tests.
+// while a graphics screen is shown; that of the main menu the first read on
+// a text screen once the desktop is saved. The link redirects the keyboard
+// reads of every package through here (see shell/CMakeLists.txt), so the
+// diagnostic needs no hook in the packages it tests.
 extern "C" uint8_t __real__ZN8platform8read_keyEv();
 extern "C" uint8_t __wrap__ZN8platform8read_keyEv() {
-    if (shell::state.armed && graphics::graphics_active) {
+    const bool due = shell::state.in_menu ? !graphics::graphics_active && textui::saved_screens > 0
+                                          : graphics::graphics_active;
+    if (shell::state.armed && due) {
         shell::state.armed = false;
         shell::raise_fault(shell::state.requested);
     }
