@@ -13,9 +13,13 @@ constexpr uint64_t unlimited_report = 16u * 1024 * 1024;
 // Blocks are counted in the 8-byte granules of the classic heap manager.
 constexpr uint64_t granule = 8;
 
+// Every block is on one list, so that the end of a run can hand all of them
+// back, as the machine did when a program ended.
 struct Header {
     uint64_t size;  // rounded
     uint64_t pad;   // keeps the block 16-byte aligned
+    Header* prev;
+    Header* next;
 };
 
 struct HeapState {
@@ -23,6 +27,7 @@ struct HeapState {
     uint64_t used;
     uint32_t blocks;
     HeapErrorHook hook;
+    Header* newest;
 };
 constinit HeapState state{};
 
@@ -51,6 +56,10 @@ void* heap_alloc(uint32_t size) {
     }
     auto* header = static_cast<Header*>(raw);
     header->size = bytes;
+    header->prev = state.newest;
+    header->next = nullptr;
+    if (state.newest) state.newest->next = header;
+    state.newest = header;
     state.used += bytes;
     ++state.blocks;
     return header + 1;
@@ -59,9 +68,11 @@ void* heap_alloc(uint32_t size) {
 void heap_free(void* block) {
     if (!block) return;
     Header* header = static_cast<Header*>(block) - 1;
-    // A block from before the last reset must not take the count below zero.
-    state.used -= header->size < state.used ? header->size : state.used;
-    if (state.blocks) --state.blocks;
+    if (header->prev) header->prev->next = header->next;
+    if (header->next) header->next->prev = header->prev;
+    if (state.newest == header) state.newest = header->prev;
+    state.used -= header->size;
+    --state.blocks;
     std::free(header);
 }
 
@@ -82,9 +93,16 @@ void heap_start(uint64_t limit_bytes) {
     state.limit = limit_bytes;
 }
 
-// Blocks still held by a program that ended are left to the system: their
-// owners may still point at them.
-void heap_reset() { state = HeapState{}; }
+// The end of a run frees every block still held; their owners are started
+// afresh before they are used again.
+void heap_reset() {
+    while (state.newest) {
+        Header* older = state.newest->prev;
+        std::free(state.newest);
+        state.newest = older;
+    }
+    state = HeapState{};
+}
 
 }  // namespace detail
 }  // namespace platform

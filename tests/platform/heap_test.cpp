@@ -85,4 +85,15 @@ TEST_F(Heap, WithoutALimitRequestsSucceedAndPlentyIsReportedFree) {
     heap_free(big);
 }
 
+// A program that ends while it holds saved screens must not leak them: the
+// sanitizer build runs every ended program through here.
+TEST_F(Heap, TheEndOfARunHandsBackEveryBlockStillHeld) {
+    heap_alloc(4011);
+    heap_alloc(56006);
+    EXPECT_EQ(heap_blocks_in_use(), 2u);
+    restart();
+    EXPECT_EQ(heap_blocks_in_use(), 0u);
+    EXPECT_GE(mem_avail(), 16u * 1024 * 1024 - 1);
+}
+
 }  // namespace
