@@ -178,7 +178,8 @@ TEST(PrintPreview, MalformedAndTruncatedStreamsAreRefused) {
 TEST(PrintPreview, ProgramExitsWith2OnBadInput) {
     const std::string dir = ::testing::TempDir() + "veldano_print_" + std::to_string(getpid());
     const std::string prn = dir + "_cut.prn", png = dir + "_cut.png", err = dir + "_err.txt";
-    std::ofstream(prn, std::ios::binary) << std::string("\x1b\x33\x18            \x1b*\x00\x5e\x01\x00\x00", 24);
+    static const char cut[] = "\x1b\x33\x18            \x1b*\x00\x5e\x01\x00\x00";  // 350 columns announced, 2 sent
+    std::ofstream(prn, std::ios::binary) << std::string(cut, sizeof cut - 1);
     struct Case {
         std::string args;
     };
