@@ -180,13 +180,16 @@ TEST(PrintPreview, ProgramExitsWith2OnBadInput) {
     const std::string prn = dir + "_cut.prn", png = dir + "_cut.png", err = dir + "_err.txt";
     static const char cut[] = "\x1b\x33\x18            \x1b*\x00\x5e\x01\x00\x00";  // 350 columns announced, 2 sent
     std::ofstream(prn, std::ios::binary) << std::string(cut, sizeof cut - 1);
+    const std::string good = dir + "_good.prn";
+    std::ofstream(good, std::ios::binary) << "\x1b\x33\x18\r\n";
     struct Case {
         std::string args;
     };
     const Case cases[] = {
-        {prn + " " + png},           // truncated
-        {dir + "_missing.prn " + png},  // no such file
-        {prn},                       // no output named
+        {prn + " " + png},                        // truncated
+        {dir + "_missing.prn " + png},            // no such file
+        {prn},                                    // no output named
+        {good + " /nonexistent-veldano/x.png"},   // the page cannot be written
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -201,6 +204,7 @@ TEST(PrintPreview, ProgramExitsWith2OnBadInput) {
         EXPECT_FALSE(std::getline(in, second));  // one line
     }
     std::remove(prn.c_str());
+    std::remove(good.c_str());
     std::remove(err.c_str());
 }
 

@@ -3,17 +3,13 @@
 // dot row is 3 of those, so eight pin rows fill the 24/216 inch of a line.
 #include "tools/print/print_preview.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/platform.h"
+#include "platform/png.h"
 
 namespace print_preview {
 
@@ -253,41 +249,13 @@ bool decode(const std::vector<uint8_t>& stream, Page& page, std::string& error) 
 }
 
 bool write_png(const std::string& path, const Page& page, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        std::fclose(f);
-        error = "cannot write " + path + ": out of memory";
-        return false;
-    }
-    std::vector<uint8_t> row(size_t(page.width));
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        error = "cannot write " + path;
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(page.width), png_uint_32(page.height), 8, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < page.height; ++y) {
-        for (int x = 0; x < page.width; ++x) row[size_t(x)] = page.dots[size_t(y) * page.width + x] ? 0 : 255;
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    // Paper white and ink black, from the 16-colour palette.
+    constexpr uint8_t paper = 15, ink = 0;
+    std::vector<uint8_t> indices(page.dots.size());
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = page.dots[i] ? ink : paper;
+    if (platform::write_png(path, page.width, page.height, indices.data())) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 int run_print(int argc, const char* const* argv, std::FILE* err) {

@@ -29,7 +29,7 @@ struct Page {
 // malformed or truncated input.
 bool decode(const std::vector<uint8_t>& stream, Page& page, std::string& error);
 
-// Black dots on white, 8-bit grey.
+// Black dots on white paper.
 bool write_png(const std::string& path, const Page& page, std::string& error);
 
 // The whole program on its arguments (argv[0] is the program name); returns
