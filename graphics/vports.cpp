@@ -364,7 +364,7 @@ void activate_last_viewport() {
     platform::set_text_style(v.font, v.direction, v.char_size);
     platform::set_text_justify(v.horiz, v.vert);
     platform::set_line_style(v.line_style, v.line_pattern, v.thickness);
-    // A user pattern cannot be set back from its number; the solid fill stands in.
+    // A user pattern cannot be set again from its number: the library keeps the one it has.
     if (v.fill_pattern != platform::user_fill)
         platform::set_fill_style(v.fill_pattern, v.fill_color);
     platform::move_to(v.cur_x, v.cur_y);
