@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@ constexpr uint64_t blink_half_ms = 125;   // the text cursor is on, then off, th
 constexpr int idle_wait_ms = 500;         // nothing to blink: wake up this seldom
 constexpr int audio_rate_hz = 48000;
 constexpr int16_t speaker_amplitude = 4000;
+constexpr const char* no_display = "no display available (X11 or Wayland)";
 
 // The square wave generator; the audio thread reads the frequency without a
 // lock, so nothing here can be left locked when a quit unwinds the program.
@@ -63,8 +65,19 @@ public:
         // Ctrl+C in the terminal should still end a program that hangs.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        // Nothing to connect to: say so in one line, before the libraries
+        // that SDL probes print their own complaints.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            error = no_display;
+            return false;
+        }
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error);
         sdl_started_ = true;
+        if (!shows_a_display()) {
+            error = no_display;
+            close_all();
+            return false;
+        }
 
         int width = 960, height = 720;
         SDL_Rect usable;
@@ -77,8 +90,7 @@ public:
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail(error);
         SDL_SetWindowMinimumSize(window_, 320, 240);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        create_renderer();
         if (!renderer_) return fail(error);
         SDL_StartTextInput();
         open_audio();
@@ -103,6 +115,7 @@ public:
             return;
         }
         refresh(SDL_GetTicks64());
+        if (!dump_path_.empty()) write_dump();
         const uint64_t pushed_before = pushed_;
         while (pushed_ == pushed_before) {
             const uint64_t now = SDL_GetTicks64();
@@ -142,9 +155,19 @@ public:
     uint64_t now_ms() override { return SDL_GetTicks64(); }
 
 private:
+    // Without a display SDL falls back to drivers that draw nowhere; a
+    // window nobody sees would wait for keys forever. Asked for by name,
+    // they are the user's choice.
+    static bool shows_a_display() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) return false;
+        const bool nowhere = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        return !nowhere || (asked && std::strcmp(asked, driver) == 0);
+    }
+
     bool fail(std::string& error) {
-        error = std::string("veldano: no display available (X11 or Wayland): ") + SDL_GetError() +
-                "; run with --headless";
+        error = std::string(no_display) + ": " + SDL_GetError();
         close_all();
         return false;
     }
@@ -161,6 +184,32 @@ private:
         SDL_AudioSpec have{};
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (audio_ != 0) speaker_.rate_hz = have.freq;
+    }
+
+    // OpenGL drawn by the processor (llvmpipe on a virtual display) costs far
+    // more than SDL's own software renderer: take that one there.
+    void create_renderer() {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && gl_is_software()) {
+            SDL_DestroyRenderer(renderer_);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = nullptr;
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+
+    bool gl_is_software() const {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+        using GetString = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int gl_renderer = 0x1F01;
+        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = get_string ? get_string(gl_renderer) : nullptr;
+        if (!name) return false;
+        const std::string text(reinterpret_cast<const char*>(name));
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+            if (text.find(soft) != std::string::npos) return true;
+        return false;
     }
 
     void close_all() {
@@ -270,23 +319,27 @@ private:
         const size_t source_size = d.graphics ? static_cast<size_t>(d.width) * static_cast<size_t>(d.height)
                                               : static_cast<size_t>(video_bytes);
         const uint8_t* source = d.graphics ? d.pixels : d.cells;
-        const bool same = d.graphics == shown_.graphics && d.width == shown_.width && d.height == shown_.height &&
-                          cursor_on == shown_cursor_on_ && d.cursor_col == shown_.cursor_col &&
+        const bool same = texture_ && d.graphics == shown_.graphics && d.width == shown_.width &&
+                          d.height == shown_.height && d.cursor_col == shown_.cursor_col &&
                           d.cursor_row == shown_.cursor_row && d.cursor_shape == shown_.cursor_shape &&
                           shown_source_.size() == source_size &&
                           std::memcmp(shown_source_.data(), source, source_size) == 0;
-        if (same && !repaint_ && texture_) return;
-        if (!same || !texture_) {
+        if (!same) {
             shown_ = d;
-            shown_cursor_on_ = cursor_on;
             shown_source_.assign(source, source + source_size);
-            if (!upload(d, cursor_on)) return;
+            shown_cursor_on_ = cursor_on;
+            if (!upload_frame(d, cursor_on)) return;
+        } else if (cursor_on != shown_cursor_on_) {
+            shown_cursor_on_ = cursor_on;
+            upload_cursor_cell(d, cursor_on);
+        } else if (!repaint_) {
+            return;
         }
         repaint_ = false;
         paint();
     }
 
-    bool upload(const Display& d, bool cursor_on) {
+    bool upload_frame(const Display& d, bool cursor_on) {
         int w = 0, h = 0;
         draw_frame(d, cursor_on, indices_, w, h);
         if (!texture_ || w != texture_w_ || h != texture_h_) {
@@ -296,14 +349,32 @@ private:
             texture_h_ = h;
             if (!texture_) return false;
         }
-        uint32_t colours[16];
-        for (int i = 0; i < 16; ++i)
-            colours[i] = 0xFF000000u | uint32_t{palette_rgb[i][0]} << 16 | uint32_t{palette_rgb[i][1]} << 8 |
-                         uint32_t{palette_rgb[i][2]};
         argb_.resize(indices_.size());
-        for (size_t i = 0; i < indices_.size(); ++i) argb_[i] = colours[indices_[i] & 0x0F];
+        for (size_t i = 0; i < indices_.size(); ++i) argb_[i] = argb_colour(indices_[i]);
         SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * static_cast<int>(sizeof(uint32_t)));
         return true;
+    }
+
+    // A blink changes one cell: only that cell goes to the texture again.
+    void upload_cursor_cell(const Display& d, bool cursor_on) {
+        const int col = d.cursor_col, row = d.cursor_row;
+        if (col < 1 || col > text_cols || row < 1 || row > text_rows) return;
+        detail::draw_text_cell(d.cells, &text_glyph, col, row, indices_.data());
+        if (cursor_on) detail::draw_text_cursor(d.cells, col, row, d.cursor_shape, indices_.data());
+        const SDL_Rect cell{(col - 1) * detail::cell_width_px, (row - 1) * detail::cell_height_px,
+                            detail::cell_width_px, detail::cell_height_px};
+        for (int y = cell.y; y < cell.y + cell.h; ++y)
+            for (int x = cell.x; x < cell.x + cell.w; ++x) {
+                const size_t i = static_cast<size_t>(y) * detail::text_width_px + static_cast<size_t>(x);
+                argb_[i] = argb_colour(indices_[i]);
+            }
+        const size_t first = static_cast<size_t>(cell.y) * detail::text_width_px + static_cast<size_t>(cell.x);
+        SDL_UpdateTexture(texture_, &cell, &argb_[first], detail::text_width_px * static_cast<int>(sizeof(uint32_t)));
+    }
+
+    static uint32_t argb_colour(uint8_t colour) {
+        const uint8_t* rgb = palette_rgb[colour & 0x0F];
+        return 0xFF000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]};
     }
 
     // Drawn at the renderer's output size, which is the drawable size on a
@@ -319,14 +390,16 @@ private:
         SDL_RenderPresent(renderer_);
     }
 
-    // The emulated frame without the cursor, for comparing a window run with
-    // a headless one.
+    // The emulated frame without the cursor, at every key wait and at the
+    // end, for comparing a window run with a headless one. Renamed into
+    // place, so that a reader never sees half a file.
     void write_dump() const {
         const Display d = display();
         std::vector<uint8_t> frame;
         int w = 0, h = 0;
         draw_frame(d, false, frame, w, h);
-        write_png(dump_path_, w, h, frame.data());
+        const std::string part = dump_path_ + ".part";
+        if (write_png(part, w, h, frame.data())) std::rename(part.c_str(), dump_path_.c_str());
     }
 
     SDL_Window* window_ = nullptr;

@@ -15,23 +15,25 @@ constexpr int text_height_px = 25 * cell_height_px;
 
 using GlyphFn = const uint8_t* (*)(uint8_t code);
 
-// Fills out (text_width_px * text_height_px colour numbers) from video memory.
-// The blink bit is not shown: the background is bits 4-6 only.
-inline void draw_text_cells(const uint8_t* cells, GlyphFn glyph, uint8_t* out) {
-    for (int row = 0; row < 25; ++row) {
-        for (int col = 0; col < 80; ++col) {
-            const uint8_t code = cells[(row * 80 + col) * 2];
-            const uint8_t attr = cells[(row * 80 + col) * 2 + 1];
-            const uint8_t fg = attr & 0x0F;
-            const uint8_t bg = (attr >> 4) & 0x07;
-            const uint8_t* rows = glyph(code);
-            for (int y = 0; y < cell_height_px; ++y) {
-                uint8_t* px = out + (row * cell_height_px + y) * text_width_px + col * cell_width_px;
-                const uint8_t bits = rows[y];
-                for (int x = 0; x < cell_width_px; ++x) px[x] = (bits & (0x80 >> x)) ? fg : bg;
-            }
-        }
+// Draws cell (col, row), 1-based, of video memory into out (text_width_px *
+// text_height_px colour numbers). The blink bit is not shown: the background
+// is bits 4-6 only.
+inline void draw_text_cell(const uint8_t* cells, GlyphFn glyph, int col, int row, uint8_t* out) {
+    const uint8_t code = cells[((row - 1) * 80 + (col - 1)) * 2];
+    const uint8_t attr = cells[((row - 1) * 80 + (col - 1)) * 2 + 1];
+    const uint8_t fg = attr & 0x0F;
+    const uint8_t bg = (attr >> 4) & 0x07;
+    const uint8_t* rows = glyph(code);
+    for (int y = 0; y < cell_height_px; ++y) {
+        uint8_t* px = out + ((row - 1) * cell_height_px + y) * text_width_px + (col - 1) * cell_width_px;
+        const uint8_t bits = rows[y];
+        for (int x = 0; x < cell_width_px; ++x) px[x] = (bits & (0x80 >> x)) ? fg : bg;
     }
+}
+
+inline void draw_text_cells(const uint8_t* cells, GlyphFn glyph, uint8_t* out) {
+    for (int row = 1; row <= 25; ++row)
+        for (int col = 1; col <= 80; ++col) draw_text_cell(cells, glyph, col, row, out);
 }
 
 struct CursorRows {

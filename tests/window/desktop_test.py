@@ -1,0 +1,361 @@
+#!/usr/bin/env python3
+"""VELDANO in a real window under Xvfb, typed at with xdotool.
+
+Checks what a person at the desktop sees: the window shows the emulated screen
+as a 4:3 picture, the keys typed give the same screens as the same keys in a
+headless run, the speaker sounds its square wave, closing the window or
+answering the quit question ends the program with exit code 0, and a program
+waiting for a key sleeps. Without a display the program says so and fails.
+
+usage: desktop_test.py VELDANO SEND_CLOSE
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+PALETTE = [
+    (0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
+    (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
+    (255, 85, 255), (255, 255, 85), (255, 255, 255),
+]
+BLACK, BLUE, RED, BROWN, GREY, YELLOW, WHITE = 0, 1, 4, 6, 7, 14, 15
+WAIT_S = 60  # a generous bound for a sanitizer build on a busy machine
+
+failures = []
+
+
+def check(ok, message):
+    if not ok:
+        failures.append(message)
+        print("FAIL: " + message, flush=True)
+    return ok
+
+
+def wait_until(condition, what, timeout=WAIT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise RuntimeError("gave up waiting for " + what)
+
+
+# ------------------------------------------------------------------ pictures
+
+class Picture:
+    """RGB pixels, read through ImageMagick as binary PPM."""
+
+    def __init__(self, ppm):
+        parts = []
+        pos = 0
+        while len(parts) < 4:
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            if ppm[pos:pos + 1] == b"#":
+                pos = ppm.index(b"\n", pos)
+                continue
+            end = pos
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            parts.append(ppm[pos:end])
+            pos = end
+        if parts[0] != b"P6" or parts[3] != b"255":
+            raise ValueError("not an 8-bit PPM")
+        self.width, self.height = int(parts[1]), int(parts[2])
+        self.data = ppm[pos + 1:pos + 1 + self.width * self.height * 3]
+
+    @staticmethod
+    def from_file(path):
+        return Picture(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                                      stdout=subprocess.PIPE).stdout)
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+
+def picture_rect(w, h):
+    """Where the 4:3 picture of the emulated screen lies in a window."""
+    if w * 3 > h * 4:
+        pw, ph = h * 4 // 3, h
+    else:
+        pw, ph = w, w * 3 // 4
+    return (w - pw) // 2, (h - ph) // 2, pw, ph
+
+
+class Shot:
+    """A screenshot of the window, addressed in emulated pixels."""
+
+    def __init__(self, picture, frame_w, frame_h):
+        self.picture = picture
+        self.frame_w, self.frame_h = frame_w, frame_h
+        self.rect = picture_rect(picture.width, picture.height)
+
+    def emulated(self, ex, ey):
+        x0, y0, pw, ph = self.rect
+        # the centre of the emulated pixel: safe from rounding at its edges
+        return self.picture.at(x0 + (2 * ex + 1) * pw // (2 * self.frame_w),
+                               y0 + (2 * ey + 1) * ph // (2 * self.frame_h))
+
+    def cell_colours(self, col, row):
+        """The palette colours seen in text cell (col, row), 1-based."""
+        seen = set()
+        for y in range((row - 1) * 16, row * 16):
+            for x in range((col - 1) * 8, col * 8):
+                rgb = self.emulated(x, y)
+                seen.add(PALETTE.index(rgb) if rgb in PALETTE else rgb)
+        return seen
+
+
+def compare_shot_with_frame(shot, frame, label, text_mode):
+    """Every emulated pixel must be in the window; only the cursor's cell may differ."""
+    bad_cells = set()
+    first_bad = None
+    for ey in range(frame.height):
+        for ex in range(frame.width):
+            if shot.emulated(ex, ey) != frame.at(ex, ey):
+                bad_cells.add((ex // 8, ey // 16) if text_mode else (ex, ey))
+                first_bad = first_bad or (ex, ey, shot.emulated(ex, ey), frame.at(ex, ey))
+    allowed = 1 if text_mode else 0
+    check(len(bad_cells) <= allowed,
+          f"{label}: the window differs from the emulated frame in {len(bad_cells)} cells/pixels, "
+          f"first at {first_bad}")
+    # outside the picture: black bars only
+    x0, y0, pw, ph = shot.rect
+    p = shot.picture
+    for x, y in [(0, 0), (p.width - 1, p.height - 1)]:
+        if not (x0 <= x < x0 + pw and y0 <= y < y0 + ph):
+            check(p.at(x, y) == (0, 0, 0), f"{label}: the bar at ({x},{y}) is {p.at(x, y)}, not black")
+
+
+# ------------------------------------------------------------------ the programs
+
+class Xvfb:
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
+
+
+def headless_frame(veldano, keys, workdir, name):
+    """The last snapshot of a headless run that types keys, then waits."""
+    shots = os.path.join(workdir, "headless-" + name)
+    env = dict(os.environ, VELDANO_VIDEO="headless")
+    env.pop("VELDANO_WINDOW_DUMP", None)
+    result = subprocess.run([veldano, "--headless", "--keys", keys, "--snapshot-dir", shots], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=WAIT_S)
+    if result.returncode != 3:
+        raise RuntimeError(f"headless run '{keys}' ended with {result.returncode}: {result.stderr.decode()}")
+    pngs = sorted(f for f in os.listdir(shots) if f.endswith(".png"))
+    with open(os.path.join(shots, pngs[-1]), "rb") as f:
+        return f.read()
+
+
+class Window:
+    """veldano in the virtual display, its window, and the frame it shows at its key wait."""
+
+    def __init__(self, veldano, display, workdir, name):
+        self.dump = os.path.join(workdir, name + "-frame.png")
+        self.audio = os.path.join(workdir, name + "-speaker.raw")
+        self.workdir, self.name = workdir, name
+        self.env = dict(os.environ, DISPLAY=display, VELDANO_WINDOW_DUMP=self.dump,
+                        SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
+        for var in ("VELDANO_VIDEO", "WAYLAND_DISPLAY"):
+            self.env.pop(var, None)
+        # The desktop libraries (D-Bus, the OpenGL driver that SDL loads and
+        # unloads) keep blocks that a sanitizer build would report as leaks
+        # of the program; the headless tests check the program's own.
+        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        self.process = subprocess.Popen([veldano], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE)
+        self.id = wait_until(self._find, "the VELDANO window")
+        self.xdotool("windowfocus", "--sync", self.id)
+
+    def _find(self):
+        if self.process.poll() is not None:
+            raise RuntimeError(f"veldano ended with {self.process.returncode}: {self.process.stderr.read().decode()}")
+        found = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid), "--name", "^VELDANO$"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        ids = found.stdout.split()
+        return ids[0].decode() if ids else None
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def frame_bytes(self):
+        try:
+            with open(self.dump, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def wait_for_frame(self, expected, label):
+        """Waits until the program waits for a key with the expected screen."""
+        try:
+            wait_until(lambda: self.frame_bytes() == expected, label)
+            return True
+        except RuntimeError:
+            keep = os.path.join(self.workdir, label.replace(" ", "_"))
+            with open(keep + "-headless.png", "wb") as f:
+                f.write(expected)
+            if self.frame_bytes():
+                shutil.copy(self.dump, keep + "-window.png")
+            check(False, f"{label}: the window's screen is not the headless one (kept as {keep}-*.png)")
+            return False
+
+    def shot(self, label):
+        path = os.path.join(self.workdir, label.replace(" ", "_") + "-window-shot.png")
+        subprocess.run(["import", "-window", self.id, path], env=self.env, check=True)
+        frame = Picture.from_file(self.dump)
+        shot = Shot(Picture.from_file(path), frame.width, frame.height)
+        compare_shot_with_frame(shot, frame, label, text_mode=(frame.width, frame.height) == (640, 400))
+        return shot
+
+    def cpu_ticks(self):
+        with open(f"/proc/{self.process.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime + stime
+
+    def exit_code(self):
+        try:
+            return self.process.wait(timeout=WAIT_S)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return "still running"
+
+
+# ------------------------------------------------------------------ the checks
+
+def check_no_display(veldano):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "VELDANO_VIDEO")}
+    result = subprocess.run([veldano], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT_S)
+    err = result.stderr.decode()
+    check(result.returncode != 0, "without a display veldano must fail")
+    check("--headless" in err and "display" in err, f"without a display the message must say so: {err!r}")
+
+
+def check_title_screen(shot):
+    check(shot.cell_colours(1, 1) == {BROWN}, f"title: cell (1,1) is {shot.cell_colours(1, 1)}, not brown")
+    banner = set()
+    for row in range(6, 15):
+        for col in range(3, 78):
+            banner |= shot.cell_colours(col, row)
+    check(banner == {BROWN, YELLOW}, f"title: the banner on rows 6-14 is {banner}, not yellow on brown")
+
+
+def check_main_menu(shot, bar_row):
+    check(shot.cell_colours(1, 1) == {BLACK, GREY}, f"menu: desktop cell (1,1) is {shot.cell_colours(1, 1)}")
+    check(shot.cell_colours(80, 24) == {BLACK, GREY}, f"menu: desktop cell (80,24) is {shot.cell_colours(80, 24)}")
+    check(BLUE in shot.cell_colours(21, 5), f"menu: frame corner (21,5) is {shot.cell_colours(21, 5)}")
+    check(shot.cell_colours(29, 6) == {BLUE, GREY}, f"menu: title at (29,6) is {shot.cell_colours(29, 6)}")
+    for row in range(8, 15):
+        want = {BLUE} if row == bar_row else {GREY}
+        check(shot.cell_colours(57, row) == want, f"menu: item row {row} at column 57 is {shot.cell_colours(57, row)}")
+    check(shot.cell_colours(1, 25) == {GREY}, f"menu: key bar (1,25) is {shot.cell_colours(1, 25)}")
+    check(shot.cell_colours(15, 25) == {RED, GREY}, f"menu: key bar 'E' of Esc is {shot.cell_colours(15, 25)}")
+
+
+def check_speaker(window):
+    """The first tone is the key wait's 782 Hz square wave, read back from SDL's disk audio."""
+    with open(window.audio, "rb") as f:
+        data = f.read()
+    samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
+    start = next((i for i, s in enumerate(samples) if s != 0), None)
+    if not check(start is not None, "speaker: no tone was played"):
+        return
+    end = start
+    while end < len(samples) and samples[end] != 0:
+        end += 1
+    tone = samples[start:end]
+    rising = [i for i in range(1, len(tone)) if tone[i - 1] < 0 <= tone[i]]
+    if not check(len(rising) >= 3, f"speaker: {len(rising)} periods are no square wave"):
+        return
+    period = (rising[-1] - rising[0]) / (len(rising) - 1)
+    freq = 48000 / period
+    check(abs(freq - 782) < 8, f"speaker: the first tone is {freq:.1f} Hz, not 782 Hz")
+    check(len(set(tone)) == 2, f"speaker: the tone has {len(set(tone))} levels, not the two of a square wave")
+
+
+def main():
+    veldano, send_close = sys.argv[1], sys.argv[2]
+    for tool in ("Xvfb", "xdotool", "import", "convert"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed")
+            return SKIP
+    workdir = tempfile.mkdtemp(prefix="veldano-window-")
+    print("pictures in " + workdir, flush=True)
+
+    check_no_display(veldano)
+
+    steps = [("", None), ("Enter", "Return"), ("Enter Down", "Down"), ("Enter Down Down", "Down"),
+             ("Enter Down Down Esc", "Escape")]
+    expected = {keys: headless_frame(veldano, keys, workdir, str(i)) for i, (keys, _) in enumerate(steps)}
+
+    with Xvfb() as x:
+        # Keys typed one at a time, each after the program waits again.
+        window = Window(veldano, x.display, workdir, "typed")
+        for keys, key in steps:
+            if key:
+                window.xdotool("key", key)
+            label = "keys " + (keys or "none")
+            if not window.wait_for_frame(expected[keys], label):
+                break
+            shot = window.shot(label)
+            if keys == "":
+                check_title_screen(shot)
+            elif keys == "Enter":
+                check_main_menu(shot, bar_row=8)
+                before = window.cpu_ticks()
+                time.sleep(5)
+                used = window.cpu_ticks() - before
+                share = 100.0 * used / (5 * os.sysconf("SC_CLK_TCK"))
+                print(f"idle CPU in a key wait: {share:.1f}% of one core", flush=True)
+                check(share < 5, f"idle in a key wait the program uses {share:.1f}% of a core")
+            elif keys == "Enter Down Down":
+                check_main_menu(shot, bar_row=10)
+        window.xdotool("type", "t")
+        code = window.exit_code()
+        check(code == 0, f"'t' on the quit question: exit code {code}, not 0")
+        check_speaker(window)
+
+        # Closing the window ends the program in order.
+        window = Window(veldano, x.display, workdir, "closed")
+        window.wait_for_frame(expected[""], "close: title")
+        window.xdotool("key", "Return")
+        window.wait_for_frame(expected["Enter"], "close: menu")
+        subprocess.run([send_close, window.id], env=window.env, check=True)
+        code = window.exit_code()
+        check(code == 0, f"closing the window: exit code {code}, not 0")
+
+    if failures:
+        print(f"{len(failures)} checks failed; pictures in {workdir}")
+        return 1
+    shutil.rmtree(workdir)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
