@@ -236,7 +236,7 @@ int run(int argc, char** argv) {
     }
     detail::prepare_requested_fault();
     if (!platform::start(options, error)) {
-        std::fprintf(stderr, "veldano: %s (--headless runs without a display)\n", error.c_str());
+        std::fprintf(stderr, "veldano: %s; --headless runs without one\n", error.c_str());
         return 1;
     }
     loop = LoopState{};

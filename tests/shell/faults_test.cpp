@@ -37,7 +37,7 @@ void expect_fault_window(const ProgramRun& r, const std::string& text) {
     EXPECT_TRUE(end.text_mode());
     EXPECT_TRUE(end.blank());
     EXPECT_TRUE(end.cursor_visible);
-    EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;  // no run-time report, no sanitizer report
 }
 
 struct FaultCase {

@@ -123,18 +123,21 @@ inline Snapshot read_snapshot(const std::filesystem::path& file) {
 
 // Runs the program with these keys, extra environment variables and plain
 // arguments; VELDANO_* variables of the test's own environment are cleared.
+// Without headless it runs with no display to open a window on.
 inline ProgramRun run_program(const std::string& keys, const std::vector<std::pair<std::string, std::string>>& env = {},
-                       const std::vector<std::string>& args = {}) {
+                              const std::vector<std::string>& args = {}, bool headless = true) {
     char pattern[] = "/tmp/veldano-shell-XXXXXX";
     const std::filesystem::path dir = mkdtemp(pattern);
     const std::filesystem::path shots = dir / "shots";
     const std::filesystem::path err_file = dir / "stderr.txt";
 
     std::vector<std::string> argv_s = {VELDANO_PROGRAM, "--headless", "--keys", keys, "--snapshot-dir", shots.string()};
+    if (!headless) argv_s.erase(argv_s.begin() + 1);
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     pid_t pid = fork();
     if (pid == 0) {
-        for (const char* v : {"VELDANO_VIDEO_MODE", "VELDANO_FAULT", "VELDANO_HEAP_LIMIT", "VELDANO_PRINTER"})
+        for (const char* v : {"VELDANO_VIDEO", "VELDANO_VIDEO_MODE", "VELDANO_FAULT", "VELDANO_HEAP_LIMIT",
+                              "VELDANO_PRINTER", "DISPLAY", "WAYLAND_DISPLAY"})
             unsetenv(v);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (std::FILE* f = std::freopen(err_file.c_str(), "w", stderr)) (void)f;

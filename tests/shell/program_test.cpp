@@ -424,6 +424,14 @@ TEST(CommandLine, MissingOptionValueIsExitCodeTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+TEST(CommandLine, NoDisplayIsExitCodeOneWithOneLine) {
+    ProgramRun r = run_program("Esc", {}, {}, false);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.snaps.empty());
+}
+
 TEST(CommandLine, ScriptEndWhileWaitingPassesCodeThree) {
     ProgramRun r = run_program("Enter");
     EXPECT_EQ(r.exit_code, 3);
