@@ -41,16 +41,18 @@ constexpr uint32_t pack(const PlotColorFields& f) {
 int16_t field(uint32_t colors, int i) { return int16_t((colors >> (4 * i)) & 0xF); }
 
 // Round half to even, as the FPU does by default; the result must fit 16 bits.
+// rint rather than nearbyint: the same rounding without saving the FPU state,
+// which the long curves of the comparisons feel.
 int16_t to_pixel(Real v) {
     if (std::isnan(v)) return 0;
-    const Real r = std::nearbyint(v);
-    return int16_t(std::clamp(r, Real(std::numeric_limits<int16_t>::min()),
-                              Real(std::numeric_limits<int16_t>::max())));
+    const Real r = std::clamp(v, Real(std::numeric_limits<int16_t>::min()),
+                              Real(std::numeric_limits<int16_t>::max()));
+    return int16_t(std::rint(r));
 }
 
 int16_t to_pixel_sum(int16_t base, Real v) {
     if (std::isnan(v)) return base;
-    return to_pixel(Real(base) + std::nearbyint(v));
+    return to_pixel(Real(base) + std::rint(v));
 }
 
 bool read_number(const std::string& text, Real& v) {
