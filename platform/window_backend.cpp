@@ -3,9 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +22,7 @@ namespace {
 using detail::KeyAction;
 
 constexpr uint64_t live_refresh_ms = 30;  // a running computation looks live at this rate
+constexpr uint64_t drawing_share = 10;    // ... but spends at most a tenth of its time on the picture
 constexpr uint64_t blink_half_ms = 125;   // the text cursor is on, then off, this long
 constexpr int idle_wait_ms = 500;         // nothing to blink: wake up this seldom
 constexpr int audio_rate_hz = 48000;
@@ -93,6 +94,9 @@ public:
         create_renderer();
         if (!renderer_) return fail(error);
         SDL_StartTextInput();
+        // The program has no mouse: its moves must not wake a key wait.
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
+            SDL_EventState(type, SDL_IGNORE);
         open_audio();
         return true;
     }
@@ -105,7 +109,7 @@ public:
     void present() override {
         pending_ = true;
         const uint64_t now = SDL_GetTicks64();
-        if (now - last_refresh_ms_ >= live_refresh_ms) refresh(now);
+        if (now - last_refresh_ms_ >= live_interval_ms_) refresh(now);
     }
 
     void pump_keys(bool wait) override {
@@ -232,13 +236,13 @@ private:
     }
 
     // A computation's poll: events at most once a millisecond, the picture at
-    // most every live_refresh_ms, and only when it changed.
+    // most every live_interval_ms_, and only when it changed.
     void poll() {
         const uint64_t now = SDL_GetTicks64();
         if (now == last_poll_ms_) return;
         last_poll_ms_ = now;
         drain_events();
-        if (now - last_refresh_ms_ >= live_refresh_ms) refresh(now);
+        if (now - last_refresh_ms_ >= live_interval_ms_) refresh(now);
         deliver_quit();
     }
 
@@ -269,6 +273,11 @@ private:
             }
             detail::text_input_keys(event.text.text, [this](uint8_t ch) { push(ch, 0); });
             break;
+        case SDL_RENDER_DEVICE_RESET:
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;  // lost with the device: made and filled again
+            break;
+        case SDL_RENDER_TARGETS_RESET: repaint_ = true; break;
         default: break;
         }
     }
@@ -314,6 +323,7 @@ private:
         last_refresh_ms_ = now;
         pending_ = false;
         const Display d = display();
+        if (d.graphics && (!d.pixels || d.width <= 0 || d.height <= 0)) return;
         blinking_ = !d.graphics && detail::cursor_rows(d.cursor_shape).visible;
         const bool cursor_on = blinking_ && (now / blink_half_ms) % 2 == 0;
         const size_t source_size = d.graphics ? static_cast<size_t>(d.width) * static_cast<size_t>(d.height)
@@ -337,6 +347,10 @@ private:
         }
         repaint_ = false;
         paint();
+        // A slow screen (a large window drawn by the processor) is refreshed
+        // less often, so that the computation keeps its pace.
+        const uint64_t cost_ms = SDL_GetTicks64() - now;
+        live_interval_ms_ = std::max(live_refresh_ms, cost_ms * drawing_share);
     }
 
     bool upload_frame(const Display& d, bool cursor_on) {
@@ -419,6 +433,7 @@ private:
     bool pending_ = false;
     bool repaint_ = false;
     uint64_t last_refresh_ms_ = 0;
+    uint64_t live_interval_ms_ = live_refresh_ms;
     uint64_t last_poll_ms_ = 0;
 
     uint64_t pushed_ = 0;

@@ -313,6 +313,9 @@ def main():
     steps = [("", None), ("Enter", "Return"), ("Enter Down", "Down"), ("Enter Down Down", "Down"),
              ("Enter Down Down Esc", "Escape")]
     expected = {keys: headless_frame(veldano, keys, workdir, str(i)) for i, (keys, _) in enumerate(steps)}
+    graphics_expected = dict(expected)
+    for keys in ("Enter 1", "Enter 1 Enter"):
+        graphics_expected[keys] = headless_frame(veldano, keys, workdir, keys.replace(" ", "-"))
 
     with Xvfb() as x:
         # Keys typed one at a time, each after the program waits again.
@@ -341,14 +344,23 @@ def main():
         check(code == 0, f"'t' on the quit question: exit code {code}, not 0")
         check_speaker(window)
 
-        # Closing the window ends the program in order.
+        # A teaching screen in graphics, then closing the window: the
+        # program ends in order, back on the text screen.
         window = Window(veldano, x.display, workdir, "closed")
-        window.wait_for_frame(expected[""], "close: title")
-        window.xdotool("key", "Return")
-        window.wait_for_frame(expected["Enter"], "close: menu")
+        for keys, key in [("", None), ("Enter", "Return"), ("Enter 1", "1"), ("Enter 1 Enter", "Return")]:
+            if key:
+                window.xdotool("key", key)
+            label = "graphics, keys " + (keys or "none")
+            if not window.wait_for_frame(graphics_expected[keys], label):
+                break
+        else:
+            window.shot("graphics screen")
         subprocess.run([send_close, window.id], env=window.env, check=True)
         code = window.exit_code()
         check(code == 0, f"closing the window: exit code {code}, not 0")
+        final = Picture.from_file(window.dump)
+        check((final.width, final.height) == (640, 400),
+              f"closing the window: the program ended on a {final.width}x{final.height} screen, not the text screen")
 
     if failures:
         print(f"{len(failures)} checks failed; pictures in {workdir}")
