@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -200,9 +202,12 @@ TEST(TableTool, LargestStepCountAccepted)
 
 Outcome run_program(const std::string& args)
 {
+    // CTest runs the cases as parallel processes: the files must not be shared.
     const std::string dir = ::testing::TempDir();
-    const std::string out = dir + "veldano_table_out.txt";
-    const std::string err = dir + "veldano_table_err.txt";
+    const std::string stem = dir + "veldano_table_" + std::to_string(getpid()) + "_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string out = stem + "_out.txt";
+    const std::string err = stem + "_err.txt";
     const std::string command = std::string("'") + VELDANO_TABLE_EXE + "' " + args + " >'" + out +
                                 "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
@@ -210,7 +215,10 @@ Outcome run_program(const std::string& args)
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return outcome;
 }
 
 TEST(TableProgram, WritesWhatTheLibraryComputes)
