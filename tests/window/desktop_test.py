@@ -211,6 +211,13 @@ class Window:
         except FileNotFoundError:
             return None
 
+    def waits(self):
+        """Tells one key wait from the next: each writes its frame anew."""
+        try:
+            return os.stat(self.dump).st_ino
+        except FileNotFoundError:
+            return None
+
     def wait_for_frame(self, expected, label):
         """Waits until the program waits for a key with the expected screen."""
         try:
@@ -310,8 +317,9 @@ def main():
 
     check_no_display(veldano)
 
-    steps = [("", None), ("Enter", "Return"), ("Enter Down", "Down"), ("Enter Down Down", "Down"),
-             ("Enter Down Down Esc", "Escape")]
+    steps = [("", None), ("Enter", "Return"), ("Enter F1", "F1"), ("Enter F1 Esc", "Escape"),
+             ("Enter F1 Esc Down", "Down"), ("Enter F1 Esc Down Down", "Down"),
+             ("Enter F1 Esc Down Down Esc", "Escape")]
     expected = {keys: headless_frame(veldano, keys, workdir, str(i)) for i, (keys, _) in enumerate(steps)}
     graphics_expected = dict(expected)
     for keys in ("Enter 1", "Enter 1 Enter"):
@@ -337,7 +345,12 @@ def main():
                 share = 100.0 * used / (5 * os.sysconf("SC_CLK_TCK"))
                 print(f"idle CPU in a key wait: {share:.1f}% of one core", flush=True)
                 check(share < 5, f"idle in a key wait the program uses {share:.1f}% of a core")
-            elif keys == "Enter Down Down":
+                # Alt+K is an extended key; a K leaking through would pick " Koniec".
+                waited = window.waits()
+                window.xdotool("key", "alt+k")
+                wait_until(lambda: window.waits() != waited, "the key wait after Alt+K")
+                check(window.frame_bytes() == expected[keys], "Alt+K changed the main menu")
+            elif keys == "Enter F1 Esc Down Down":
                 check_main_menu(shot, bar_row=10)
         window.xdotool("type", "t")
         code = window.exit_code()
