@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// Exit code of a headless run stopped by VELDANO_MAX_VIRTUAL_MS: that many
+// milliseconds of virtual time (polls, delays) passed without a key delivered.
+constexpr int exit_virtual_time_bound = 4;
+
 struct Tone {
     int freq_hz;
     uint64_t duration_ms;  // virtual time from sound() to the next no_sound() or sound()
@@ -23,6 +27,9 @@ int headless_snapshot_count();
 const std::string& headless_last_snapshot();
 // How often the program asked the backend to show the display.
 int headless_presents();
+// The heap blocks still in use when the last headless run stopped, before the
+// end of the run handed them all back.
+uint32_t headless_heap_blocks_at_stop();
 // Takes a snapshot now, as `snap` does at the program's next wait.
 void headless_snapshot();
 

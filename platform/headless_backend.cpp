@@ -1,6 +1,7 @@
 // The headless backend: a virtual clock, a speaker that logs its tones, keys
 // from a script delivered at the program's own waits and polls, and
 // snapshots of the display as PNG and text files.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,8 +79,12 @@ struct HeadlessState {
     int snapshots;
     std::string last_snapshot;
     int presents;
+    uint64_t bound_ms;     // 0: no bound on virtual time without a key
+    uint64_t last_key_ms;  // virtual time of the last key delivered
 };
 constinit HeadlessState state{};
+// Outlives the reset at the end of a run, so that a test can read it after.
+constinit uint32_t blocks_at_stop = 0;
 
 bool same_name(std::string_view a, const char* b) {
     const std::string_view bv = b;
@@ -199,6 +204,29 @@ void deliver() {
     for (const Key& key : state.script[state.next].keys) push_key(key.ch, key.scan);
     ++state.next;
     state.polls = 0;
+    state.last_key_ms = state.clock_ms;
+}
+
+// A program that polls or beeps on and on without ever taking a key is hung:
+// end it with its own code so that a scripted run can tell.
+void check_bound() {
+    if (state.bound_ms == 0 || state.clock_ms - state.last_key_ms <= state.bound_ms) return;
+    std::fprintf(stderr, "veldano: virtual time bound reached: %llu ms without a key\n",
+                 static_cast<unsigned long long>(state.clock_ms - state.last_key_ms));
+    halt(exit_virtual_time_bound);
+}
+
+bool parse_bound(const char* text, uint64_t& bound_ms, std::string& error) {
+    if (!text || !*text) return true;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (*end != '\0' || errno != 0 || text[0] == '-') {
+        error = std::string("VELDANO_MAX_VIRTUAL_MS: not a number of milliseconds: '") + text + "'";
+        return false;
+    }
+    bound_ms = v;
+    return true;
 }
 
 class HeadlessBackend final : public Backend {
@@ -208,11 +236,15 @@ public:
     bool start(std::string& error) override {
         detail::headless_reset();
         if (!parse_script(keys_, state.script, error)) return false;
+        if (!parse_bound(std::getenv("VELDANO_MAX_VIRTUAL_MS"), state.bound_ms, error)) return false;
         state.snapshot_dir = dir_;
         return true;
     }
 
-    void stop() override { tone(0); }
+    void stop() override {
+        tone(0);
+        blocks_at_stop = heap_blocks_in_use();
+    }
 
     void present() override { ++state.presents; }
 
@@ -223,6 +255,7 @@ public:
             if (state.next < state.script.size() && state.script[state.next].hold_polls > 0 &&
                 ++state.polls >= state.script[state.next].hold_polls)
                 deliver();
+            check_bound();
             return;
         }
         for (; state.snaps_armed > 0; --state.snaps_armed) take_snapshot();
@@ -243,6 +276,7 @@ public:
 
     void wait_ms(int delay_ms) override {
         if (delay_ms > 0) state.clock_ms += uint64_t(delay_ms);
+        check_bound();
     }
 
     uint64_t now_ms() override { return state.clock_ms; }
@@ -264,6 +298,8 @@ int headless_snapshot_count() { return state.snapshots; }
 const std::string& headless_last_snapshot() { return state.last_snapshot; }
 
 int headless_presents() { return state.presents; }
+
+uint32_t headless_heap_blocks_at_stop() { return blocks_at_stop; }
 
 void headless_snapshot() { take_snapshot(); }
 
