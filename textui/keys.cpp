@@ -107,6 +107,9 @@ void show_keybar(int16_t number) {
 }
 
 void show_message(std::string_view text) {
+    // The text is held to the inside of a full-width box, so that the box
+    // keeps to the screen and to its rows.
+    text = text.substr(0, platform::text_cols - 2);
     bool was_visible = cursor_visible == 1;
     if (was_visible) set_cursor(false);
     push_screen();

@@ -227,6 +227,22 @@ TEST_F(Keys, MessageBoxIsJustWideEnoughAndWaitsForEsc) {
     EXPECT_EQ(platform::cursor_type(), 0x2000);
 }
 
+// A path far longer than a line, as a deep program directory gives.
+TEST_F(Keys, MessageOverALineIsHeldToOneRowOfTheBox) {
+    stop();
+    start("");
+    const std::string path(200, 'p');
+    EXPECT_EQ(halt_code([&] { textui::show_message("Brak pliku " + path); }), 3);
+    EXPECT_EQ(ch(1, 21), 0xDA);
+    EXPECT_EQ(ch(80, 21), 0xBF);
+    EXPECT_EQ(text(2, 22, 78), "Brak pliku " + path.substr(0, 67));
+    EXPECT_EQ(ch(1, 22), 0xB3);
+    EXPECT_EQ(ch(80, 22), 0xB3);
+    EXPECT_EQ(ch(1, 23), 0xC0);
+    EXPECT_EQ(ch(80, 23), 0xD9);
+    EXPECT_EQ(text(35, 25, 12), "Esc - powrot");
+}
+
 TEST_F(Keys, MessageBoxRestoresTheScreenAndTheCursor) {
     stop();
     start("x Enter Esc");
