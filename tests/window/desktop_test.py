@@ -114,8 +114,9 @@ class Shot:
         return seen
 
 
-def compare_shot_with_frame(shot, frame, label, text_mode):
-    """Every emulated pixel must be in the window; only the cursor's cell may differ."""
+def shot_problems(shot, frame, text_mode):
+    """Every emulated pixel must be in the window, only the cursor's cell may
+    differ, and outside the picture there are black bars only."""
     bad_cells = set()
     first_bad = None
     for ey in range(frame.height):
@@ -123,16 +124,16 @@ def compare_shot_with_frame(shot, frame, label, text_mode):
             if shot.emulated(ex, ey) != frame.at(ex, ey):
                 bad_cells.add((ex // 8, ey // 16) if text_mode else (ex, ey))
                 first_bad = first_bad or (ex, ey, shot.emulated(ex, ey), frame.at(ex, ey))
-    allowed = 1 if text_mode else 0
-    check(len(bad_cells) <= allowed,
-          f"{label}: the window differs from the emulated frame in {len(bad_cells)} cells/pixels, "
-          f"first at {first_bad}")
-    # outside the picture: black bars only
+    problems = []
+    if len(bad_cells) > (1 if text_mode else 0):
+        problems.append(f"the window differs from the emulated frame in {len(bad_cells)} cells/pixels, "
+                        f"first at {first_bad}")
     x0, y0, pw, ph = shot.rect
     p = shot.picture
     for x, y in [(0, 0), (p.width - 1, p.height - 1)]:
-        if not (x0 <= x < x0 + pw and y0 <= y < y0 + ph):
-            check(p.at(x, y) == (0, 0, 0), f"{label}: the bar at ({x},{y}) is {p.at(x, y)}, not black")
+        if not (x0 <= x < x0 + pw and y0 <= y < y0 + ph) and p.at(x, y) != (0, 0, 0):
+            problems.append(f"the bar at ({x},{y}) is {p.at(x, y)}, not black")
+    return problems
 
 
 # ------------------------------------------------------------------ the programs
@@ -232,12 +233,23 @@ class Window:
             check(False, f"{label}: the window's screen is not the headless one (kept as {keep}-*.png)")
             return False
 
-    def shot(self, label):
+    def shot(self, label, size=None):
+        """A screenshot that shows the frame of the key wait; with a size,
+        taken once the window has been repainted at that size."""
         path = os.path.join(self.workdir, label.replace(" ", "_") + "-window-shot.png")
-        subprocess.run(["import", "-window", self.id, path], env=self.env, check=True)
         frame = Picture.from_file(self.dump)
-        shot = Shot(Picture.from_file(path), frame.width, frame.height)
-        compare_shot_with_frame(shot, frame, label, text_mode=(frame.width, frame.height) == (640, 400))
+        text_mode = (frame.width, frame.height) == (640, 400)
+        deadline = time.monotonic() + (WAIT_S if size else 0)
+        while True:
+            subprocess.run(["import", "-window", self.id, path], env=self.env, check=True)
+            shot = Shot(Picture.from_file(path), frame.width, frame.height)
+            resized = size is None or (shot.picture.width, shot.picture.height) == size
+            problems = shot_problems(shot, frame, text_mode) if resized else [f"the window is not {size}"]
+            if not problems or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        for problem in problems:
+            check(False, f"{label}: {problem}")
         return shot
 
     def cpu_ticks(self):
@@ -368,6 +380,11 @@ def main():
                 break
         else:
             window.shot("graphics screen")
+            # Wider and then taller than 4:3: the picture keeps its shape between black bars.
+            window.xdotool("windowmove", "--sync", window.id, "0", "0")  # a screenshot ends at the screen's edge
+            for size in [(1200, 600), (800, 1000)]:
+                window.xdotool("windowsize", window.id, str(size[0]), str(size[1]))
+                window.shot(f"graphics screen in {size[0]}x{size[1]}", size)
         subprocess.run([send_close, window.id], env=window.env, check=True)
         code = window.exit_code()
         check(code == 0, f"closing the window: exit code {code}, not 0")
