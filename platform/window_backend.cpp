@@ -72,7 +72,14 @@ public:
             error = no_display;
             return false;
         }
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(error);
+        // Only X11 to try: a failed Wayland probe would print a line of its own.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            const char* name = std::getenv("DISPLAY");
+            error = name ? std::string(no_display) + ": cannot open DISPLAY " + name : std::string(no_display);
+            return false;
+        }
         sdl_started_ = true;
         if (!shows_a_display()) {
             error = no_display;

@@ -138,6 +138,13 @@ def shot_problems(shot, frame, text_mode):
 
 # ------------------------------------------------------------------ the programs
 
+def sanitizer_options():
+    """The desktop libraries (D-Bus, the OpenGL driver that SDL loads and
+    unloads) keep blocks that a sanitizer build would report as leaks of the
+    program; the headless tests check the program's own."""
+    return ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+
+
 class Xvfb:
     def __enter__(self):
         read_fd, write_fd = os.pipe()
@@ -185,10 +192,7 @@ class Window:
                         SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
         for var in ("VELDANO_VIDEO", "WAYLAND_DISPLAY"):
             self.env.pop(var, None)
-        # The desktop libraries (D-Bus, the OpenGL driver that SDL loads and
-        # unloads) keep blocks that a sanitizer build would report as leaks
-        # of the program; the headless tests check the program's own.
-        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        self.env["ASAN_OPTIONS"] = sanitizer_options()
         self.process = subprocess.Popen([veldano], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
         self.id = wait_until(self._find, "the VELDANO window")
@@ -270,10 +274,15 @@ class Window:
 
 def check_no_display(veldano):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "VELDANO_VIDEO")}
-    result = subprocess.run([veldano], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT_S)
-    err = result.stderr.decode()
-    check(result.returncode != 0, "without a display veldano must fail")
-    check("--headless" in err and "display" in err, f"without a display the message must say so: {err!r}")
+    env["ASAN_OPTIONS"] = sanitizer_options()
+    for display in (None, ":9999"):  # none at all; one that nobody serves
+        if display:
+            env["DISPLAY"] = display
+        result = subprocess.run([veldano], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT_S)
+        err = result.stderr.decode()
+        check(result.returncode == 1, f"without a display veldano must end with 1, not {result.returncode}")
+        check(err.count("\n") == 1 and "--headless" in err and "display" in err,
+              f"without a display one line must say so: {err!r}")
 
 
 def check_title_screen(shot):
