@@ -1,8 +1,10 @@
 // LPT1: a file or device written byte by byte, and the BIOS status byte.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/detail/pieces.h"
 #include "platform/platform.h"
@@ -49,8 +51,15 @@ namespace detail {
 void printer_open(const std::string& path) {
     printer_reset();
     if (path.empty()) return;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Without O_NONBLOCK a pipe that nobody reads would hold the start for ever;
+    // such a printer is not ready. Writes block again, as a printer's do.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // A reader that goes away must show as a failed write, not end the program.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) std::signal(SIGPIPE, SIG_IGN);
     state.open = true;
     state.fd = fd;
 }

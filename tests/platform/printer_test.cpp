@@ -1,5 +1,8 @@
 // LPT1: where the bytes go and what the BIOS status byte says.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +52,32 @@ TEST_F(Printer, AFileReceivesEveryByteAtOnce) {
     // Read while the printer is still open: nothing waits in a buffer.
     EXPECT_EQ(contents(path), bytes);
     EXPECT_EQ(printer_status_byte(), selected);
+}
+
+TEST_F(Printer, APipeThatNobodyReadsIsNotReadyAndDoesNotHoldTheStart) {
+    platform_test::TempDir dir;
+    const std::string path = dir / "lpt1";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    start_printer(path);
+    EXPECT_EQ(printer_status_byte() & (time_out | selected), time_out);
+}
+
+TEST_F(Printer, APipeWithAReaderReceivesTheBytes) {
+    platform_test::TempDir dir;
+    const std::string path = dir / "lpt1";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    start_printer(path);
+    EXPECT_EQ(printer_status_byte(), selected);
+    EXPECT_EQ(printer_write('A'), 0);
+    char got = 0;
+    EXPECT_EQ(read(reader, &got, 1), 1);
+    EXPECT_EQ(got, 'A');
+    // The reader gone, a write fails like a printer switched off.
+    close(reader);
+    EXPECT_NE(printer_write('B'), 0);
+    EXPECT_TRUE(printer_status_byte() & io_error);
 }
 
 TEST_F(Printer, AFullDeviceGivesAnIoResultAndTheErrorBit) {
