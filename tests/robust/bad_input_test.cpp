@@ -42,6 +42,7 @@ struct Case {
     int attr_25_5 = -1;                // attribute of column 5, row 25 on the final snapshot
     bool read_only_printer = false;    // <tmp>/ro.out exists and may not be written
     bool read_only_prog = false;       // the program's directory may not be written
+    bool printer_pipe = false;         // <tmp>/pipe is a named pipe that nobody reads
 };
 
 const std::string long_arg(100000, 'q');
@@ -102,6 +103,7 @@ const Case cases[] = {
     {"PrinterAlarmEsc",     {},  {{"VELDANO_PRINTER", "{tmp}"}},                           Prog::built,  "Enter 1 Enter D Esc Space", 3, {two_steps}, {},                "graphics", ""},
     {"PrinterEmptyName",    {},  {{"VELDANO_PRINTER", ""}},                                Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ""},
     {"PrinterNotWritable",  {},  {{"VELDANO_PRINTER", "{tmp}/ro.out"}},                    Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "", nullptr, -1, true},
+    {"PrinterPipeNoReader", {},  {{"VELDANO_PRINTER", "{tmp}/pipe"}},                      Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "", nullptr, -1, false, false, true},
 
     {"HelpMissing",         {},  {},                                                       Prog::copy_no_help, "Enter F1", 3, {"Brak pliku {help}"}, {},              "text",     ""},
     {"HelpEmpty",           {},  {},                                                       Prog::copy_empty,   "Enter F1", 3, {"Blad pliku {help}"}, {},              "text",     ""},
@@ -212,6 +214,9 @@ TEST_P(BadInput, GivesItsBehaviourNeverACrash) {
         std::ofstream(tmp.path / "ro.out") << "keep";
         if (superuser) spec.read_only.push_back(tmp.path / "ro.out");
         else fs::permissions(tmp.path / "ro.out", fs::perms::owner_read | fs::perms::group_read);
+    }
+    if (c.printer_pipe) {
+        ASSERT_EQ(mkfifo((tmp.path / "pipe").c_str(), 0600), 0);
     }
     if (c.read_only_prog) {
         if (superuser) spec.read_only.push_back(prog_dir);
