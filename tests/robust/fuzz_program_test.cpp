@@ -4,7 +4,8 @@
 // printer and its snapshots.
 //
 // Short in CI; longer by hand with VELDANO_FUZZ_RUNS, VELDANO_FUZZ_KEYS,
-// VELDANO_FUZZ_SEED and VELDANO_FUZZ_JOBS (parallel runs).
+// VELDANO_FUZZ_SEED, VELDANO_FUZZ_JOBS (parallel runs) and VELDANO_FUZZ_PROGRAM
+// (a copy of the program, so that a long run survives rebuilds).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,11 +62,16 @@ FuzzRun make_run(uint64_t series_seed, long index, int keys) {
     return r;
 }
 
+std::string program() {
+    const char* copy = std::getenv("VELDANO_FUZZ_PROGRAM");
+    return copy && *copy ? copy : VELDANO_PROGRAM;
+}
+
 std::string repro(const FuzzRun& r) {
     std::ostringstream out;
     for (const auto& [name, value] : r.env)
         if (name.rfind("VELDANO_", 0) == 0) out << name << "=" << value << " ";
-    out << VELDANO_PROGRAM;
+    out << program();
     for (const std::string& a : r.args) out << " " << quoted(a);
     return out.str();
 }
@@ -117,7 +123,7 @@ TEST(ProgramFuzz, RandomKeyStreamsEndCleanly) {
     while ((next < runs && failure.empty()) || !active.empty()) {
         while (next < runs && failure.empty() && long(active.size()) < jobs) {
             FuzzRun r = make_run(seed, next++, keys);
-            RunSpec spec{VELDANO_PROGRAM, r.args, r.env, cwd_of(r), {}, wall_limit_s};
+            RunSpec spec{program(), r.args, r.env, cwd_of(r), {}, wall_limit_s};
             r.pid = start_run(spec, err_of(r));
             r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wall_limit_s);
             active.push_back(std::move(r));
