@@ -157,7 +157,10 @@ TEST(ProgramFuzz, RandomKeyStreamsEndCleanly) {
             const std::vector<Snapshot> snaps = read_snapshots(shots_of(r));
             if (!snaps.empty() && !snaps.back().text_mode()) ++in_graphics;
             keys_sent += keys;
-            ++finished;
+            if (++finished % 100 == 0) {
+                std::printf("fuzz: %ld runs done, %ld keys\n", finished, keys_sent);
+                std::fflush(stdout);
+            }
             active.erase(active.begin() + long(i));
         }
         if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(2));
