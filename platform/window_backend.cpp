@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,19 @@ struct Speaker {
     }
 };
 
+// The program runs with floating-point traps on; SDL and the graphics driver
+// are not written for that, so their calls run with the traps masked.
+class MaskedFpTraps {
+public:
+    MaskedFpTraps() { std::feholdexcept(&saved_); }
+    ~MaskedFpTraps() { std::fesetenv(&saved_); }
+    MaskedFpTraps(const MaskedFpTraps&) = delete;
+    MaskedFpTraps& operator=(const MaskedFpTraps&) = delete;
+
+private:
+    std::fenv_t saved_;
+};
+
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const Options&) {
@@ -63,6 +77,7 @@ public:
     ~WindowBackend() override { close_all(); }
 
     bool start(std::string& error) override {
+        const MaskedFpTraps masked;
         // Ctrl+C in the terminal should still end a program that hangs.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -109,17 +124,20 @@ public:
     }
 
     void stop() override {
+        const MaskedFpTraps masked;
         if (!dump_path_.empty() && sdl_started_) write_dump();
         close_all();
     }
 
     void present() override {
+        const MaskedFpTraps masked;
         pending_ = true;
         const uint64_t now = SDL_GetTicks64();
         if (now - last_refresh_ms_ >= live_interval_ms_) refresh(now);
     }
 
     void pump_keys(bool wait) override {
+        const MaskedFpTraps masked;
         if (!sdl_started_) return;
         if (!wait) {
             poll();
@@ -141,11 +159,13 @@ public:
     }
 
     void tone(int freq_hz) override {
+        const MaskedFpTraps masked;
         speaker_.freq_hz.store(std::max(freq_hz, 0), std::memory_order_relaxed);
         if (audio_ != 0) SDL_PauseAudioDevice(audio_, freq_hz > 0 ? 0 : 1);
     }
 
     void wait_ms(int delay_ms) override {
+        const MaskedFpTraps masked;
         if (!sdl_started_) return;
         uint64_t now = SDL_GetTicks64();
         if (pending_) refresh(now);

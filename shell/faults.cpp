@@ -146,19 +146,21 @@ int exhaust_stack(int depth) {
     return exhaust_stack(depth + 1) + frame[0];
 }
 
-__attribute__((no_sanitize("undefined"))) int divide_int(int a, int b) { return a / b; }
+// Out of line and with an unknown dividend: a known 1 / b is compiled into
+// comparisons that never divide.
+__attribute__((noinline, no_sanitize("undefined"))) int divide_int(int a, int b) { return a / b; }
 
 void cause(Fault f) {
     volatile long double one_x = 1.0L, zero_x = 0.0L, big_x = LDBL_MAX, minus_x = -1.0L, out_x = 0.0L;
     volatile double one = 1.0, zero = 0.0, big = DBL_MAX, minus = -1.0, out = 0.0;
-    volatile int int_zero = 0, int_out = 0;
+    volatile int int_one = 1, int_zero = 0, int_out = 0;
     static int16_t table[13];
     volatile long index = 14;
     switch (f) {
         case Fault::none: break;
         case Fault::div: out_x = one_x / zero_x; break;
         case Fault::div_sse: out = one / zero; break;
-        case Fault::intdiv: int_out = divide_int(1, int_zero); break;
+        case Fault::intdiv: int_out = divide_int(int_one, int_zero); break;
         case Fault::overflow: out_x = big_x * big_x; break;
         case Fault::overflow_sse: out = big * big; break;
         case Fault::invalid: out_x = std::sqrt(minus_x); break;
