@@ -193,6 +193,11 @@ bool font_glyph(const Font& font, char32_t u, int h, uint8_t* g) {
     return true;
 }
 
+// The 8-line font's Greek letters and mathematical signs (codes 224-254) are
+// not the ones its table names (pi looks like the identity sign): those come
+// from the larger font, halved.
+bool small_font_borrows(int code, int h) { return h == 8 && code >= 224 && code <= 254; }
+
 // Fills the 256 glyphs of code page 437 from font, else from the other font,
 // else draws them; returns the codes that stayed blank.
 std::vector<int> cp437_glyphs(const Font& font, const Font& other, std::vector<uint8_t>& out) {
@@ -202,6 +207,7 @@ std::vector<int> cp437_glyphs(const Font& font, const Font& other, std::vector<u
     for (int code = 1; code < 256; ++code) {
         const char32_t u = platform::detail::cp437_unicode[code];
         uint8_t* g = &out[size_t(code) * h];
+        if (small_font_borrows(code, h) && font_glyph(other, u, h, g)) continue;
         if (!font_glyph(font, u, h, g) && !draw_glyph(u, h, g) && !font_glyph(other, u, h, g))
             missing.push_back(code);
     }

@@ -1,6 +1,8 @@
 // The fonts and code page 437.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/platform.h"
 
 namespace {
@@ -50,4 +52,16 @@ TEST(Fonts, BlanksAndBlocksLookAsTheyShould) {
     EXPECT_TRUE(full_row);
 }
 
+// Distinct letters must not share a picture: pi once came out as the identity sign.
+TEST(Fonts, NoTwoMathematicalSignsShareAGlyph) {
+    const uint8_t signs[] = {224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243};
+    for (const uint8_t a : signs)
+        for (const uint8_t b : signs) {
+            if (a >= b) continue;
+            EXPECT_NE(std::memcmp(graphics_glyph(a), graphics_glyph(b), 8), 0) << int(a) << " " << int(b);
+            EXPECT_NE(std::memcmp(text_glyph(a), text_glyph(b), text_font_height), 0) << int(a) << " " << int(b);
+        }
+}
+
 }  // namespace
+
