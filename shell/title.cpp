@@ -117,8 +117,6 @@ void main_menu(std::string_view name, int16_t count, const std::string_view* ite
         textui::menu_restore = false;
         textui::set_help_topics(count, 1, 1);
         textui::show_keybar(8);
-        // Esc writes 0 into the result; "Nie" brings the bar back where it was.
-        const int16_t before = menu_item;
         textui::list_menu(40, 5, title, "", items, count, menu_item, textui::menu_colors, menu_item);
         if (menu_item != 0) break;
         textui::show_keybar(5);
@@ -127,7 +125,8 @@ void main_menu(std::string_view name, int16_t count, const std::string_view* ite
             break;
         }
         textui::show_saved_screen();
-        menu_item = before;
+        // Esc wrote 0 into the choice; "Nie" brings the bar back where it was.
+        menu_item = textui::menu_bar_item;
     }
     textui::menu_restore = true;
 }

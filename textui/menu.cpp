@@ -9,6 +9,7 @@
 namespace textui {
 
 bool menu_restore = true;
+int16_t menu_bar_item = 0;
 
 namespace {
 
@@ -36,7 +37,10 @@ void paint_bar(const Menu& m, int16_t k) {
 
 }  // namespace
 
-void init_list_menu() { menu_restore = true; }
+void init_list_menu() {
+    menu_restore = true;
+    menu_bar_item = 0;
+}
 
 void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string_view title2,
                const std::string_view* items, int16_t count, int16_t current, FrameColors colors,
@@ -122,6 +126,7 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
         }
         if (key == key_esc) {
             result = 0;
+            menu_bar_item = current;
             break;
         }
         if (used.test(key)) {
@@ -131,10 +136,12 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
             paint_normal(m, current);
             paint_bar(m, found);
             result = found;
+            menu_bar_item = found;
             break;
         }
         if (key == key_enter) {
             result = current;
+            menu_bar_item = current;
             break;
         }
     }

@@ -79,6 +79,8 @@ void set_graphics_closer(GraphicsCloser closer);
 // ================================================================ list menu
 
 extern bool menu_restore;
+// The item under the bar when the last menu closed, also after Esc.
+extern int16_t menu_bar_item;
 void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string_view title2,
                const std::string_view* items, int16_t count, int16_t current, FrameColors colors,
                int16_t& result);

@@ -206,6 +206,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuitAnswer,
                          ::testing::Values("Enter Esc t", "Enter Esc T", "Enter Esc Left Enter", "Enter Esc K Enter",
                                            "Enter Up Enter", "Enter Down Down Down Down Down Down Enter"));
 
+TEST(MainMenu, NieBringsTheBarBackToWhereItWasAtEsc) {
+    ProgramRun r = run_program("Enter Down Down Down Down Esc Enter snap K");
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.snaps.at(0).attrs_are(22, 12, 36, 0x1F));
+    EXPECT_EQ(r.snaps.at(0).attr(22, 8), 0x70);
+}
+
 TEST(MainMenu, NInTheQuestionMeansNie) {
     ProgramRun r = run_program("Enter Esc n snap K");
     ASSERT_EQ(r.exit_code, 0);

@@ -99,33 +99,35 @@ struct MenuKeys {
     const char* keys;
     int16_t current;
     int16_t result;
+    int16_t bar;  // item under the bar when the menu closed
 };
 
 // clang-format off
 const MenuKeys menu_keys[] = {
-    // keys              current  result
-    {"Enter",            1,       1},
-    {"Enter",            4,       4},
-    {"Esc",              3,       0},
-    {"Down Enter",       1,       2},
-    {"Down Down Up Enter", 1,     2},
-    {"Up Enter",         1,       7},   // from the first item to the last
-    {"Down Enter",       7,       1},   // and round again
-    {"Enter",            9,       1},   // outside 1..count starts on item 1
-    {"Enter",            0,       1},
-    {"I",                5,       1},
-    {"r",                1,       2},
-    {"E",                1,       3},
-    {"D",                1,       4},
-    {"d",                1,       4},
-    {"1",                1,       5},
-    {"2",                1,       6},
-    {"K",                1,       7},
-    {"k",                1,       7},
-    {"X Enter",          1,       1},   // no item offers X
-    {"x Z Enter",        2,       2},
-    {"Left Right Home Enter", 3,  3},   // other extended keys do nothing
-    {"F1 Enter",         2,       2},   // no help topics set: F1 shows nothing
+    // keys              current  result  bar
+    {"Enter",            1,       1,  1},
+    {"Enter",            4,       4,  4},
+    {"Esc",              3,       0,  3},
+    {"Down Down Esc",    1,       0,  3},   // Esc leaves the bar where it was moved
+    {"Down Enter",       1,       2,  2},
+    {"Down Down Up Enter", 1,     2,  2},
+    {"Up Enter",         1,       7,  7},   // from the first item to the last
+    {"Down Enter",       7,       1,  1},   // and round again
+    {"Enter",            9,       1,  1},   // outside 1..count starts on item 1
+    {"Enter",            0,       1,  1},
+    {"I",                5,       1,  1},
+    {"r",                1,       2,  2},
+    {"E",                1,       3,  3},
+    {"D",                1,       4,  4},
+    {"d",                1,       4,  4},
+    {"1",                1,       5,  5},
+    {"2",                1,       6,  6},
+    {"K",                1,       7,  7},
+    {"k",                1,       7,  7},
+    {"X Enter",          1,       1,  1},   // no item offers X
+    {"x Z Enter",        2,       2,  2},
+    {"Left Right Home Enter", 3,  3,  3},   // other extended keys do nothing
+    {"F1 Enter",         2,       2,  2},   // no help topics set: F1 shows nothing
 };
 // clang-format on
 
@@ -134,6 +136,7 @@ class MenuKeyTable : public Menu, public ::testing::WithParamInterface<MenuKeys>
 TEST_P(MenuKeyTable, ChoosesTheItem) {
     open(GetParam().keys);
     EXPECT_EQ(main_menu(GetParam().current), GetParam().result);
+    EXPECT_EQ(textui::menu_bar_item, GetParam().bar);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, MenuKeyTable, ::testing::ValuesIn(menu_keys));
