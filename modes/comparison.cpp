@@ -104,6 +104,34 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
 
 namespace detail {
 
+bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors)
+{
+    PlotArea& area = checked_at(plot_areas, k);
+    const PlotRange& range = numeric::plot_ranges[k];
+    draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false,
+                    axis_ny[k], false, false, axis_left_edge[k], true, title, "t", "y", 0);
+    area.clip = true;
+
+    plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
+               solution_colours[4], platform::thick_width, 0, 0);
+
+    numeric::source_start = true;
+    plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
+               step_count, platform::solid_ln, solution_colours[3], platform::norm_width, mark_nodes, white,
+               errors.end_error, errors.max_error, errors.t_of_max);
+    return calc_status != status_escape;
+}
+
+void draw_end_error_bar(int16_t k)
+{
+    // After the numerical pass the end-error source gives the two end values.
+    Real unused1 = 0, unused2 = 0, unused3 = 0;
+    numeric::source_start = true;
+    plot_nodes(checked_at(plot_areas, k), numeric::plot_ranges[k], numeric::end_error_source,
+               numeric::exact_solution, numeric::t_start, numeric::t_end, 1, platform::solid_ln, solution_colours[2],
+               platform::thick_width, mark_nodes, white, unused1, unused2, unused3);
+}
+
 void comparison_pass(const int16_t methods[4], int16_t panel_page)
 {
     mark_nodes = step_count <= 20 ? 1 : 0;
@@ -134,23 +162,10 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page)
         if (calc_status == status_escape)
             return;
 
-        PlotArea& area = checked_at(plot_areas, k);
-        const PlotRange& range = numeric::plot_ranges[k];
         const std::string window_title =
             std::to_string(k) + ".  " + std::string(numeric::method_name(numeric::method_index));
-        draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false,
-                        axis_ny[k], false, false, axis_left_edge[k], true, window_title, "t", "y", 0);
-        area.clip = true;
-
-        plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
-                   solution_colours[4], platform::thick_width, 0, 0);
-
-        Real end_error = 0, max_error = 0, t_of_max = 0;
-        numeric::source_start = true;
-        plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start,
-                   numeric::t_end, step_count, platform::solid_ln, solution_colours[3], platform::norm_width,
-                   mark_nodes, white, end_error, max_error, t_of_max);
-        if (calc_status == status_escape)
+        WindowErrors errors{};
+        if (!draw_solution_window(k, window_title, errors))
             return;
 
         full_screen_viewport();
@@ -162,20 +177,16 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page)
         // Each value picks its own notation.
         bool exponent = false;
         const std::string number = std::to_string(k);
-        platform::out_text_xy(x0, int16_t(y0 + (4 + k) * h), number + ". " + textui::number_text(end_error, 12, exponent));
+        platform::out_text_xy(x0, int16_t(y0 + (4 + k) * h),
+                              number + ". " + textui::number_text(errors.end_error, 12, exponent));
         exponent = false;
         platform::out_text_xy(x0, int16_t(y0 + (13 + 2 * k) * h),
-                              number + ". t " + textui::short_number_text(t_of_max, 10, exponent));
+                              number + ". t " + textui::short_number_text(errors.t_of_max, 10, exponent));
         exponent = false;
         platform::out_text_xy(x0, int16_t(y0 + (14 + 2 * k) * h),
-                              "  dy " + textui::short_number_text(max_error, 10, exponent));
+                              "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
 
-        // The bar at t_end from the numerical to the exact end value.
-        Real unused1 = 0, unused2 = 0, unused3 = 0;
-        numeric::source_start = true;
-        plot_nodes(area, range, numeric::end_error_source, numeric::exact_solution, numeric::t_start,
-                   numeric::t_end, 1, platform::solid_ln, solution_colours[2], platform::thick_width, mark_nodes,
-                   white, unused1, unused2, unused3);
+        draw_end_error_bar(k);
         if (calc_status == status_escape)
             return;
     }

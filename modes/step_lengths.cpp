@@ -11,7 +11,6 @@ namespace modes {
 
 using namespace graphics;
 using numeric::calc_status;
-using numeric::PlotRange;
 
 namespace {
 
@@ -43,23 +42,10 @@ void draw_step_window(int16_t k)
     if (calc_status == status_escape)
         return;
 
-    PlotArea& area = platform::checked_at(plot_areas, k);
-    const PlotRange& range = numeric::plot_ranges[k];
     const std::string number = std::to_string(k);
     const std::string title = number + ".  Liczba krokow = " + std::to_string(step_count);
-    draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false,
-                    axis_ny[k], false, false, axis_left_edge[k], true, title, "t", "y", 0);
-    area.clip = true;
-
-    plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
-               solution_colours[4], platform::thick_width, 0, 0);
-
-    Real end_error = 0, max_error = 0, t_of_max = 0;
-    numeric::source_start = true;
-    plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
-               step_count, platform::solid_ln, solution_colours[3], platform::norm_width, mark_nodes, white,
-               end_error, max_error, t_of_max);
-    if (calc_status == status_escape)
+    WindowErrors errors{};
+    if (!draw_solution_window(k, title, errors))
         return;
 
     full_screen_viewport();
@@ -74,22 +60,18 @@ void draw_step_window(int16_t k)
     const int16_t end_row = int16_t(visit.r1 + (k - 1) * h);
     fill_strip(end_row, int16_t(visit.r1 + k * h - 1));
     platform::set_color(white);
-    platform::out_text_xy(visit.x0, end_row, number + ". " + textui::number_text(end_error, 12, exponent));
+    platform::out_text_xy(visit.x0, end_row, number + ". " + textui::number_text(errors.end_error, 12, exponent));
 
     const int16_t max_row = int16_t(visit.r2 + 2 * (k - 1) * h);
     fill_strip(max_row, int16_t(visit.r2 + 2 * k * h - 1));
     platform::set_color(white);
     exponent = false;
-    platform::out_text_xy(visit.x0, max_row, number + ". t " + textui::short_number_text(t_of_max, 10, exponent));
+    platform::out_text_xy(visit.x0, max_row, number + ". t " + textui::short_number_text(errors.t_of_max, 10, exponent));
     exponent = false;
     platform::out_text_xy(visit.x0, int16_t(visit.r2 + (2 * k - 1) * h),
-                          "  dy " + textui::short_number_text(max_error, 10, exponent));
+                          "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
 
-    Real unused1 = 0, unused2 = 0, unused3 = 0;
-    numeric::source_start = true;
-    plot_nodes(area, range, numeric::end_error_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
-               1, platform::solid_ln, solution_colours[2], platform::thick_width, mark_nodes, white, unused1,
-               unused2, unused3);
+    draw_end_error_bar(k);
 }
 
 void step_lengths_entry(int16_t panel_page)

@@ -66,6 +66,16 @@ Real trace_h_max();
 
 // ---------------------------------------------------------------- comparisons
 
+// What a comparison window measures while it draws its numerical solution.
+struct WindowErrors {
+    Real end_error, max_error, t_of_max;
+};
+// Frame, exact solution and the numerical polyline of window k, already
+// integrated for its range; false when Esc broke the drawing off.
+bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors);
+// The thick bar of window k at t_end, from the numerical to the exact value.
+void draw_end_error_bar(int16_t k);
+
 // One pass of the method comparison at the current step_count.
 void comparison_pass(const int16_t methods[4], int16_t panel_page);
 // The step-length screen up to its key loop: title, panel and the first pass.
