@@ -206,12 +206,17 @@ int guarded_program() {
 
 // The end of every run: the exit handler sees the code and may replace it.
 int end_program(int code) {
+    const int fault = code;
     try {
         if (platform::ExitHandler handler = platform::exit_handler()) handler(code);
         if (code >= 100) std::fprintf(stderr, "veldano: run-time error %d\n", code);
     } catch (const platform::Halt& h) {
         code = h.code;
     }
+    // Scripted runs keep a log of the faults their error window reported, so
+    // that a test driving the program can tell them from an orderly end.
+    if (loop.headless && fault >= 200 && fault <= 255 && code == 0)
+        std::fprintf(stderr, "veldano: run-time error %d reported in its window\n", fault);
     // The screen as the run leaves it, for whoever reads the snapshots.
     if (loop.headless && code != 3) platform::headless_snapshot();
     detail::remove_fault_traps();

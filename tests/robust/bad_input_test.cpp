@@ -126,7 +126,7 @@ const Case cases[] = {
     {"VideoModeHuge",       {},  {{"VELDANO_VIDEO_MODE", "99999999999999999999"}},         Prog::built,  "",             3, {title_bar}, {},                         "text",     "", nullptr, colour_bar},
 
     {"HeapTiny",            {},  {{"VELDANO_HEAP_LIMIT", "100"}},                          Prog::built,  "Enter",        3, {"Brak pamieci", "nacisnij dowolny klawisz"}, {}, "text", ""},
-    {"HeapTinyThenKey",     {},  {{"VELDANO_HEAP_LIMIT", "100"}},                          Prog::built,  "Enter x",      0, {}, {"Brak pamieci"},                    "text",     ""},
+    {"HeapTinyThenKey",     {},  {{"VELDANO_HEAP_LIMIT", "100"}},                          Prog::built,  "Enter x",      0, {}, {"Brak pamieci"},                    "text",     "run-time error 203 reported in its window"},
     {"HeapOneScreen",       {},  {{"VELDANO_HEAP_LIMIT", "4100"}},                         Prog::built,  "Enter 1 Enter x", 1, {"Komunikat pakietu VPorts:-  Przepelnienie lub fragmentacja pamieci"}, {}, "text", ""},
     {"HeapGarbage",         {},  {{"VELDANO_HEAP_LIMIT", "lots"}},                         Prog::built,  to_comparison,  3, {comparison_title}, {},                  "graphics", ""},
     {"HeapHuge",            {},  {{"VELDANO_HEAP_LIMIT", "99999999999999999999999"}},      Prog::built,  to_comparison,  3, {comparison_title}, {},                  "graphics", ""},

@@ -37,7 +37,10 @@ void expect_fault_window(const ProgramRun& r, const std::string& text) {
     EXPECT_TRUE(end.text_mode());
     EXPECT_TRUE(end.blank());
     EXPECT_TRUE(end.cursor_visible);
-    EXPECT_TRUE(r.err.empty()) << r.err;  // no run-time report, no sanitizer report
+    // Nothing but the one log line of a scripted run: no sanitizer report.
+    EXPECT_EQ(r.err.rfind("veldano: run-time error ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find(" reported in its window\n"), std::string::npos) << r.err;
 }
 
 struct FaultCase {
