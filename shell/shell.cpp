@@ -241,6 +241,11 @@ int run(int argc, char** argv) {
     }
     detail::prepare_requested_fault();
     if (!platform::start(options, error)) {
+        // Headless, only a bad key script or setting can refuse the start.
+        if (options.headless) {
+            std::fprintf(stderr, "veldano: %s\n", error.c_str());
+            return 2;
+        }
         std::fprintf(stderr, "veldano: %s; --headless runs without one\n", error.c_str());
         return 1;
     }

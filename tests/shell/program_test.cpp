@@ -2,6 +2,8 @@
 // orderly ends, as the running program shows them.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <string>
 #include <vector>
 
@@ -437,6 +439,19 @@ TEST(CommandLine, NoDisplayIsExitCodeOneWithOneLine) {
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.snaps.empty());
+}
+
+TEST(CommandLine, BadHeadlessSettingsAreExitCodeTwoWithTheirOwnMessage) {
+    for (const auto& [keys, env, word] :
+         {std::tuple<std::string, std::vector<std::pair<std::string, std::string>>, std::string>{
+              "wait:x Esc", {}, "wait"},
+          {"Esc", {{"VELDANO_MAX_VIRTUAL_MS", "soon"}}, "VELDANO_MAX_VIRTUAL_MS"}}) {
+        ProgramRun r = run_program(keys, env);
+        EXPECT_EQ(r.exit_code, 2) << keys;
+        EXPECT_NE(r.err.find(word), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("--headless"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST(CommandLine, ScriptEndWhileWaitingPassesCodeThree) {
