@@ -198,33 +198,33 @@ TEST_P(BadInput, GivesItsBehaviourNeverACrash) {
     const std::string help = (prog_dir.empty() ? fs::path(VELDANO_PROGRAM).parent_path() : prog_dir).string() +
                              "/VELDANO.HLP";
 
-    RunSpec spec;
-    spec.program = program;
-    spec.cwd = cwd;
-    spec.args = {"--headless", "--keys", c.keys, "--snapshot-dir", shots.string()};
-    for (const std::string& a : c.args) spec.args.push_back(replace_all(a, "{tmp}", tmp.path.string()));
-    spec.env = base_env();
+    RunSpec request;
+    request.program = program;
+    request.cwd = cwd;
+    request.args = {"--headless", "--keys", c.keys, "--snapshot-dir", shots.string()};
+    for (const std::string& a : c.args) request.args.push_back(replace_all(a, "{tmp}", tmp.path.string()));
+    request.env = base_env();
     for (const auto& [name, value] : c.env) {
-        std::erase_if(spec.env, [&](const auto& e) { return e.first == name; });
-        if (value != "<unset>") spec.env.emplace_back(name, replace_all(value, "{tmp}", tmp.path.string()));
+        std::erase_if(request.env, [&](const auto& e) { return e.first == name; });
+        if (value != "<unset>") request.env.emplace_back(name, replace_all(value, "{tmp}", tmp.path.string()));
     }
     // Permissions: a plain user loses them by mode bits, a superuser only on a
     // read-only mount of its own.
     if (c.read_only_printer) {
         std::ofstream(tmp.path / "ro.out") << "keep";
-        if (superuser) spec.read_only.push_back(tmp.path / "ro.out");
+        if (superuser) request.read_only.push_back(tmp.path / "ro.out");
         else fs::permissions(tmp.path / "ro.out", fs::perms::owner_read | fs::perms::group_read);
     }
     if (c.printer_pipe) {
         ASSERT_EQ(mkfifo((tmp.path / "pipe").c_str(), 0600), 0);
     }
     if (c.read_only_prog) {
-        if (superuser) spec.read_only.push_back(prog_dir);
+        if (superuser) request.read_only.push_back(prog_dir);
         else fs::permissions(prog_dir, fs::perms::owner_read | fs::perms::owner_exec);
     }
     const std::map<std::string, std::string> before = tree(tmp.path);
 
-    const RunResult res = run(spec, tmp.path / "stderr.txt");
+    const RunResult res = run(request, tmp.path / "stderr.txt");
     if (superuser && res.exit_code == exit_no_read_only)
         GTEST_SKIP() << "running as superuser without private mounts: write permission cannot be withheld";
 

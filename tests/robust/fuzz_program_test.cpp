@@ -123,8 +123,8 @@ TEST(ProgramFuzz, RandomKeyStreamsEndCleanly) {
     while ((next < runs && failure.empty()) || !active.empty()) {
         while (next < runs && failure.empty() && long(active.size()) < jobs) {
             FuzzRun r = make_run(seed, next++, keys);
-            RunSpec spec{program(), r.args, r.env, cwd_of(r), {}, wall_limit_s};
-            r.pid = start_run(spec, err_of(r));
+            RunSpec request{program(), r.args, r.env, cwd_of(r), {}, wall_limit_s};
+            r.pid = start_run(request, err_of(r));
             r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wall_limit_s);
             active.push_back(std::move(r));
         }

@@ -156,11 +156,11 @@ inline bool make_read_only(const std::vector<fs::path>& paths) {
 constexpr int exit_no_read_only = 125;  // the child could not set up its read-only paths
 
 // Starts the run; the child's stderr goes to err_file.
-inline pid_t start_run(const RunSpec& spec, const fs::path& err_file) {
-    std::vector<std::string> argv_s = {spec.program};
-    argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
+inline pid_t start_run(const RunSpec& request, const fs::path& err_file) {
+    std::vector<std::string> argv_s = {request.program};
+    argv_s.insert(argv_s.end(), request.args.begin(), request.args.end());
     std::vector<std::string> env_s;
-    for (const auto& [name, value] : spec.env) env_s.push_back(name + "=" + value);
+    for (const auto& [name, value] : request.env) env_s.push_back(name + "=" + value);
     // Everything the child needs is prepared before fork: the child only execs.
     std::vector<char*> argv, envp;
     for (std::string& a : argv_s) argv.push_back(a.data());
@@ -176,8 +176,8 @@ inline pid_t start_run(const RunSpec& spec, const fs::path& err_file) {
             dup2(null_fd, 0);
             dup2(null_fd, 1);
         }
-        if (!make_read_only(spec.read_only)) _exit(exit_no_read_only);
-        if (chdir(spec.cwd.c_str()) != 0) _exit(126);
+        if (!make_read_only(request.read_only)) _exit(exit_no_read_only);
+        if (chdir(request.cwd.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -186,10 +186,10 @@ inline pid_t start_run(const RunSpec& spec, const fs::path& err_file) {
 
 inline int decode_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-inline RunResult run(const RunSpec& spec, const fs::path& err_file) {
+inline RunResult run(const RunSpec& request, const fs::path& err_file) {
     RunResult r;
-    const pid_t pid = start_run(spec, err_file);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.wall_limit_s);
+    const pid_t pid = start_run(request, err_file);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.wall_limit_s);
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
