@@ -289,6 +289,55 @@ TEST_F(Plot, SecondLabelRow) {
     }
 }
 
+// A panel of rows 0..35 for 0..1: the y labels land on the rows 21, 17, 14,
+// 10, 7 and 3 (ytop 3); a label closer than 8 rows to the last one written,
+// or less than 4 rows below ytop, is skipped.
+TEST_F(Plot, CrowdedYLabelsAreSkipped) {
+    frame({0, 1, 0, 1}, {0, 1, 0.1L, 0});
+    struct Expect {
+        const char* text;
+        int row;  // -1: skipped
+    };
+    // clang-format off
+    // label  row
+    const Expect expected[] = {
+        {"0.0",  21},
+        {"0.2",  -1},
+        {"0.4",  -1},
+        {"0.6",  10},
+        {"0.8",  -1},
+        {"1.0",  -1},
+    };
+    // clang-format on
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.text);
+        std::vector<platform::DrawnText> y_labels;
+        for (const auto& t : texts(e.text))
+            if (t.horiz == platform::right_text) y_labels.push_back(t);
+        if (e.row < 0) {
+            EXPECT_TRUE(y_labels.empty());
+            continue;
+        }
+        ASSERT_EQ(y_labels.size(), 1u);
+        EXPECT_EQ(y_labels[0].x, 30 - 3);
+        EXPECT_EQ(y_labels[0].y, e.row);
+        EXPECT_EQ(y_labels[0].vert, platform::center_text);
+    }
+}
+
+// Range -1..1: the horizontal axis at row 169 leaves room below it, so the
+// t name hangs from row 169 + 5, top-justified.
+TEST_F(Plot, XNameBelowTheAxisWhenThereIsRoom) {
+    frame({0, 1, -1, 1});
+    const auto t = texts("t");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].x, 636 - 2);
+    EXPECT_EQ(t[0].y, 169 + 5);
+    EXPECT_EQ(t[0].horiz, platform::right_text);
+    EXPECT_EQ(t[0].vert, platform::top_text);
+    EXPECT_EQ(pixel(300, 169), 2);  // the axis
+}
+
 TEST_F(Plot, Mode1DrawsNoAxesAndMode2NoPanelButTheSameArea) {
     platform::set_fill_style(platform::solid_fill, 9);
     platform::bar(0, 0, 639, 349);
