@@ -166,3 +166,78 @@ TEST_F(NumericTest, StageTrackerLowersTheMinimum)
 
 }  // namespace
 }  // namespace numeric_test
+
+namespace numeric_test {
+namespace {
+
+using namespace numeric;
+
+Real slope(Real t, Real y)
+{
+    Real s = 0;
+    eval_rhs(problem_index, t, y, s);
+    return s;
+}
+
+// One step of method m written out in the order and form the printed
+// figures come from; a regrouped sum such as h·(K1 + 2·K2 + 2·K3 + K4)/6 or
+// (K4 + S)·(h/6) moves their last bits.
+Real step_as_written(int16_t m, Real t, Real y, Real h)
+{
+    const Real K1 = slope(t, y);
+    const Real t_new = t + h;
+    const Real h2 = h / 2;
+    switch (m) {
+    case 1:
+        return h * K1 + y;
+    case 2: {
+        const Real K2 = slope(t + h, h * K1 + y);
+        return ((1.0L - 1.0L) * K1 + 1.0L * K2) * h + y;
+    }
+    case 3:
+        return h * slope(t + h2, h2 * K1 + y) + y;
+    case 4:
+        return (slope(t_new, h * K1 + y) + K1) * h2 + y;
+    case 5: {
+        Real h3 = h / 3;
+        const Real K2 = slope(t + h3, h3 * K1 + y);
+        h3 = h3 * 2;
+        const Real K3 = slope(t + h3, h3 * K2 + y);
+        return (K3 * 3 + K1) * h / 4 + y;
+    }
+    default: {
+        Real S = K1;
+        Real K = K1;
+        for (int i = 0; i < 2; ++i) {
+            K = slope(t + h2, h2 * K + y);
+            S = K * 2 + S;
+        }
+        const Real K4 = slope(t_new, h * K + y);
+        return (K4 + S) * h / 6 + y;
+    }
+    }
+}
+
+TEST_F(NumericTest, EveryMethodKeepsTheOrderAndFormOfItsFormula)
+{
+    // Slopes that depend on y, at steps that are not binary fractions.
+    for (int16_t k : {9, 10, 11}) {
+        for (int i = 0; i < 16; ++i) {
+            const Real t0 = 0.03L * i + 0.01L;
+            const Real y0 = exact(k, t0);
+            const Real h = 0.07L * i + 0.1L;
+            for (int16_t m = 1; m <= method_count; ++m) {
+                problem_index = k;
+                const Real want = step_as_written(m, t0, y0, h);
+                Real t = t0;
+                Real y = y0;
+                runge_kutta_step(m, t, y, h);
+                EXPECT_EQ(y, want) << method_name(m) << ", k = " << k << ", t = " << t0 << ", h = " << h;
+                EXPECT_EQ(t, t0 + h) << method_name(m);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace numeric_test
