@@ -460,3 +460,83 @@ TEST_F(NumericTest, FamilyWindows)
 
 }  // namespace
 }  // namespace numeric_test
+
+namespace numeric_test {
+namespace {
+
+using namespace numeric;
+
+Real g(Real t) { return 5 - (5 + t) * std::exp(-t); }       // J's and M's level
+Real g_slope(Real t) { return (4 + t) * std::exp(-t); }
+
+// The right-hand sides and exact solutions in the order and form of their
+// table: a regrouped product or sum gives other last bits, and the screens
+// print them.
+TEST_F(NumericTest, FormulasKeepTheirOrderAndForm)
+{
+    using Rhs = Real (*)(Real t, Real y);
+    // clang-format off
+    // k: f(t, y) as computed
+    const Rhs rhs_as_written[equation_count + 1] = {
+        nullptr,
+        [](Real t, Real)   { return std::sin(pi * t) * pi + 0.125L; },
+        [](Real t, Real)   { return 4 / (t * t + 1); },
+        [](Real t, Real)   { return std::cos(pi * t) * pi; },
+        [](Real t, Real)   { return std::cos(t); },
+        [](Real t, Real)   { return std::sin(pi * t) + pi * t * std::cos(pi * t) + 1; },
+        [](Real t, Real)   { return (4 * t + 6) * t * t; },
+        [](Real t, Real)   { return 10 * t + 2; },
+        [](Real, Real)     { return Real(3); },
+        [](Real t, Real y) { return t * -20 * (y * y); },
+        [](Real t, Real y) { return -10 * (y - g(t)) + g_slope(t); },
+        [](Real t, Real y) { return y - 2 * t / y; },
+        [](Real t, Real)   { return std::exp(-5 * t) * -5; },
+        [](Real t, Real y) { return 10 * (y - g(t)) + g_slope(t); },
+        [](Real t, Real y) { return y / t; },
+        [](Real t, Real y) { return t / y; },
+        [](Real t, Real y) { return -t / y; },
+        [](Real t, Real y) { return -y / t; },
+        [](Real t, Real y) { return 1 - y / t; },
+        [](Real t, Real y) { return (t - y) * (t - y) + 1; },
+        [](Real t, Real y) { return y - t * t - 2 * t - 2; },
+        [](Real t, Real y) { return 2 * y * t; },
+        [](Real t, Real y) { return -y + std::cos(t); },
+        [](Real t, Real y) { return (5 * std::cos(t) - 3 * std::sin(t)) / 2 * std::cos(y); },
+        [](Real t, Real y) { return std::cos(t - y); },
+    };
+    using Exact = Real (*)(Real t);
+    // k: y(t) as computed
+    const Exact exact_as_written[ivp_count + 1] = {
+        nullptr,
+        [](Real t) { return -std::cos(pi * t) + 0.125L * t + 1; },
+        [](Real t) { return 4 * std::atan(t); },
+        [](Real t) { return std::sin(pi * t) + 0.1L; },
+        [](Real t) { return std::sin(t); },
+        [](Real t) { return t * std::sin(pi * t) + t + 2; },
+        [](Real t) { return t * t * (t * t + 2 * t) + 1.1L; },
+        [](Real t) { return (5 * t + 2) * t + 2; },
+        [](Real t) { return 3 * t + 1; },
+        [](Real t) { return 1 / (t * t * 10 + 1); },
+        [](Real t) { return g(t) + std::exp(-10 * t) * 5; },
+        [](Real t) { return std::sqrt(2 * t + 1); },
+        [](Real t) { return std::exp(-5 * t); },
+        [](Real t) { return g(t) + std::exp(10 * t) * 0; },
+    };
+    // clang-format on
+    for (int i = 0; i < 64; ++i) {
+        // Points clear of the guards, none of them binary fractions.
+        const Real t = 0.071L * i + 0.013L;
+        const Real y = 0.7L - 0.0513L * i;
+        for (int16_t k = 1; k <= equation_count; ++k) {
+            rhs_defined = false;
+            EXPECT_EQ(rhs(k, t, y), rhs_as_written[k](t, y)) << "k = " << k << ", t = " << t << ", y = " << y;
+            EXPECT_TRUE(rhs_defined) << "k = " << k;
+            if (k <= ivp_count) {
+                EXPECT_EQ(exact(k, t), exact_as_written[k](t)) << "k = " << k << ", t = " << t;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace numeric_test
