@@ -178,6 +178,45 @@ TEST_F(Graph, StartClearsTheScreenAndSetsDefaults) {
     EXPECT_EQ(get_y(), 0);
 }
 
+TEST_F(Graph, DefaultsRestoreEverySettingButKeepThePicture) {
+    start(vga_med);
+    set_viewport(100, 100, 200, 200, false);
+    set_color(4);
+    set_bk_color(1);
+    set_fill_style(hatch_fill, 2);
+    set_line_style(dashed_ln, 0, thick_width);
+    set_text_style(default_font, vert_dir, 3);
+    set_text_justify(right_text, bottom_text);
+    bar(0, 0, 9, 9);
+    move_to(30, 40);
+    const int lit_before = lit();
+    graph_defaults();
+
+    EXPECT_EQ(lit(), lit_before);
+    EXPECT_EQ(at(100, 100), 2);
+    const ViewPortSettings v = get_viewport_settings();
+    EXPECT_EQ(v.x1, 0);
+    EXPECT_EQ(v.y1, 0);
+    EXPECT_EQ(v.x2, 639);
+    EXPECT_EQ(v.y2, 349);
+    EXPECT_TRUE(v.clip);
+    EXPECT_EQ(get_color(), 15);
+    EXPECT_EQ(get_bk_color(), 0);
+    const TextSettings t = get_text_settings();
+    EXPECT_EQ(t.direction, horiz_dir);
+    EXPECT_EQ(t.char_size, 1);
+    EXPECT_EQ(t.horiz, left_text);
+    EXPECT_EQ(t.vert, top_text);
+    const LineSettings l = get_line_settings();
+    EXPECT_EQ(l.style, solid_ln);
+    EXPECT_EQ(l.thickness, norm_width);
+    EXPECT_EQ(get_fill_settings().pattern, solid_fill);
+    EXPECT_EQ(get_fill_settings().color, 15);
+    EXPECT_EQ(get_x(), 0);
+    EXPECT_EQ(get_y(), 0);
+    EXPECT_EQ(get_max_y(), 349);
+}
+
 TEST_F(Graph, ModeSwitchClearsAndResets) {
     set_color(3);
     bar(0, 0, 100, 100);
