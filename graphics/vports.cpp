@@ -81,14 +81,7 @@ void library_defaults() {
     platform::clear_device();
 }
 
-void save_drawing_state() {
-    if (last_viewport == nullptr) {
-        library_defaults();
-        return;
-    }
-    Viewport& v = *last_viewport;
-    v.cur_x = platform::get_x();
-    v.cur_y = platform::get_y();
+void capture_drawing_state(Viewport& v) {
     v.bk_color = platform::get_bk_color();
     v.color = platform::get_color();
     const platform::TextSettings t = platform::get_text_settings();
@@ -106,22 +99,15 @@ void save_drawing_state() {
     v.fill_color = f.color;
 }
 
-void capture_drawing_state(Viewport& v) {
-    v.bk_color = platform::get_bk_color();
-    v.color = platform::get_color();
-    const platform::TextSettings t = platform::get_text_settings();
-    v.font = t.font;
-    v.direction = t.direction;
-    v.char_size = t.char_size;
-    v.horiz = t.horiz;
-    v.vert = t.vert;
-    const platform::LineSettings l = platform::get_line_settings();
-    v.line_style = l.style;
-    v.line_pattern = l.pattern;
-    v.thickness = l.thickness;
-    const platform::FillSettings f = platform::get_fill_settings();
-    v.fill_pattern = f.pattern;
-    v.fill_color = f.color;
+void save_drawing_state() {
+    if (last_viewport == nullptr) {
+        library_defaults();
+        return;
+    }
+    Viewport& v = *last_viewport;
+    v.cur_x = platform::get_x();
+    v.cur_y = platform::get_y();
+    capture_drawing_state(v);
 }
 
 void free_images(Viewport& v) {
