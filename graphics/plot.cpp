@@ -286,17 +286,17 @@ void draw_plot_frame(bool grid_h, bool grid_v, bool no_x_labels, bool frame, con
         const Real y0 = ny >= 0 ? label_value(y_labels[0]) : y_lo;
         int16_t px = 0, py = 0;
 
+        // The first grid line of each direction is solid, the others dotted.
+        auto grid_line_style = [&](int i) {
+            set_color(i == 0 ? cA : cC);
+            set_line_style(i == 0 ? solid_ln : dotted_ln, 0, norm_width);
+        };
+
         // Horizontal grid lines and the y labels.
         int16_t last_label_row = 0;
         for (int i = 0; i <= ny; ++i) {
             map(x0, label_value(y_labels[i]), px, py);
-            if (i == 0) {
-                set_color(cA);
-                set_line_style(solid_ln, 0, norm_width);
-            } else {
-                set_color(cC);
-                set_line_style(dotted_ln, 0, norm_width);
-            }
+            grid_line_style(i);
             if (grid_h || i == 0)
                 line(x1, py, x2, py);
             else
@@ -315,13 +315,7 @@ void draw_plot_frame(bool grid_h, bool grid_v, bool no_x_labels, bool frame, con
         int row_end[2] = {0, 0};
         for (int i = 0; i <= nx; ++i) {
             map(label_value(x_labels[i]), y0, px, py);
-            if (i == 0) {
-                set_color(cA);
-                set_line_style(solid_ln, 0, norm_width);
-            } else {
-                set_color(cC);
-                set_line_style(dotted_ln, 0, norm_width);
-            }
+            grid_line_style(i);
             if (grid_v || i == 0)
                 line(px, ybot, px, ytop);
             else
