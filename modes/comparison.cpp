@@ -205,22 +205,9 @@ void compare_methods(const int16_t methods[4], int16_t panel_page)
 
     for (;;) {
         detail::comparison_pass(methods, panel_page);
-        for (;;) {
-            detail::full_screen_viewport();
-            show_graphic_keybar(11, false);
-            textui::read_key();
-            const uint8_t key = textui::key_char;
-            if (key == detail::key_space || key == detail::key_enter) {
-                next_step_count(16384);
-                break;
-            }
-            if (key == 'D') {
-                print_screen(12);
-            } else if (key == detail::key_esc) {
-                stop_graphics();
-                return;
-            }
-        }
+        if (detail::step_key_loop(12) == detail::StepKey::leave)
+            return;
+        next_step_count(16384);
     }
 }
 

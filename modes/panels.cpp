@@ -39,6 +39,24 @@ void full_screen_viewport() { platform::set_viewport(0, 0, scr_max_x, scr_max_y,
 
 void area_viewport(const PlotArea& area) { platform::set_viewport(area.x1, area.y1, area.x2, area.y2, area.clip); }
 
+StepKey step_key_loop(int16_t print_bar)
+{
+    for (;;) {
+        full_screen_viewport();
+        show_graphic_keybar(11, false);
+        textui::read_key();
+        const uint8_t key = textui::key_char;
+        if (key == key_space || key == key_enter)
+            return StepKey::change_steps;
+        if (key == 'D') {
+            print_screen(print_bar);
+        } else if (key == key_esc) {
+            stop_graphics();
+            return StepKey::leave;
+        }
+    }
+}
+
 }  // namespace detail
 
 namespace {

@@ -378,22 +378,9 @@ void method_primer()
 
     for (;;) {
         detail::primer_pass();
-        for (;;) {
-            detail::full_screen_viewport();
-            show_graphic_keybar(11, false);
-            textui::read_key();
-            const uint8_t key = textui::key_char;
-            if (key == detail::key_space || key == detail::key_enter) {
-                next_step_count(checked_at(detail::step_limits, numeric::method_index));
-                break;
-            }
-            if (key == 'D') {
-                print_screen(11);
-            } else if (key == detail::key_esc) {
-                stop_graphics();
-                return;
-            }
-        }
+        if (detail::step_key_loop(11) == detail::StepKey::leave)
+            return;
+        next_step_count(checked_at(detail::step_limits, numeric::method_index));
     }
 }
 

@@ -119,26 +119,15 @@ void compare_step_lengths(int16_t panel_page)
     detail::step_lengths_entry(panel_page);
 
     int16_t next_window = 0;
-    for (;;) {
-        detail::full_screen_viewport();
-        show_graphic_keybar(11, false);
-        textui::read_key();
-        const uint8_t key = textui::key_char;
-        if (key == detail::key_space || key == detail::key_enter) {
-            next_step_count(16384);
-            mark_nodes = step_count <= 20 ? 1 : 0;
-            next_window = int16_t((next_window + 1) % 5);
-            if (next_window == 0)
-                next_window = 1;
-            // A fresh range: the window must not keep the one of its earlier count.
-            numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[next_window]);
-            detail::draw_step_window(next_window);
-        } else if (key == 'D') {
-            print_screen(11);
-        } else if (key == detail::key_esc) {
-            stop_graphics();
-            return;
-        }
+    while (detail::step_key_loop(11) == detail::StepKey::change_steps) {
+        next_step_count(16384);
+        mark_nodes = step_count <= 20 ? 1 : 0;
+        next_window = int16_t((next_window + 1) % 5);
+        if (next_window == 0)
+            next_window = 1;
+        // A fresh range: the window must not keep the one of its earlier count.
+        numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[next_window]);
+        detail::draw_step_window(next_window);
     }
 }
 

@@ -28,6 +28,12 @@ constexpr int16_t white = 15;
 void full_screen_viewport();
 void area_viewport(const graphics::PlotArea& area);
 
+// The key loop of the screens with a step count: key bar 11, D prints (the
+// dump ends with print_bar), Space or Enter asks for another step count, Esc
+// closes graphics; any other key waits again.
+enum class StepKey { change_steps, leave };
+StepKey step_key_loop(int16_t print_bar);
+
 // ---------------------------------------------------------------- primer tables
 
 extern const int16_t first_page[7];
