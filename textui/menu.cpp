@@ -81,13 +81,7 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
     int width = std::max({longest, int(title1.size()), int(title2.size()), 15});
     int a = width + 1;
     int left = centre - (a - a / 2), right = centre + a / 2;
-    if (left < 1) {
-        right += 1 - left;
-        left = 1;
-    } else if (right > 80) {
-        left -= right - 80;
-        right = 80;
-    }
+    keep_within_screen(left, right);
     m.col = int16_t((left + right - longest) / 2 + 1);
 
     int t = 0;

@@ -183,13 +183,7 @@ void open_frame(std::string_view title1, std::string_view title2, FrameColors co
         l -= a - a / 2;
         r += a / 2;
     }
-    if (l < 1) {
-        r += 1 - l;
-        l = 1;
-    } else if (r > 80) {
-        l -= r - 80;
-        r = 80;
-    }
+    keep_within_screen(l, r);
 
     platform::text_color(frame_frame(colors));
     platform::text_window(l, top, r, bottom);

@@ -35,4 +35,15 @@ std::string_view twindows_message(uint8_t code);
 // Reads one key as the menus do: an extended key yields its second code.
 uint8_t read_menu_key(bool& extended);
 
+// Shifts the columns left..right to lie within the 80 columns of the screen.
+constexpr void keep_within_screen(int& left, int& right) {
+    if (left < 1) {
+        right += 1 - left;
+        left = 1;
+    } else if (right > 80) {
+        left -= right - 80;
+        right = 80;
+    }
+}
+
 }  // namespace textui
