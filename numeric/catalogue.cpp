@@ -1,6 +1,7 @@
 // The 24 equations: texts, right-hand sides, exact solutions and windows.
 #include "numeric/numeric.h"
 #include "numeric/detail/state.h"
+#include "platform/checked.h"
 
 #include <cmath>
 
@@ -208,6 +209,9 @@ void scan_extremes(Real y, Real& y_lo, Real& y_hi)
 
 bool in_range(int k, int count) { return k >= 1 && k <= count; }
 
+// Entry numbers index the fixed tables: one outside them is a range error.
+int entry(int k, int count) { return platform::checked(k, 1, count); }
+
 }  // namespace
 
 // y(t) of initial value problem k; 0 for the equations without one.
@@ -236,7 +240,7 @@ Real detail::y_exact(int k, Real t)
 
 std::string_view equation_label(int k)
 {
-    return in_range(k, equation_count) ? labels[k] : std::string_view();
+    return labels[entry(k, equation_count)];
 }
 
 std::string_view short_label(int k)
@@ -250,14 +254,13 @@ std::string_view short_label(int k)
 
 std::string_view problem_list_line(int k)
 {
-    if (!in_range(k, ivp_count))
-        return {};
+    entry(k, ivp_count);
     return {list_lines[k].text, list_width};
 }
 
 std::string_view exact_label(int k)
 {
-    return in_range(k, ivp_count) ? exact_labels[k] : std::string_view();
+    return exact_labels[entry(k, ivp_count)];
 }
 
 // ---------------------------------------------------------------- state
@@ -316,7 +319,7 @@ void eval_rhs(int16_t k, Real t, const Real& y, Real& f)
     ++detail::state.rhs_evaluations;
     rhs_defined = true;
     const ProblemConstants& c = problem_constants;
-    switch (problem_index) {
+    switch (entry(problem_index, equation_count)) {
     case 1:  f = std::sin(pi * t) * pi + 0.125L; return;
     case 2:  f = 4 / (t * t + 1); return;
     case 3:  f = std::cos(pi * t) * pi; return;
@@ -363,7 +366,7 @@ void exact_solution(Real t, Real& t_out, Real& y_out, bool edge)
 
 void set_problem_window(int16_t k, PlotRange& range)
 {
-    const Window& d = in_range(k, equation_count) ? default_windows[k] : default_windows[0];
+    const Window& d = default_windows[entry(k, equation_count)];
     range = PlotRange{d.t_min, d.t_max, d.y_min, d.y_max};
 
     if (k == 9) {
@@ -398,7 +401,7 @@ void set_problem_window(int16_t k, PlotRange& range)
 
 void set_family_window(int16_t k, PlotRange& range)
 {
-    if (!in_range(k, equation_count) || !family_windows[k].listed)
+    if (!family_windows[entry(k, equation_count)].listed)
         return;
     const Window& w = family_windows[k].window;
     range = PlotRange{w.t_min, w.t_max, w.y_min, w.y_max};

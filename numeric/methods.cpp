@@ -2,6 +2,7 @@
 // plot windows, and the point sources that replay the numerical solution.
 #include "numeric/numeric.h"
 #include "numeric/detail/state.h"
+#include "platform/checked.h"
 
 namespace numeric {
 
@@ -67,12 +68,12 @@ void track(const Real& v)
 
 std::string_view method_name(int m)
 {
-    return m >= 1 && m <= method_count ? method_names[m] : std::string_view();
+    return method_names[platform::checked(m, 1, method_count)];
 }
 
 std::string_view method_menu(int m)
 {
-    return m >= 1 && m <= method_count ? method_menus[m] : std::string_view();
+    return method_menus[platform::checked(m, 1, method_count)];
 }
 
 void set_escape_poll(EscapePoll poll) { detail::state.escape_poll = poll; }
@@ -82,6 +83,7 @@ void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
 
 void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref)
 {
+    platform::checked<int16_t>(method, 1, method_count);
     // h may be one of the caller's t or y.
     const Real h = h_ref;
     Real v = y;
@@ -153,8 +155,8 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref)
 
 void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n)
 {
-    if (n < 1 || w < 1 || w > 4)
-        return;
+    platform::checked<int16_t>(w, 1, 4);
+    platform::checked<int16_t>(n, 1, INT16_MAX);
     const Real h = (t_end - t_start) / n;
     Real t = 0;
     Real y = 0;

@@ -94,8 +94,9 @@ TEST_F(NumericTest, EquationLabels)
         EXPECT_EQ(equation_label(c.k), c.text) << "k = " << c.k;
     for (int k = 1; k <= equation_count; ++k)
         EXPECT_EQ(equation_label(k)[0], 'A' + k - 1) << "k = " << k;
-    EXPECT_TRUE(equation_label(0).empty());
-    EXPECT_TRUE(equation_label(25).empty());
+    // An entry number outside the table is a range error, as every index is.
+    EXPECT_EQ(halt_code([] { equation_label(0); }), 201);
+    EXPECT_EQ(halt_code([] { equation_label(25); }), 201);
 }
 
 TEST_F(NumericTest, ShortLabelsOnlyForJAndM)
@@ -144,7 +145,7 @@ TEST_F(NumericTest, ProblemListLinesArePaddedTo57WithThePiSign)
             ++pis;
         EXPECT_EQ(std::count(line.begin(), line.end(), '\xE3'), pis) << "k = " << k;
     }
-    EXPECT_TRUE(problem_list_line(14).empty());
+    EXPECT_EQ(halt_code([] { problem_list_line(14); }), 201);
 }
 
 TEST_F(NumericTest, ExactSolutionLabels)
@@ -154,7 +155,7 @@ TEST_F(NumericTest, ExactSolutionLabels)
     EXPECT_EQ(exact_label(10), "y(t) = f(t) + 5*exp(-10*t)");
     EXPECT_EQ(exact_label(11), "y(t) = sqrt(2*t+1)");
     EXPECT_EQ(exact_label(13), "y(t) = f(t)");
-    EXPECT_TRUE(exact_label(14).empty());
+    EXPECT_EQ(halt_code([] { exact_label(14); }), 201);
 }
 
 // ---------------------------------------------------------------- exact solutions
@@ -539,4 +540,28 @@ TEST_F(NumericTest, FormulasKeepTheirOrderAndForm)
 }
 
 }  // namespace
+}  // namespace numeric_test
+
+namespace numeric_test {
+
+// Every index the catalogue and the integrator take is range checked: a value
+// outside its table ends the program with run-time error 201.
+TEST_F(NumericTest, IndicesOutsideTheirTablesAreRangeErrors)
+{
+    PlotRange r{};
+    Real t = 0, y = 0, f = 0;
+    const Real h = 0.5L;
+    EXPECT_EQ(halt_code([&] { numeric::problem_index = 25; numeric::eval_rhs(25, 0, y, f); }), 201);
+    EXPECT_EQ(halt_code([&] { numeric::problem_index = 0; numeric::eval_rhs(0, 0, y, f); }), 201);
+    numeric::problem_index = 1;
+    EXPECT_EQ(halt_code([&] { numeric::set_problem_window(0, r); }), 201);
+    EXPECT_EQ(halt_code([&] { numeric::set_family_window(25, r); }), 201);
+    EXPECT_EQ(halt_code([&] { numeric::runge_kutta_step(7, t, y, h); }), 201);
+    EXPECT_EQ(halt_code([&] { numeric::runge_kutta_step(0, t, y, h); }), 201);
+    EXPECT_EQ(halt_code([&] { numeric::integrate_range(1, 5, 1, 1); }), 201);
+    EXPECT_EQ(halt_code([&] { numeric::integrate_range(1, 1, 1, 0); }), 201);
+    EXPECT_EQ(halt_code([&] { numeric::integrate_range(1, 1, 1, 1); }), -1);
+    EXPECT_EQ(halt_code([&] { numeric::set_family_window(24, r); }), -1);
+}
+
 }  // namespace numeric_test

@@ -34,8 +34,8 @@ TEST_F(NumericTest, MethodTextsAndStageCounts)
         EXPECT_EQ(method_menu(c.m).find('('), 14u);
         EXPECT_EQ(stage_counts[c.m], c.stages);
     }
-    EXPECT_TRUE(method_name(0).empty());
-    EXPECT_TRUE(method_menu(7).empty());
+    EXPECT_EQ(halt_code([] { method_name(0); }), 201);
+    EXPECT_EQ(halt_code([] { method_menu(7); }), 201);
 }
 
 // ---------------------------------------------------------------- one step

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numeric/numeric.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,18 @@ protected:
         numeric::exact_solution(t, t_out, y_out, false);
         numeric::problem_index = saved;
         return y_out;
+    }
+
+    // The code the program ends with when f runs, -1 when it returns.
+    template <typename F>
+    static int halt_code(F f)
+    {
+        try {
+            f();
+        } catch (const platform::Halt& h) {
+            return h.code;
+        }
+        return -1;
     }
 
     static Real rhs(int16_t k, Real t, Real y)
