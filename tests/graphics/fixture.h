@@ -2,6 +2,8 @@
 // the program's start order, and readers of the screen and the printer file.
 #pragma once
 
+#include "tests/support/halt_code.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include "textui/textui.h"
 
 namespace graphics_test {
+
+using test_support::halt_code;
 
 class Graphics : public ::testing::Test {
 protected:
@@ -88,16 +92,6 @@ protected:
         for (const auto& t : platform::drawn_texts())
             if (t.text == text) out.push_back(t);
         return out;
-    }
-    // Runs f and returns the exit code it ends the program with, -1 when it returns.
-    template <typename F>
-    static int halt_code(F f) {
-        try {
-            f();
-        } catch (const platform::Halt& h) {
-            return h.code;
-        }
-        return -1;
     }
 
     graphics::Viewport* vp_ = nullptr;

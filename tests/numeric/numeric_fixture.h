@@ -1,12 +1,16 @@
 // The start state every numeric test begins from.
 #pragma once
 
+#include "tests/support/halt_code.h"
+
 #include "numeric/numeric.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 namespace numeric_test {
+
+using test_support::halt_code;
 
 using numeric::PlotRange;
 using numeric::Real;
@@ -34,17 +38,6 @@ protected:
         return y_out;
     }
 
-    // The code the program ends with when f runs, -1 when it returns.
-    template <typename F>
-    static int halt_code(F f)
-    {
-        try {
-            f();
-        } catch (const platform::Halt& h) {
-            return h.code;
-        }
-        return -1;
-    }
 
     static Real rhs(int16_t k, Real t, Real y)
     {

@@ -2,6 +2,8 @@
 // program's own start order, and readers of what the screen shows.
 #pragma once
 
+#include "tests/support/halt_code.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include "textui/textui.h"
 
 namespace textui_test {
+
+using test_support::halt_code;
 
 class Screen : public ::testing::Test {
 protected:
@@ -61,16 +65,6 @@ protected:
         for (int i = 0; i < length; ++i)
             if (attr(col + i, row) != a) return false;
         return true;
-    }
-    // Runs f and returns the exit code it ends the program with, -1 when it returns.
-    template <typename F>
-    static int halt_code(F f) {
-        try {
-            f();
-        } catch (const platform::Halt& h) {
-            return h.code;
-        }
-        return -1;
     }
 
 private:
