@@ -13,6 +13,7 @@
 #include "numeric/numeric.h"
 #include "platform/platform.h"
 #include "textui/textui.h"
+#include "tests/support/program_start.h"
 
 namespace {
 
@@ -33,18 +34,7 @@ void start_program()
         std::fprintf(stderr, "%s\n", err.c_str());
         std::exit(1);
     }
-    textui::init_TWindows();
-    graphics::init_vports_package();
-    textui::init_text_services();
-    graphics::init_driver_dir_fallback();
-    graphics::init_graphic_keybars();
-    graphics::init_plot_style();
-    textui::init_list_menu();
-    textui::init_help();
-    numeric::reset_numeric_state();
-    numeric::init_problem_constants();
-    graphics::axis_thickness = 1;
-    modes::init_comparison_windows();
+    test_support::start_packages_in_program_order();
     textui::push_screen();
     graphics::start_graphics();
 }
