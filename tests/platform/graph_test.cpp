@@ -141,6 +141,32 @@ TEST_F(Graph, ErrorMessagesArePolish) {
     EXPECT_EQ(graph_error_msg(-99), "Blad grafiki nr -99");
 }
 
+// The settings the library starts a mode with: whole-screen clipped
+// viewport, white on black, horizontal left/top text at size 1, a solid thin
+// line, solid white fill, the position at the origin.
+void expect_start_settings(int16_t max_y) {
+    const ViewPortSettings v = get_viewport_settings();
+    EXPECT_EQ(v.x1, 0);
+    EXPECT_EQ(v.y1, 0);
+    EXPECT_EQ(v.x2, 639);
+    EXPECT_EQ(v.y2, max_y);
+    EXPECT_TRUE(v.clip);
+    EXPECT_EQ(get_color(), 15);
+    EXPECT_EQ(get_bk_color(), 0);
+    const TextSettings t = get_text_settings();
+    EXPECT_EQ(t.direction, horiz_dir);
+    EXPECT_EQ(t.char_size, 1);
+    EXPECT_EQ(t.horiz, left_text);
+    EXPECT_EQ(t.vert, top_text);
+    const LineSettings l = get_line_settings();
+    EXPECT_EQ(l.style, solid_ln);
+    EXPECT_EQ(l.thickness, norm_width);
+    EXPECT_EQ(get_fill_settings().pattern, solid_fill);
+    EXPECT_EQ(get_fill_settings().color, 15);
+    EXPECT_EQ(get_x(), 0);
+    EXPECT_EQ(get_y(), 0);
+}
+
 TEST_F(Graph, StartClearsTheScreenAndSetsDefaults) {
     set_color(4);
     set_fill_style(hatch_fill, 2);
@@ -154,28 +180,9 @@ TEST_F(Graph, StartClearsTheScreenAndSetsDefaults) {
 
     EXPECT_EQ(lit(), 0);
     EXPECT_TRUE(drawn_texts().empty());
-    const ViewPortSettings v = get_viewport_settings();
-    EXPECT_EQ(v.x1, 0);
-    EXPECT_EQ(v.y1, 0);
-    EXPECT_EQ(v.x2, 639);
-    EXPECT_EQ(v.y2, 479);
-    EXPECT_TRUE(v.clip);
-    EXPECT_EQ(get_color(), 15);
-    EXPECT_EQ(get_bk_color(), 0);
-    const TextSettings t = get_text_settings();
-    EXPECT_EQ(t.font, default_font);
-    EXPECT_EQ(t.direction, horiz_dir);
-    EXPECT_EQ(t.char_size, 1);
-    EXPECT_EQ(t.horiz, left_text);
-    EXPECT_EQ(t.vert, top_text);
-    const LineSettings l = get_line_settings();
-    EXPECT_EQ(l.style, solid_ln);
-    EXPECT_EQ(l.pattern, 0xFFFF);
-    EXPECT_EQ(l.thickness, norm_width);
-    EXPECT_EQ(get_fill_settings().pattern, solid_fill);
-    EXPECT_EQ(get_fill_settings().color, 15);
-    EXPECT_EQ(get_x(), 0);
-    EXPECT_EQ(get_y(), 0);
+    expect_start_settings(479);
+    EXPECT_EQ(get_text_settings().font, default_font);
+    EXPECT_EQ(get_line_settings().pattern, 0xFFFF);
 }
 
 TEST_F(Graph, DefaultsRestoreEverySettingButKeepThePicture) {
@@ -194,26 +201,7 @@ TEST_F(Graph, DefaultsRestoreEverySettingButKeepThePicture) {
 
     EXPECT_EQ(lit(), lit_before);
     EXPECT_EQ(at(100, 100), 2);
-    const ViewPortSettings v = get_viewport_settings();
-    EXPECT_EQ(v.x1, 0);
-    EXPECT_EQ(v.y1, 0);
-    EXPECT_EQ(v.x2, 639);
-    EXPECT_EQ(v.y2, 349);
-    EXPECT_TRUE(v.clip);
-    EXPECT_EQ(get_color(), 15);
-    EXPECT_EQ(get_bk_color(), 0);
-    const TextSettings t = get_text_settings();
-    EXPECT_EQ(t.direction, horiz_dir);
-    EXPECT_EQ(t.char_size, 1);
-    EXPECT_EQ(t.horiz, left_text);
-    EXPECT_EQ(t.vert, top_text);
-    const LineSettings l = get_line_settings();
-    EXPECT_EQ(l.style, solid_ln);
-    EXPECT_EQ(l.thickness, norm_width);
-    EXPECT_EQ(get_fill_settings().pattern, solid_fill);
-    EXPECT_EQ(get_fill_settings().color, 15);
-    EXPECT_EQ(get_x(), 0);
-    EXPECT_EQ(get_y(), 0);
+    expect_start_settings(349);
     EXPECT_EQ(get_max_y(), 349);
 }
 
