@@ -35,9 +35,7 @@ struct Dump {
 };
 constinit Dump dump{};
 
-bool known_mode(uint8_t mode) {
-    return mode <= 6 || (mode >= 129 && mode <= 132) || mode == 255;
-}
+bool known_mode(uint8_t mode) { return mode <= 6 || (mode >= 129 && mode <= 132) || mode == 255; }
 
 // Every byte is written and flushed on its own, so the result follows the paper.
 bool send(uint8_t b) {
@@ -119,8 +117,8 @@ void image_by_columns(int area_max_x, int area_max_y) {
 
 bool raster_start() {
     const std::string resolution = pcl_resolutions[dump.mode & 7];
-    return send(esc) && send("*t" + resolution + "R") && send(esc) &&
-           send("&a" + printer_margin_text + "C") && send(esc) && send("*r1A");
+    return send(esc) && send("*t" + resolution + "R") && send(esc) && send("&a" + printer_margin_text + "C") &&
+           send(esc) && send("*r1A");
 }
 
 // Write failures do not stop the raster: the printer gets every row.

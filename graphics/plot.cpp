@@ -45,8 +45,7 @@ int16_t field(uint32_t colors, int i) { return int16_t((colors >> (4 * i)) & 0xF
 // which the long curves of the comparisons feel.
 int16_t to_pixel(Real v) {
     if (std::isnan(v)) return 0;
-    const Real r = std::clamp(v, Real(std::numeric_limits<int16_t>::min()),
-                              Real(std::numeric_limits<int16_t>::max()));
+    const Real r = std::clamp(v, Real(std::numeric_limits<int16_t>::min()), Real(std::numeric_limits<int16_t>::max()));
     return int16_t(std::rint(r));
 }
 
@@ -110,8 +109,8 @@ void init_plot_style() {
     axis_thickness = 3;
 }
 
-void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t fill_pattern,
-                    int16_t fill_color, int16_t frame_color, int16_t text_color, int16_t& bottom) {
+void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t fill_pattern, int16_t fill_color,
+                    int16_t frame_color, int16_t text_color, int16_t& bottom) {
     title = title.substr(0, 255);
     platform::set_text_style(font, platform::horiz_dir, size);
     const int16_t h = platform::text_height(title);
@@ -129,8 +128,8 @@ void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t 
     bottom = int16_t(bar_bottom + 2);
 }
 
-void world_to_pixel(Real t_min, Real t_max, Real y_min, Real y_max, Real x, Real y, int16_t px0,
-                    int16_t px1, int16_t py0, int16_t py1, int16_t& px, int16_t& py) {
+void world_to_pixel(Real t_min, Real t_max, Real y_min, Real y_max, Real x, Real y, int16_t px0, int16_t px1,
+                    int16_t py0, int16_t py1, int16_t& px, int16_t& py) {
     px = to_pixel_sum(px0, Real(px1 - px0) * (x - t_min) / (t_max - t_min));
     py = to_pixel_sum(py0, Real(py1 - py0) * (y - y_min) / (y_max - y_min));
 }
@@ -200,10 +199,9 @@ void axis_labels(Real& lo, Real& hi, int16_t& n, Labels& labels, bool& failed, b
 }
 
 void draw_plot_frame(bool grid_h, bool grid_v, bool no_x_labels, bool frame, const PanelFrac& frac,
-                     const PlotRange& range, uint32_t colors, PlotArea& area, int16_t& nx, bool fixed_x,
-                     int16_t& ny, bool fixed_y, bool align, int16_t& left_edge, bool title_box,
-                     std::string_view title, std::string_view x_name, std::string_view y_name,
-                     int16_t mode) {
+                     const PlotRange& range, uint32_t colors, PlotArea& area, int16_t& nx, bool fixed_x, int16_t& ny,
+                     bool fixed_y, bool align, int16_t& left_edge, bool title_box, std::string_view title,
+                     std::string_view x_name, std::string_view y_name, int16_t mode) {
     using namespace platform;
     const int16_t W = get_max_x();
     int16_t H = int16_t(get_max_y() - plot_top);
@@ -230,8 +228,7 @@ void draw_plot_frame(bool grid_h, bool grid_v, bool no_x_labels, bool frame, con
         set_text_justify(center_text, center_text);
         set_color(cB);
         if (mode != 2) {
-            out_text_xy(to_pixel(Real(x1 + x2) / 2), int16_t(ytop + 5 + to_pixel(Real(th) / 2)),
-                        title.substr(0, 255));
+            out_text_xy(to_pixel(Real(x1 + x2) / 2), int16_t(ytop + 5 + to_pixel(Real(th) / 2)), title.substr(0, 255));
             rectangle(int16_t(x1 + 2), int16_t(ytop + 2), int16_t(x2 - 2), int16_t(ytop + 6 + th));
         }
     }
@@ -390,9 +387,8 @@ void draw_plot_frame(bool grid_h, bool grid_v, bool no_x_labels, bool frame, con
     map(range.t_max, range.y_min, area.x2, area.y2);
 }
 
-void plot_curve(const PlotArea& area, const PlotRange& range, PointSource point, Real t_from, Real t_to,
-                int16_t n, int16_t style, int16_t color, int16_t thickness, int16_t marks,
-                int16_t mark_color) {
+void plot_curve(const PlotArea& area, const PlotRange& range, PointSource point, Real t_from, Real t_to, int16_t n,
+                int16_t style, int16_t color, int16_t thickness, int16_t marks, int16_t mark_color) {
     using namespace platform;
     const Real dt = n > 0 ? (t_to - t_from) / n : 0;
     set_viewport(area.x1, area.y1, area.x2, area.y2, area.clip);
@@ -433,15 +429,15 @@ void plot_curve(const PlotArea& area, const PlotRange& range, PointSource point,
     }
 }
 
-void plot_point(const PlotArea& area, const PlotRange& range, int16_t& px, int16_t& py, Real x, Real y,
-                bool first, int16_t style, int16_t color, int16_t thickness) {
+void plot_point(const PlotArea& area, const PlotRange& range, int16_t& px, int16_t& py, Real x, Real y, bool first,
+                int16_t style, int16_t color, int16_t thickness) {
     using namespace platform;
     set_viewport(area.x1, area.y1, area.x2, area.y2, area.clip);
     set_color(color);
     set_line_style(style, 0, thickness);
     int16_t qx = 0, qy = 0;
-    world_to_pixel(range.t_min, range.t_max, range.y_min, range.y_max, x, y, 0,
-                   int16_t(area.x2 - area.x1), int16_t(area.y2 - area.y1), 0, qx, qy);
+    world_to_pixel(range.t_min, range.t_max, range.y_min, range.y_max, x, y, 0, int16_t(area.x2 - area.x1),
+                   int16_t(area.y2 - area.y1), 0, qx, qy);
     int dist = 0;
     if (!first) {
         dist = std::max(std::abs(qx - px), std::abs(qy - py));

@@ -251,8 +251,7 @@ void open_viewport(Viewport*& v, int16_t x, int16_t y, int16_t width, int16_t he
                    std::string_view title, std::string_view footer) {
     vports_check(vports_ready, 0);
     const bool ok = x >= 0 && x < max_x && y >= 0 && y < max_y && width >= 20 && height >= 20 &&
-                    int(x) + width <= max_x + 1 && int(y) + height <= max_y + 1 && border >= 0 &&
-                    border <= 7;
+                    int(x) + width <= max_x + 1 && int(y) + height <= max_y + 1 && border >= 0 && border <= 7;
     vports_check(ok, 1);
     save_drawing_state();
 
@@ -314,8 +313,7 @@ void open_viewport(Viewport*& v, int16_t x, int16_t y, int16_t width, int16_t he
         if (!footer.empty()) {
             platform::set_color(state.colors.c[4]);
             platform::set_text_justify(platform::right_text, platform::center_text);
-            platform::out_text_xy(int16_t((n.x2 - n.x1) - 6), int16_t((n.y2 - n.y1) - 4),
-                                  footer.substr(0, 72));
+            platform::out_text_xy(int16_t((n.x2 - n.x1) - 6), int16_t((n.y2 - n.y1) - 4), footer.substr(0, 72));
             platform::set_color(state.colors.c[2]);
             const int16_t rule = int16_t((n.y2 - n.y1) - 12);
             platform::line(0, rule, int16_t(n.x2 - n.x1), rule);
@@ -351,8 +349,7 @@ void activate_last_viewport() {
     platform::set_text_justify(v.horiz, v.vert);
     platform::set_line_style(v.line_style, v.line_pattern, v.thickness);
     // A user pattern cannot be set again from its number: the library keeps the one it has.
-    if (v.fill_pattern != platform::user_fill)
-        platform::set_fill_style(v.fill_pattern, v.fill_color);
+    if (v.fill_pattern != platform::user_fill) platform::set_fill_style(v.fill_pattern, v.fill_color);
     platform::move_to(v.cur_x, v.cur_y);
     if (v.saved) {
         free_images(v);

@@ -22,8 +22,7 @@ constinit const int16_t methods_order_1_to_4[4] = { 1, 3, 5, 6 };  // Euler, Run
 constinit const int16_t methods_order_1_to_2[4] = { 1, 2, 3, 4 };  // Euler, Modyfikacja, Runge, Euler-Cauchy
 // clang-format on
 
-void init_comparison_windows()
-{
+void init_comparison_windows() {
     plot_top = 0;
     keybar_height = 0;
     keybar_reserved = true;
@@ -35,10 +34,9 @@ void init_comparison_windows()
     }
 }
 
-void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source, PointSource reference,
-                Real t_from, Real t_to, int16_t n, int16_t style, int16_t colour, int16_t thickness,
-                int16_t marks, int16_t mark_colour, Real& last_diff, Real& max_diff, Real& t_of_max)
-{
+void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source, PointSource reference, Real t_from,
+                Real t_to, int16_t n, int16_t style, int16_t colour, int16_t thickness, int16_t marks,
+                int16_t mark_colour, Real& last_diff, Real& max_diff, Real& t_of_max) {
     const Real h = (t_to - t_from) / n;
     detail::area_viewport(area);
     platform::set_color(colour);
@@ -56,8 +54,7 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
     int16_t qy = 0;
 
     for (int i = 0; i <= n; ++i) {
-        if (textui::check_escape())
-            return;
+        if (textui::check_escape()) return;
         const bool edge = first || i == n;
         // From i, not by accumulation: the last node lands on t_to.
         const Real t = t_from + i * h;
@@ -72,8 +69,7 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
         }
 
         int16_t px = 0, py = 0;
-        world_to_pixel(range.t_min, range.t_max, range.y_min, range.y_max, x, y, 0, width_px, height_px, 0,
-                       px, py);
+        world_to_pixel(range.t_min, range.t_max, range.y_min, range.y_max, x, y, 0, width_px, height_px, 0, px, py);
         if (first) {
             platform::put_pixel(px, py, colour);
             first = false;
@@ -104,12 +100,11 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
 
 namespace detail {
 
-bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors)
-{
+bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors) {
     PlotArea& area = checked_at(plot_areas, k);
     const PlotRange& range = numeric::plot_ranges[k];
-    draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false,
-                    axis_ny[k], false, false, axis_left_edge[k], true, title, "t", "y", 0);
+    draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false, axis_ny[k],
+                    false, false, axis_left_edge[k], true, title, "t", "y", 0);
     area.clip = true;
 
     plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
@@ -122,27 +117,23 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
     return calc_status != status_escape;
 }
 
-void draw_end_error_bar(int16_t k)
-{
+void draw_end_error_bar(int16_t k) {
     // After the numerical pass the end-error source gives the two end values.
     Real unused1 = 0, unused2 = 0, unused3 = 0;
     numeric::source_start = true;
-    plot_nodes(checked_at(plot_areas, k), numeric::plot_ranges[k], numeric::end_error_source,
-               numeric::exact_solution, numeric::t_start, numeric::t_end, 1, platform::solid_ln, solution_colours[2],
-               platform::thick_width, mark_nodes, white, unused1, unused2, unused3);
+    plot_nodes(checked_at(plot_areas, k), numeric::plot_ranges[k], numeric::end_error_source, numeric::exact_solution,
+               numeric::t_start, numeric::t_end, 1, platform::solid_ln, solution_colours[2], platform::thick_width,
+               mark_nodes, white, unused1, unused2, unused3);
 }
 
-void comparison_pass(const int16_t methods[4], int16_t panel_page)
-{
+void comparison_pass(const int16_t methods[4], int16_t panel_page) {
     mark_nodes = step_count <= 20 ? 1 : 0;
     numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
-    for (int w = 2; w <= 4; ++w)
-        numeric::plot_ranges[w] = numeric::plot_ranges[1];
+    for (int w = 2; w <= 4; ++w) numeric::plot_ranges[w] = numeric::plot_ranges[1];
 
     full_screen_viewport();
     show_graphic_keybar(11, false);
-    const std::string title =
-        std::string(numeric::equation_label(numeric::problem_index)) + "  -  " + steps_text();
+    const std::string title = std::string(numeric::equation_label(numeric::problem_index)) + "  -  " + steps_text();
     draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
 
     open_panel();
@@ -155,22 +146,18 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page)
         full_screen_viewport();
         calc_status = status_ok;
         numeric::method_index = methods[k - 1];
-        if (step_count > 1)
-            show_graphic_keybar(9, false);
+        if (step_count > 1) show_graphic_keybar(9, false);
 
         numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
-        if (calc_status == status_escape)
-            return;
+        if (calc_status == status_escape) return;
 
         const std::string window_title =
             std::to_string(k) + ".  " + std::string(numeric::method_name(numeric::method_index));
         WindowErrors errors{};
-        if (!draw_solution_window(k, window_title, errors))
-            return;
+        if (!draw_solution_window(k, window_title, errors)) return;
 
         full_screen_viewport();
-        if (step_count > 1)
-            show_graphic_keybar(11, false);
+        if (step_count > 1) show_graphic_keybar(11, false);
         platform::set_color(white);
         platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
         platform::set_text_justify(platform::left_text, platform::top_text);
@@ -187,15 +174,13 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page)
                               "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
 
         draw_end_error_bar(k);
-        if (calc_status == status_escape)
-            return;
+        if (calc_status == status_escape) return;
     }
 }
 
 }  // namespace detail
 
-void compare_methods(const int16_t methods[4], int16_t panel_page)
-{
+void compare_methods(const int16_t methods[4], int16_t panel_page) {
     start_graphics();
     calc_status = detail::status_ok;
     window_count = 4;
@@ -205,8 +190,7 @@ void compare_methods(const int16_t methods[4], int16_t panel_page)
 
     for (;;) {
         detail::comparison_pass(methods, panel_page);
-        if (detail::step_key_loop(12) == detail::StepKey::leave)
-            return;
+        if (detail::step_key_loop(12) == detail::StepKey::leave) return;
         next_step_count(16384);
     }
 }

@@ -42,8 +42,8 @@ constinit const int16_t grid_mid_row    = 6;
 constexpr Real steps_per_width = 80;
 // clang-format on
 
-constexpr Real cell_box = 0.9L;        // the box tested around a start point, of a cell
-constexpr Real easy_step = 0.025L;     // a step this far inside the tolerance doubles
+constexpr Real cell_box = 0.9L;     // the box tested around a start point, of a cell
+constexpr Real easy_step = 0.025L;  // a step this far inside the tolerance doubles
 
 // State of one tracing.
 struct Tracing {
@@ -70,32 +70,25 @@ namespace detail {
 
 Real trace_h_max() { return tracing.h_max; }
 
-Real machine_epsilon()
-{
+Real machine_epsilon() {
     Real eps = 1;
-    while (1 + eps > 1)
-        eps = eps / 2;
+    while (1 + eps > 1) eps = eps / 2;
     return 2 * eps;
 }
 
-bool row_has_colour(int16_t x_from, int16_t x_to, int16_t y)
-{
+bool row_has_colour(int16_t x_from, int16_t x_to, int16_t y) {
     for (int x = x_from; x <= x_to; ++x)
-        if (platform::get_pixel(int16_t(x), y) == tracing.colour)
-            return true;
+        if (platform::get_pixel(int16_t(x), y) == tracing.colour) return true;
     return false;
 }
 
-bool column_has_colour(int16_t y_from, int16_t y_to, int16_t x)
-{
+bool column_has_colour(int16_t y_from, int16_t y_to, int16_t x) {
     for (int y = y_from; y <= y_to; ++y)
-        if (platform::get_pixel(x, int16_t(y)) == tracing.colour)
-            return true;
+        if (platform::get_pixel(x, int16_t(y)) == tracing.colour) return true;
     return false;
 }
 
-bool cell_is_marked(Real t, Real y, Real hx, Real hy)
-{
+bool cell_is_marked(Real t, Real y, Real hx, Real hy) {
     const Real a = cell_box * hx / 2;
     const Real b = cell_box * hy / 2;
     full_screen_viewport();
@@ -109,10 +102,8 @@ bool cell_is_marked(Real t, Real y, Real hx, Real hy)
            column_has_colour(yb, ya, xb);
 }
 
-void accept_point(Real& t, Real& y)
-{
-    if (textui::check_escape())
-        return;
+void accept_point(Real& t, Real& y) {
+    if (textui::check_escape()) return;
     const PlotRange& r = tracing.range;
     // A curve leaving through the top or bottom ends exactly on that edge.
     if (y > r.y_max) {
@@ -124,15 +115,14 @@ void accept_point(Real& t, Real& y)
         t = tracing.t_prev + (t - tracing.t_prev) * (r.y_min - tracing.y_prev) / (y - tracing.y_prev);
         y = r.y_min;
     }
-    plot_point(tracing.area, r, tracing.px, tracing.py, t, y, tracing.first_point, platform::solid_ln,
-               tracing.colour, platform::norm_width);
+    plot_point(tracing.area, r, tracing.px, tracing.py, t, y, tracing.first_point, platform::solid_ln, tracing.colour,
+               platform::norm_width);
     tracing.t_prev = t;
     tracing.y_prev = y;
 }
 
-void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol,
-                 bool& first, Rhs rhs, Real eps)
-{
+void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol, bool& first,
+                 Rhs rhs, Real eps) {
     ++counts.curves;
     calc_status = status_ok;
     if (first) {
@@ -140,15 +130,13 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
         tracing.first_point = true;
         accept_point(t, y);
         tracing.first_point = false;
-        if (calc_status != status_ok)
-            return;
+        if (calc_status != status_ok) return;
         first = false;
     }
 
     h_min = abs_value(h_min);
     h_max = abs_value(h_max);
-    if (target == t)
-        return;
+    if (target == t) return;
     const Real dir = target > t ? 1 : -1;
     const Real size = abs_value(h);
     h = dir * (size > h_max ? h_max : size < h_min ? h_min : size);
@@ -170,12 +158,9 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
     }
 
     for (;;) {
-        if (abs_value(h) < h_min || t + 0.1L * h == t)
-            return;
-        if ((t - target) * dir + eps > 0)
-            return;
-        if ((t - target + h) * dir > 0)
-            h = target - t;  // the last step lands on the target
+        if (abs_value(h) < h_min || t + 0.1L * h == t) return;
+        if ((t - target) * dir + eps > 0) return;
+        if ((t - target + h) * dir > 0) h = target - t;  // the last step lands on the target
 
         const bool defined =
             f(t + s[2].c * h, y + h * (s[2].a[0] * K1), K2) &&
@@ -207,11 +192,9 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
             y = y4;
             t = t + h;
             accept_point(t, y);
-            if (calc_status != status_ok)
-                return;
+            if (calc_status != status_ok) return;
             h_new = E < easy_step ? 2 * h : h;
-            if (abs_value(h_new) > h_max)
-                h_new = dir * h_max;
+            if (abs_value(h_new) > h_max) h_new = dir * h_max;
             if (rejected) {
                 h_new = dir * std::min(abs_value(h), abs_value(h_new));
                 rejected = false;
@@ -224,16 +207,14 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
                 calc_status = status_step_too_small;
                 return;
             }
-            if (abs_value(h_new) < h_min)
-                h_new = dir * h_min;
+            if (abs_value(h_new) < h_min) h_new = dir * h_min;
             rejected = true;
         }
         h = h_new;
     }
 }
 
-void trace_from_cell(int16_t i, int16_t j)
-{
+void trace_from_cell(int16_t i, int16_t j) {
     const PlotRange& r = tracing.range;
     const Real t0 = r.t_min + (i - 0.5L) * tracing.hx;
     const Real y0 = r.y_min + (j - 0.5L) * tracing.hy;
@@ -246,8 +227,7 @@ void trace_from_cell(int16_t i, int16_t j)
         bool first = true;
         trace_curve(t, h, y, target, trace_h_min, tracing.h_max, trace_rtol, trace_atol, first, numeric::eval_rhs,
                     tracing.eps);
-        if (calc_status == status_escape)
-            return;
+        if (calc_status == status_escape) return;
     }
 }
 
@@ -256,25 +236,21 @@ void trace_from_cell(int16_t i, int16_t j)
 namespace {
 
 // Rows 7..12 above the middle first, then 6..1 below it.
-bool trace_column(int16_t i)
-{
+bool trace_column(int16_t i) {
     for (int j = grid_mid_row + 1; j <= grid_rows; ++j) {
         detail::trace_from_cell(i, int16_t(j));
-        if (calc_status == detail::status_escape)
-            return false;
+        if (calc_status == detail::status_escape) return false;
     }
     for (int j = grid_mid_row; j >= 1; --j) {
         detail::trace_from_cell(i, int16_t(j));
-        if (calc_status == detail::status_escape)
-            return false;
+        if (calc_status == detail::status_escape) return false;
     }
     return true;
 }
 
 }  // namespace
 
-void detail::start_tracing(int16_t w, const PlotArea& area, int16_t colour)
-{
+void detail::start_tracing(int16_t w, const PlotArea& area, int16_t colour) {
     tracing.eps = machine_epsilon();
     tracing.w = w;
     tracing.area = area;
@@ -286,28 +262,23 @@ void detail::start_tracing(int16_t w, const PlotArea& area, int16_t colour)
     tracing.hy = (tracing.range.y_max - tracing.range.y_min) / grid_rows;
 }
 
-void trace_family(int16_t w, const PlotArea& area, int16_t equation, int16_t colour)
-{
+void trace_family(int16_t w, const PlotArea& area, int16_t equation, int16_t colour) {
     numeric::problem_index = equation;
     detail::start_tracing(w, area, colour);
 
     // The middle column first, then rightwards from the edge, then leftwards
     // from the edge; the middle one's second visit finds its own curves.
     const int16_t middle = int16_t(grid_mid_column + 1);
-    if (!trace_column(middle))
-        return;
+    if (!trace_column(middle)) return;
     for (int i = grid_columns; i >= middle; --i)
-        if (!trace_column(int16_t(i)))
-            return;
+        if (!trace_column(int16_t(i))) return;
     for (int i = 1; i <= grid_mid_column; ++i)
-        if (!trace_column(int16_t(i)))
-            return;
+        if (!trace_column(int16_t(i))) return;
 }
 
 namespace detail {
 
-void family_picture()
-{
+void family_picture() {
     calc_status = status_ok;
     const int16_t k = numeric::problem_index;
     PlotRange& range = numeric::plot_ranges[1];
@@ -329,13 +300,12 @@ void family_picture()
     const std::string_view exact_text = has_exact ? numeric::exact_label(k) : std::string_view();
     const int16_t mode = textui::monochrome ? 1 : 0;
     PlotArea& area = plot_areas[1];
-    draw_plot_frame(true, true, false, true, panel_fracs[1], range, plot_colors, area, axis_nx[1], false,
-                    axis_ny[1], false, false, axis_left_edge[1], has_exact, exact_text, "t", "y", mode);
+    draw_plot_frame(true, true, false, true, panel_fracs[1], range, plot_colors, area, axis_nx[1], false, axis_ny[1],
+                    false, false, axis_left_edge[1], has_exact, exact_text, "t", "y", mode);
     area.clip = true;
 
     trace_family(1, area, k, solution_colours[5]);
-    if (calc_status == status_escape)
-        return;
+    if (calc_status == status_escape) return;
 
     // On a monochrome display grid and family share colour 7: axes go on top.
     if (textui::monochrome) {
@@ -350,8 +320,7 @@ void family_picture()
 
 }  // namespace detail
 
-void family_of_solutions()
-{
+void family_of_solutions() {
     start_graphics();
     window_count = 1;
     layout_windows(1, 2, 1, 0);

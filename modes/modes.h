@@ -11,8 +11,8 @@ namespace modes {
 
 using Real = long double;
 
-extern int16_t step_count;   // N, the number of equal steps
-extern int16_t mark_nodes;   // 1 when node circles are drawn
+extern int16_t step_count;  // N, the number of equal steps
+extern int16_t mark_nodes;  // 1 when node circles are drawn
 extern int16_t window_count;
 // Entries 1..5: stage points, end-point error bar, numerical solution, exact
 // solution, family curves.
@@ -48,10 +48,9 @@ void next_step_count(int16_t limit);
 
 // ---------------------------------------------------------------- node plotter
 
-void plot_nodes(const graphics::PlotArea& area, const numeric::PlotRange& range,
-                numeric::PointSource source, numeric::PointSource reference, Real t_from, Real t_to,
-                int16_t n, int16_t style, int16_t colour, int16_t thickness, int16_t marks,
-                int16_t mark_colour, Real& last_diff, Real& max_diff, Real& t_of_max);
+void plot_nodes(const graphics::PlotArea& area, const numeric::PlotRange& range, numeric::PointSource source,
+                numeric::PointSource reference, Real t_from, Real t_to, int16_t n, int16_t style, int16_t colour,
+                int16_t thickness, int16_t marks, int16_t mark_colour, Real& last_diff, Real& max_diff, Real& t_of_max);
 
 // ---------------------------------------------------------------- family tracing
 

@@ -39,15 +39,13 @@ void full_screen_viewport() { platform::set_viewport(0, 0, scr_max_x, scr_max_y,
 
 void area_viewport(const PlotArea& area) { platform::set_viewport(area.x1, area.y1, area.x2, area.y2, area.clip); }
 
-StepKey step_key_loop(int16_t print_bar)
-{
+StepKey step_key_loop(int16_t print_bar) {
     for (;;) {
         full_screen_viewport();
         show_graphic_keybar(11, false);
         textui::read_key();
         const uint8_t key = textui::key_char;
-        if (key == key_space || key == key_enter)
-            return StepKey::change_steps;
+        if (key == key_space || key == key_enter) return StepKey::change_steps;
         if (key == 'D') {
             print_screen(print_bar);
         } else if (key == key_esc) {
@@ -65,15 +63,13 @@ int16_t round_px(Real x) { return static_cast<int16_t>(std::nearbyintl(x)); }
 
 }  // namespace
 
-void set_window_frac(int16_t w, Real left, Real right, Real lower, Real upper)
-{
+void set_window_frac(int16_t w, Real left, Real right, Real lower, Real upper) {
     // A margin of 1 % of the height keeps neighbouring windows apart.
     const Real margin = 0.01L * (lower - upper);
     platform::checked_at(panel_fracs, w) = PanelFrac{left, right, lower - margin, upper + margin};
 }
 
-void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_width)
-{
+void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_width) {
     std::string widest(min_width > 0 ? std::size_t(min_width) : 0, 'a');
     std::size_t width = widest.size();
     std::string line;
@@ -81,8 +77,7 @@ void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_widt
         textui::get_firstline(textui::doc_pages, uint16_t(page), line);
         for (;;) {
             textui::get_nextline(line);
-            if (textui::page_end != 0)
-                break;
+            if (textui::page_end != 0) break;
             if (line.size() > width) {
                 width = line.size();
                 widest = line;
@@ -110,8 +105,7 @@ void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_widt
     }
 }
 
-void open_panel()
-{
+void open_panel() {
     detail::full_screen_viewport();
     const int16_t top = int16_t(plot_top + half_char_h);
     const int16_t bottom = int16_t(scr_max_y - keybar_height - half_char_h);
@@ -132,8 +126,7 @@ void open_panel()
     platform::bar(panel_left, panel_top, panel_right, panel_bottom);
 }
 
-void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out)
-{
+void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {
     detail::full_screen_viewport();
     std::string line;
     textui::get_firstline(textui::doc_pages, uint16_t(page), line);
@@ -153,27 +146,22 @@ void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out)
     y_out = y;
 }
 
-std::string steps_text()
-{
+std::string steps_text() {
     const int n = step_count;
     const char* word = " krokow";
-    if (n % 10 == 1 && n == 1)
-        word = " krok";
+    if (n % 10 == 1 && n == 1) word = " krok";
     // 12..14 and 112..114 take the genitive like 5..9.
-    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 > 15 || n % 100 < 10))
-        word = " kroki";
+    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 > 15 || n % 100 < 10)) word = " kroki";
     return std::to_string(n) + word;
 }
 
-void next_step_count(int16_t limit)
-{
+void next_step_count(int16_t limit) {
     // Doubling wraps in 16 bits, and a wrapped count starts again from 1.
     if (textui::key_char == detail::key_enter)
         step_count = int16_t(step_count * 2);
     else
         step_count = int16_t(step_count + 1);
-    if (step_count > limit || step_count < 0)
-        step_count = 1;
+    if (step_count > limit || step_count < 0) step_count = 1;
 }
 
 }  // namespace modes

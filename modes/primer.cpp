@@ -51,34 +51,28 @@ constinit Primer primer = {};
 const PlotRange& range() { return numeric::plot_ranges[1]; }
 const PlotArea& area() { return plot_areas[1]; }
 
-void to_pixel(Real t, Real y, int16_t& px, int16_t& py)
-{
+void to_pixel(Real t, Real y, int16_t& px, int16_t& py) {
     const PlotRange& r = range();
     const PlotArea& a = area();
-    world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t, y, 0, int16_t(a.x2 - a.x1), int16_t(a.y2 - a.y1), 0, px,
-                   py);
+    world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t, y, 0, int16_t(a.x2 - a.x1), int16_t(a.y2 - a.y1), 0, px, py);
 }
 
-void polyline_pen()
-{
+void polyline_pen() {
     platform::set_color(primer.poly_colour);
     platform::set_line_style(primer.poly_style, 0, primer.poly_thickness);
 }
 
-Real f(Real t, Real y)
-{
+Real f(Real t, Real y) {
     Real slope = 0;
     numeric::eval_rhs(numeric::problem_index, t, y, slope);
     return slope;
 }
 
 // Space goes on, Esc breaks off (false); other keys are ignored.
-bool wait_for_space()
-{
+bool wait_for_space() {
     for (;;) {
         textui::read_key();
-        if (textui::key_char == detail::key_space)
-            return true;
+        if (textui::key_char == detail::key_space) return true;
         if (textui::key_char == detail::key_esc) {
             calc_status = detail::status_escape;
             return false;
@@ -86,15 +80,13 @@ bool wait_for_space()
     }
 }
 
-void panel_text(int16_t x, int16_t y, int16_t horiz, const std::string& text)
-{
+void panel_text(int16_t x, int16_t y, int16_t horiz, const std::string& text) {
     platform::move_to(x, y);
     viewport_text(horiz, platform::top_text, text);
 }
 
 // One stage: its point, its slope and its panel page; true after Esc.
-bool show(Real tau, Real v, Real K, Real tau_end)
-{
+bool show(Real tau, Real v, Real K, Real tau_end) {
     ++primer.stage_no;
     const int16_t stage_no = primer.stage_no;
 
@@ -126,8 +118,8 @@ bool show(Real tau, Real v, Real K, Real tau_end)
     detail::full_screen_viewport();
     platform::set_color(white);
     const std::string stage = std::to_string(stage_no);
-    const std::string header = step_count > 1 ? " Krok " + std::to_string(primer.step) + " Etap " + stage
-                                              : "   Etap " + stage;
+    const std::string header =
+        step_count > 1 ? " Krok " + std::to_string(primer.step) + " Etap " + stage : "   Etap " + stage;
     platform::set_fill_style(platform::empty_fill, detail::black);
     platform::bar(panel_left, primer.stage_top, panel_right, panel_bottom);
     panel_text(panel_left, int16_t(primer.stage_top + line_h), platform::left_text, header);
@@ -160,77 +152,75 @@ bool show(Real tau, Real v, Real K, Real tau_end)
 }
 
 // The stages of one step from (t, y); false after Esc.
-bool one_step(Real t, Real& y, Real h, Real t_new)
-{
+bool one_step(Real t, Real& y, Real h, Real t_new) {
     const Real h2 = h / 2;
     Real v = y;
     const Real K1 = f(t, v);
     switch (primer.method) {
-    case 1:  // Euler
-        if (show(t, y, K1, t_new)) return false;
-        y = h * K1 + y;
-        break;
-    case 2: {  // Modyfikacja: the slope at the Euler predictor only
-        if (show(t, y, K1, t + h)) return false;
-        v = h * K1 + y;
-        const Real K2 = f(t + h, v);
-        if (show(t + h, v, K2, 0)) return false;
-        y = h * K2 + y;
-        break;
-    }
-    case 3: {  // Runge: the slope at the midpoint
-        if (show(t, y, K1, t + h2)) return false;
-        v = h2 * K1 + y;
-        const Real K2 = f(t + h2, v);
-        if (show(t + h2, v, K2, t_new)) return false;
-        y = h * K2 + y;
-        break;
-    }
-    case 4: {  // Euler-Cauchy: the mean of both end slopes
-        if (show(t, y, K1, t_new)) return false;
-        v = h * K1 + y;
-        const Real K2 = f(t_new, v);
-        if (show(t_new, v, K2, 0)) return false;
-        y = (K2 + K1) * h2 + y;
-        break;
-    }
-    case 5: {  // Heun (3,3)
-        Real h3 = h / 3;
-        if (show(t, y, K1, t + h3)) return false;
-        v = h3 * K1 + y;
-        const Real K2 = f(t + h3, v);
-        if (show(t + h3, v, K2, 0)) return false;
-        h3 = h3 * 2;
-        v = h3 * K2 + y;
-        const Real K3 = f(t + h3, v);
-        if (show(t + h3, v, K3, 0)) return false;
-        y = (K3 * 3 + K1) * h / 4 + y;
-        break;
-    }
-    case 6: {  // classical Runge-Kutta; S sums the weighted slopes
-        if (show(t, y, K1, t + h2)) return false;
-        v = h2 * K1 + y;
-        const Real K2 = f(t + h2, v);  // at the Euler half step
-        if (show(t + h2, v, K2, 0)) return false;
-        Real S = K2 * 2 + K1;
-        v = h2 * K2 + y;
-        const Real K3 = f(t + h2, v);  // at the half step along K2
-        if (show(t + h2, v, K3, t_new)) return false;
-        S = K3 * 2 + S;
-        v = h * K3 + y;
-        const Real K4 = f(t_new, v);  // at the full step along K3
-        if (show(t_new, v, K4, 0)) return false;
-        y = (K4 + S) * h / 6 + y;
-        break;
-    }
-    default:
-        break;
+        case 1:  // Euler
+            if (show(t, y, K1, t_new)) return false;
+            y = h * K1 + y;
+            break;
+        case 2: {  // Modyfikacja: the slope at the Euler predictor only
+            if (show(t, y, K1, t + h)) return false;
+            v = h * K1 + y;
+            const Real K2 = f(t + h, v);
+            if (show(t + h, v, K2, 0)) return false;
+            y = h * K2 + y;
+            break;
+        }
+        case 3: {  // Runge: the slope at the midpoint
+            if (show(t, y, K1, t + h2)) return false;
+            v = h2 * K1 + y;
+            const Real K2 = f(t + h2, v);
+            if (show(t + h2, v, K2, t_new)) return false;
+            y = h * K2 + y;
+            break;
+        }
+        case 4: {  // Euler-Cauchy: the mean of both end slopes
+            if (show(t, y, K1, t_new)) return false;
+            v = h * K1 + y;
+            const Real K2 = f(t_new, v);
+            if (show(t_new, v, K2, 0)) return false;
+            y = (K2 + K1) * h2 + y;
+            break;
+        }
+        case 5: {  // Heun (3,3)
+            Real h3 = h / 3;
+            if (show(t, y, K1, t + h3)) return false;
+            v = h3 * K1 + y;
+            const Real K2 = f(t + h3, v);
+            if (show(t + h3, v, K2, 0)) return false;
+            h3 = h3 * 2;
+            v = h3 * K2 + y;
+            const Real K3 = f(t + h3, v);
+            if (show(t + h3, v, K3, 0)) return false;
+            y = (K3 * 3 + K1) * h / 4 + y;
+            break;
+        }
+        case 6: {  // classical Runge-Kutta; S sums the weighted slopes
+            if (show(t, y, K1, t + h2)) return false;
+            v = h2 * K1 + y;
+            const Real K2 = f(t + h2, v);  // at the Euler half step
+            if (show(t + h2, v, K2, 0)) return false;
+            Real S = K2 * 2 + K1;
+            v = h2 * K2 + y;
+            const Real K3 = f(t + h2, v);  // at the half step along K2
+            if (show(t + h2, v, K3, t_new)) return false;
+            S = K3 * 2 + S;
+            v = h * K3 + y;
+            const Real K4 = f(t_new, v);  // at the full step along K3
+            if (show(t_new, v, K4, 0)) return false;
+            y = (K4 + S) * h / 6 + y;
+            break;
+        }
+        default:
+            break;
     }
     return true;
 }
 
-void result_page()
-{
+void result_page() {
     detail::full_screen_viewport();
     platform::set_fill_style(platform::empty_fill, detail::black);
     platform::bar(panel_left, primer.stage_top_start, panel_right, panel_bottom);
@@ -258,16 +248,14 @@ void result_page()
                textui::short_number_text(numeric::last_y - y_exact, 10, error_exponent));
 }
 
-void animation()
-{
+void animation() {
     primer.stage_top_start = primer.stage_top;
     const Real t0 = numeric::t_start;
     const Real T = numeric::t_end;
     const int16_t N = step_count;
     const Real h = (T - t0) / N;
     primer.h = h;
-    if (!wait_for_space())
-        return;
+    if (!wait_for_space()) return;
 
     Real t = 0, y = 0;
     numeric::exact_solution(t0, t, y, false);
@@ -277,8 +265,7 @@ void animation()
     for (int16_t i = 1; i <= N; ++i) {
         primer.step = i;
         detail::area_viewport(area());
-        if (i == 1)
-            to_pixel(t, y, px, py);
+        if (i == 1) to_pixel(t, y, px, py);
         // Every node gets its circle, whatever mark_nodes says.
         platform::set_color(node_colour);
         platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
@@ -288,8 +275,7 @@ void animation()
         const Real t_new = t + h;
         primer.stage_no = 0;
         primer.stage_top = primer.stage_top_start;
-        if (!one_step(t, y, h, t_new))
-            return;
+        if (!one_step(t, y, h, t_new)) return;
         t = t_new;
         numeric::last_t = t;
         numeric::last_y = y;
@@ -309,13 +295,11 @@ void animation()
         py = qy;
 
         result_page();
-        if (i < N && !wait_for_space())
-            return;
+        if (i < N && !wait_for_space()) return;
     }
 }
 
-void draw_frame(const std::string& title, int16_t mode)
-{
+void draw_frame(const std::string& title, int16_t mode) {
     draw_plot_frame(true, true, false, true, panel_fracs[1], range(), plot_colors, plot_areas[1], axis_nx[1], false,
                     axis_ny[1], false, false, axis_left_edge[1], true, title, "t", "y", mode);
 }
@@ -324,8 +308,7 @@ void draw_frame(const std::string& title, int16_t mode)
 
 namespace detail {
 
-void primer_pass()
-{
+void primer_pass() {
     calc_status = status_ok;
     mark_nodes = step_count <= 30 ? 1 : 0;
     const int16_t m = numeric::method_index;
@@ -338,8 +321,8 @@ void primer_pass()
 
     full_screen_viewport();
     show_graphic_keybar(9, false);
-    draw_title_bar(numeric::equation_label(numeric::problem_index), platform::default_font, 1, platform::empty_fill,
-                   7, white, white, plot_top);
+    draw_title_bar(numeric::equation_label(numeric::problem_index), platform::default_font, 1, platform::empty_fill, 7,
+                   white, white, plot_top);
     const std::string title = std::string(numeric::method_name(m)) + "  -  " + steps_text();
     draw_frame(title, textui::monochrome ? 1 : 0);
     plot_areas[1].clip = true;
@@ -349,16 +332,15 @@ void primer_pass()
     primer.stage_top = int16_t(panel_y + line_h);
 
     trace_family(1, plot_areas[1], numeric::problem_index, solution_colours[5]);
-    if (calc_status == status_escape)
-        return;
+    if (calc_status == status_escape) return;
     if (textui::monochrome) {
         full_screen_viewport();
         draw_frame(title, 2);
     }
 
     show_graphic_keybar(8, false);
-    plot_curve(plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start, numeric::t_end,
-               100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
+    plot_curve(plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start, numeric::t_end, 100,
+               platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
 
     primer.poly_style = platform::solid_ln;
     primer.poly_colour = solution_colours[3];
@@ -369,17 +351,14 @@ void primer_pass()
 
 }  // namespace detail
 
-void method_primer()
-{
+void method_primer() {
     start_graphics();
     window_count = 1;
-    for (int m = 0; m < 7; ++m)
-        detail::slope_divisors[m] = detail::slope_divisor_values[m];
+    for (int m = 0; m < 7; ++m) detail::slope_divisors[m] = detail::slope_divisor_values[m];
 
     for (;;) {
         detail::primer_pass();
-        if (detail::step_key_loop(11) == detail::StepKey::leave)
-            return;
+        if (detail::step_key_loop(11) == detail::StepKey::leave) return;
         next_step_count(checked_at(detail::step_limits, numeric::method_index));
     }
 }

@@ -21,8 +21,7 @@ struct Visit {
 };
 constinit Visit visit = {};
 
-void fill_strip(int16_t top, int16_t bottom)
-{
+void fill_strip(int16_t top, int16_t bottom) {
     platform::set_fill_style(platform::empty_fill, detail::black);
     platform::bar(visit.x0, top, panel_right, bottom);
 }
@@ -31,26 +30,21 @@ void fill_strip(int16_t top, int16_t bottom)
 
 namespace detail {
 
-void draw_step_window(int16_t k)
-{
+void draw_step_window(int16_t k) {
     full_screen_viewport();
     calc_status = status_ok;
-    if (step_count > 1)
-        show_graphic_keybar(9, false);
+    if (step_count > 1) show_graphic_keybar(9, false);
 
     numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
-    if (calc_status == status_escape)
-        return;
+    if (calc_status == status_escape) return;
 
     const std::string number = std::to_string(k);
     const std::string title = number + ".  Liczba krokow = " + std::to_string(step_count);
     WindowErrors errors{};
-    if (!draw_solution_window(k, title, errors))
-        return;
+    if (!draw_solution_window(k, title, errors)) return;
 
     full_screen_viewport();
-    if (step_count > 1)
-        show_graphic_keybar(9, false);
+    if (step_count > 1) show_graphic_keybar(9, false);
     platform::set_color(white);
     platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
     platform::set_text_justify(platform::left_text, platform::top_text);
@@ -66,7 +60,8 @@ void draw_step_window(int16_t k)
     fill_strip(max_row, int16_t(visit.r2 + 2 * k * h - 1));
     platform::set_color(white);
     exponent = false;
-    platform::out_text_xy(visit.x0, max_row, number + ". t " + textui::short_number_text(errors.t_of_max, 10, exponent));
+    platform::out_text_xy(visit.x0, max_row,
+                          number + ". t " + textui::short_number_text(errors.t_of_max, 10, exponent));
     exponent = false;
     platform::out_text_xy(visit.x0, int16_t(visit.r2 + (2 * k - 1) * h),
                           "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
@@ -74,16 +69,14 @@ void draw_step_window(int16_t k)
     draw_end_error_bar(k);
 }
 
-void step_lengths_entry(int16_t panel_page)
-{
+void step_lengths_entry(int16_t panel_page) {
     calc_status = status_ok;
     window_count = 4;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);
 
     numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
-    for (int w = 2; w <= 4; ++w)
-        numeric::plot_ranges[w] = numeric::plot_ranges[1];
+    for (int w = 2; w <= 4; ++w) numeric::plot_ranges[w] = numeric::plot_ranges[1];
 
     full_screen_viewport();
     show_graphic_keybar(11, false);
@@ -106,15 +99,13 @@ void step_lengths_entry(int16_t panel_page)
         step_count = w == 1 ? int16_t(1) : int16_t(step_count + step_count);
         mark_nodes = 1;
         draw_step_window(w);
-        if (calc_status == status_escape)
-            break;
+        if (calc_status == status_escape) break;
     }
 }
 
 }  // namespace detail
 
-void compare_step_lengths(int16_t panel_page)
-{
+void compare_step_lengths(int16_t panel_page) {
     start_graphics();
     detail::step_lengths_entry(panel_page);
 
@@ -123,8 +114,7 @@ void compare_step_lengths(int16_t panel_page)
         next_step_count(16384);
         mark_nodes = step_count <= 20 ? 1 : 0;
         next_window = int16_t((next_window + 1) % 5);
-        if (next_window == 0)
-            next_window = 1;
+        if (next_window == 0) next_window = 1;
         // A fresh range: the window must not keep the one of its earlier count.
         numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[next_window]);
         detail::draw_step_window(next_window);

@@ -91,13 +91,10 @@ struct ListLine {
     char text[list_width];
 };
 
-constexpr ListLine padded(std::string_view s)
-{
-    if (s.size() > list_width)
-        throw "problem list line too long";
+constexpr ListLine padded(std::string_view s) {
+    if (s.size() > list_width) throw "problem list line too long";
     ListLine line{};
-    for (std::size_t i = 0; i < list_width; ++i)
-        line.text[i] = i < s.size() ? s[i] : ' ';
+    for (std::size_t i = 0; i < list_width; ++i) line.text[i] = i < s.size() ? s[i] : ' ';
     return line;
 }
 
@@ -199,8 +196,7 @@ constexpr FamilyWindow family_windows[equation_count + 1] = {
 Real level(Real c, Real t) { return c - (c + t) * std::exp(-t); }
 Real level_slope(Real c, Real t) { return ((c - 1) + t) * std::exp(-t); }
 
-void scan_extremes(Real y, Real& y_lo, Real& y_hi)
-{
+void scan_extremes(Real y, Real& y_lo, Real& y_hi) {
     if (y < y_lo)
         y_lo = y;
     else if (y > y_hi)
@@ -215,58 +211,60 @@ int entry(int k, int count) { return platform::checked(k, 1, count); }
 }  // namespace
 
 // y(t) of initial value problem k; 0 for the equations without one.
-Real detail::y_exact(int k, Real t)
-{
+Real detail::y_exact(int k, Real t) {
     const ProblemConstants& c = problem_constants;
     switch (k) {
-    case 1:  return -std::cos(pi * t) + 0.125L * t + 1;
-    case 2:  return 4 * std::atan(t);
-    case 3:  return std::sin(pi * t) + 0.1L;
-    case 4:  return std::sin(t);
-    case 5:  return t * std::sin(pi * t) + t + 2;
-    case 6:  return t * t * (t * t + 2 * t) + 1.1L;
-    case 7:  return (5 * t + 2) * t + 2;
-    case 8:  return 3 * t + 1;
-    case 9:  return 1 / (t * t * c.i_scale + 1);
-    case 10: return level(c.j_level, t) + std::exp(-c.j_stiffness * t) * c.j_transient;
-    case 11: return std::sqrt(2 * t + 1);
-    case 12: return std::exp(c.l_rate * t);
-    case 13: return level(c.m_level, t) + std::exp(-c.m_stiffness * t) * c.m_transient;
-    default: return 0;
+        case 1:
+            return -std::cos(pi * t) + 0.125L * t + 1;
+        case 2:
+            return 4 * std::atan(t);
+        case 3:
+            return std::sin(pi * t) + 0.1L;
+        case 4:
+            return std::sin(t);
+        case 5:
+            return t * std::sin(pi * t) + t + 2;
+        case 6:
+            return t * t * (t * t + 2 * t) + 1.1L;
+        case 7:
+            return (5 * t + 2) * t + 2;
+        case 8:
+            return 3 * t + 1;
+        case 9:
+            return 1 / (t * t * c.i_scale + 1);
+        case 10:
+            return level(c.j_level, t) + std::exp(-c.j_stiffness * t) * c.j_transient;
+        case 11:
+            return std::sqrt(2 * t + 1);
+        case 12:
+            return std::exp(c.l_rate * t);
+        case 13:
+            return level(c.m_level, t) + std::exp(-c.m_stiffness * t) * c.m_transient;
+        default:
+            return 0;
     }
 }
 
 // ---------------------------------------------------------------- texts
 
-std::string_view equation_label(int k)
-{
-    return labels[entry(k, equation_count)];
-}
+std::string_view equation_label(int k) { return labels[entry(k, equation_count)]; }
 
-std::string_view short_label(int k)
-{
-    if (k == 10)
-        return short_j;
-    if (k == 13)
-        return short_m;
+std::string_view short_label(int k) {
+    if (k == 10) return short_j;
+    if (k == 13) return short_m;
     return equation_label(k);
 }
 
-std::string_view problem_list_line(int k)
-{
+std::string_view problem_list_line(int k) {
     entry(k, ivp_count);
     return {list_lines[k].text, list_width};
 }
 
-std::string_view exact_label(int k)
-{
-    return exact_labels[entry(k, ivp_count)];
-}
+std::string_view exact_label(int k) { return exact_labels[entry(k, ivp_count)]; }
 
 // ---------------------------------------------------------------- state
 
-void init_problem_constants()
-{
+void init_problem_constants() {
     // Single precision, as the constants were first typed in; they widen
     // exactly, so every later product is an extended one.
     const float i_scale = 10.0f;
@@ -290,14 +288,12 @@ void init_problem_constants()
     c.m_level = m_level;
 }
 
-void reset_numeric_state()
-{
+void reset_numeric_state() {
     problem_index = 1;
     method_index = 1;
     t_start = 0;
     t_end = 1;
-    for (PlotRange& r : plot_ranges)
-        r = PlotRange{};
+    for (PlotRange& r : plot_ranges) r = PlotRange{};
     rhs_defined = false;
     calc_status = 0;
     last_t = 0;
@@ -314,58 +310,105 @@ void reset_numeric_state()
 
 // ---------------------------------------------------------------- right-hand sides
 
-void eval_rhs(int16_t k, Real t, const Real& y, Real& f)
-{
+void eval_rhs(int16_t k, Real t, const Real& y, Real& f) {
     ++detail::state.rhs_evaluations;
     rhs_defined = true;
     const ProblemConstants& c = problem_constants;
     switch (entry(problem_index, equation_count)) {
-    case 1:  f = std::sin(pi * t) * pi + 0.125L; return;
-    case 2:  f = 4 / (t * t + 1); return;
-    case 3:  f = std::cos(pi * t) * pi; return;
-    case 4:  f = std::cos(t); return;
-    case 5:  f = std::sin(pi * t) + pi * t * std::cos(pi * t) + 1; return;
-    case 6:  f = (4 * t + 6) * t * t; return;
-    case 7:  f = 10 * t + 2; return;
-    case 8:  f = 3; return;
-    case 9:  f = t * c.i_rate * (y * y); return;
-    case 10: f = -c.j_stiffness * (y - level(c.j_level, t)) + level_slope(c.j_level, t); return;
-    case 11:
-        // A family curve of K may run into y = 0; it ends there like the
-        // guarded entries instead of dividing by zero.
-        if (y == 0)
+        case 1:
+            f = std::sin(pi * t) * pi + 0.125L;
+            return;
+        case 2:
+            f = 4 / (t * t + 1);
+            return;
+        case 3:
+            f = std::cos(pi * t) * pi;
+            return;
+        case 4:
+            f = std::cos(t);
+            return;
+        case 5:
+            f = std::sin(pi * t) + pi * t * std::cos(pi * t) + 1;
+            return;
+        case 6:
+            f = (4 * t + 6) * t * t;
+            return;
+        case 7:
+            f = 10 * t + 2;
+            return;
+        case 8:
+            f = 3;
+            return;
+        case 9:
+            f = t * c.i_rate * (y * y);
+            return;
+        case 10:
+            f = -c.j_stiffness * (y - level(c.j_level, t)) + level_slope(c.j_level, t);
+            return;
+        case 11:
+            // A family curve of K may run into y = 0; it ends there like the
+            // guarded entries instead of dividing by zero.
+            if (y == 0) break;
+            f = y - 2 * t / y;
+            return;
+        case 12:
+            f = std::exp(c.l_rate * t) * c.l_rate;
+            return;
+        case 13:
+            f = -c.m_stiffness * (y - level(c.m_level, t)) + level_slope(c.m_level, t);
+            return;
+        case 14:
+            if (std::fabs(t) <= guard) break;
+            f = y / t;
+            return;
+        case 15:
+            if (std::fabs(y) <= guard) break;
+            f = t / y;
+            return;
+        case 16:
+            if (std::fabs(y) <= guard) break;
+            f = -t / y;
+            return;
+        case 17:
+            if (std::fabs(t) <= guard) break;
+            f = -y / t;
+            return;
+        case 18:
+            if (std::fabs(t) <= guard) break;
+            f = 1 - y / t;
+            return;
+        case 19:
+            f = (t - y) * (t - y) + 1;
+            return;
+        case 20:
+            f = y - t * t - 2 * t - 2;
+            return;
+        case 21:
+            f = 2 * y * t;
+            return;
+        case 22:
+            f = -y + std::cos(t);
+            return;
+        case 23:
+            f = (5 * std::cos(t) - 3 * std::sin(t)) / 2 * std::cos(y);
+            return;
+        case 24:
+            f = std::cos(t - y);
+            return;
+        default:
             break;
-        f = y - 2 * t / y;
-        return;
-    case 12: f = std::exp(c.l_rate * t) * c.l_rate; return;
-    case 13: f = -c.m_stiffness * (y - level(c.m_level, t)) + level_slope(c.m_level, t); return;
-    case 14: if (std::fabs(t) <= guard) break; f = y / t; return;
-    case 15: if (std::fabs(y) <= guard) break; f = t / y; return;
-    case 16: if (std::fabs(y) <= guard) break; f = -t / y; return;
-    case 17: if (std::fabs(t) <= guard) break; f = -y / t; return;
-    case 18: if (std::fabs(t) <= guard) break; f = 1 - y / t; return;
-    case 19: f = (t - y) * (t - y) + 1; return;
-    case 20: f = y - t * t - 2 * t - 2; return;
-    case 21: f = 2 * y * t; return;
-    case 22: f = -y + std::cos(t); return;
-    case 23: f = (5 * std::cos(t) - 3 * std::sin(t)) / 2 * std::cos(y); return;
-    case 24: f = std::cos(t - y); return;
-    default: break;
     }
     rhs_defined = false;
 }
 
-void exact_solution(Real t, Real& t_out, Real& y_out, bool edge)
-{
+void exact_solution(Real t, Real& t_out, Real& y_out, bool edge) {
     t_out = t;
-    if (in_range(problem_index, ivp_count))
-        y_out = detail::y_exact(problem_index, t);
+    if (in_range(problem_index, ivp_count)) y_out = detail::y_exact(problem_index, t);
 }
 
 // ---------------------------------------------------------------- windows
 
-void set_problem_window(int16_t k, PlotRange& range)
-{
+void set_problem_window(int16_t k, PlotRange& range) {
     const Window& d = default_windows[entry(k, equation_count)];
     range = PlotRange{d.t_min, d.t_max, d.y_min, d.y_max};
 
@@ -377,11 +420,9 @@ void set_problem_window(int16_t k, PlotRange& range)
         Real y_lo = detail::y_exact(k, range.t_min);
         Real y_hi = y_lo;
         Real dt = (range.t_max - range.t_min) / 1000;
-        for (int i = 1; i <= 100; ++i)
-            scan_extremes(detail::y_exact(k, i * dt + range.t_min), y_lo, y_hi);
+        for (int i = 1; i <= 100; ++i) scan_extremes(detail::y_exact(k, i * dt + range.t_min), y_lo, y_hi);
         dt = (range.t_max - range.t_min) / 100;
-        for (int i = 1; i <= 100; ++i)
-            scan_extremes(detail::y_exact(k, i * dt + range.t_min), y_lo, y_hi);
+        for (int i = 1; i <= 100; ++i) scan_extremes(detail::y_exact(k, i * dt + range.t_min), y_lo, y_hi);
         range.y_max = y_hi;
         range.y_min = y_lo;
     } else if (k == 12) {
@@ -399,10 +440,8 @@ void set_problem_window(int16_t k, PlotRange& range)
     t_end = range.t_max;
 }
 
-void set_family_window(int16_t k, PlotRange& range)
-{
-    if (!family_windows[entry(k, equation_count)].listed)
-        return;
+void set_family_window(int16_t k, PlotRange& range) {
+    if (!family_windows[entry(k, equation_count)].listed) return;
     const Window& w = family_windows[k].window;
     range = PlotRange{w.t_min, w.t_max, w.y_min, w.y_max};
 }

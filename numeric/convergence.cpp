@@ -4,14 +4,12 @@
 
 namespace numeric {
 
-ConvergenceRow convergence_row(int16_t problem, int16_t method, int16_t n)
-{
+ConvergenceRow convergence_row(int16_t problem, int16_t method, int16_t n) {
     ConvergenceRow row{};
     row.problem = problem;
     row.method = method;
     row.n = n;
-    if (n < 1)
-        return row;
+    if (n < 1) return row;
 
     problem_index = problem;
     method_index = method;
@@ -45,14 +43,10 @@ ConvergenceRow convergence_row(int16_t problem, int16_t method, int16_t n)
     return row;
 }
 
-bool observed_order(const ConvergenceRow& coarse, const ConvergenceRow& fine, Real& order)
-{
-    if (coarse.problem != fine.problem || coarse.method != fine.method)
-        return false;
-    if (fine.n != 2 * coarse.n)
-        return false;
-    if (coarse.end_error == 0 || fine.end_error == 0)
-        return false;
+bool observed_order(const ConvergenceRow& coarse, const ConvergenceRow& fine, Real& order) {
+    if (coarse.problem != fine.problem || coarse.method != fine.method) return false;
+    if (fine.n != 2 * coarse.n) return false;
+    if (coarse.end_error == 0 || fine.end_error == 0) return false;
     order = std::log2(std::fabs(coarse.end_error) / std::fabs(fine.end_error));
     return true;
 }

@@ -9,12 +9,12 @@ namespace numeric {
 
 struct ConvergenceRow {
     int16_t problem, method, n;
-    Real h;                 // (t_end - t_start)/n
-    Real t_last;            // the last node, t_start + n·h
-    Real y_num, y_exact;    // at the last node
-    Real end_error;         // y_num - y_exact
-    Real max_error;         // signed, the largest |dy| over the nodes 0..n
-    Real t_max_error;       // its node; ties keep the earlier one
+    Real h;               // (t_end - t_start)/n
+    Real t_last;          // the last node, t_start + n·h
+    Real y_num, y_exact;  // at the last node
+    Real end_error;       // y_num - y_exact
+    Real max_error;       // signed, the largest |dy| over the nodes 0..n
+    Real t_max_error;     // its node; ties keep the earlier one
 };
 
 // Runs numeric_source and exact_solution over the nodes of problem 1..13

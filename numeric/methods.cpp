@@ -50,39 +50,29 @@ constexpr Real t_lead = -0.03L;
 void f(Real t, const Real& y, Real& slope) { eval_rhs(problem_index, t, y, slope); }
 
 // A new maximum is tested first, so one value moves one extreme only.
-void offer(const Real& v)
-{
+void offer(const Real& v) {
     if (v > y_high)
         y_high = v;
     else if (v < y_low)
         y_low = v;
 }
 
-void track(const Real& v)
-{
-    if (track_stages)
-        offer(v);
+void track(const Real& v) {
+    if (track_stages) offer(v);
 }
 
 }  // namespace
 
-std::string_view method_name(int m)
-{
-    return method_names[platform::checked(m, 1, method_count)];
-}
+std::string_view method_name(int m) { return method_names[platform::checked(m, 1, method_count)]; }
 
-std::string_view method_menu(int m)
-{
-    return method_menus[platform::checked(m, 1, method_count)];
-}
+std::string_view method_menu(int m) { return method_menus[platform::checked(m, 1, method_count)]; }
 
 void set_escape_poll(EscapePoll poll) { detail::state.escape_poll = poll; }
 
 uint64_t rhs_evaluations() { return detail::state.rhs_evaluations; }
 void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
 
-void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref)
-{
+void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
     platform::checked<int16_t>(method, 1, method_count);
     // h may be one of the caller's t or y.
     const Real h = h_ref;
@@ -93,68 +83,75 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref)
     const Real h2 = h / 2;
 
     switch (method) {
-    case 1: {  // Euler
-        y = h * K1 + y;
-        break;
-    }
-    case 2: {  // Modyfikacja: only the slope at the Euler predictor counts
-        const Real b1 = 1.0L - 1.0L;
-        const Real b2 = 1.0L;
-        Real K2 = 0;
-        v = h * K1 + y;          track(v);
-        f(t + h, v, K2);
-        y = (b1 * K1 + b2 * K2) * h + y;
-        break;
-    }
-    case 3: {  // Runge: the slope at the midpoint
-        Real K2 = 0;
-        v = h2 * K1 + y;         track(v);
-        f(t + h2, v, K2);
-        y = h * K2 + y;
-        break;
-    }
-    case 4: {  // Euler-Cauchy: the mean of both end slopes
-        Real K2 = 0;
-        v = h * K1 + y;          track(v);
-        f(t_new, v, K2);
-        y = (K2 + K1) * h2 + y;
-        break;
-    }
-    case 5: {  // Heun (3,3)
-        Real h3 = h / 3;
-        Real K2 = 0;
-        Real K3 = 0;
-        v = h3 * K1 + y;         track(v);
-        f(t + h3, v, K2);
-        h3 = h3 * 2;
-        v = h3 * K2 + y;         track(v);
-        f(t + h3, v, K3);
-        y = (K3 * 3 + K1) * h / 4 + y;
-        break;
-    }
-    case 6: {  // classical Runge-Kutta; S sums the weighted slopes
-        Real S = K1;
-        Real K = K1;
-        v = h2 * K + y;          track(v);  // K2 at the Euler half step
-        f(t + h2, v, K);
-        S = K * 2 + S;
-        v = h2 * K + y;          track(v);  // K3 at the half step along K2
-        f(t + h2, v, K);
-        S = K * 2 + S;
-        v = h * K + y;           track(v);  // K4 at the full step along K3
-        Real K4 = 0;
-        f(t_new, v, K4);
-        y = (K4 + S) * h / 6 + y;
-        break;
-    }
-    default:
-        break;
+        case 1: {  // Euler
+            y = h * K1 + y;
+            break;
+        }
+        case 2: {  // Modyfikacja: only the slope at the Euler predictor counts
+            const Real b1 = 1.0L - 1.0L;
+            const Real b2 = 1.0L;
+            Real K2 = 0;
+            v = h * K1 + y;
+            track(v);
+            f(t + h, v, K2);
+            y = (b1 * K1 + b2 * K2) * h + y;
+            break;
+        }
+        case 3: {  // Runge: the slope at the midpoint
+            Real K2 = 0;
+            v = h2 * K1 + y;
+            track(v);
+            f(t + h2, v, K2);
+            y = h * K2 + y;
+            break;
+        }
+        case 4: {  // Euler-Cauchy: the mean of both end slopes
+            Real K2 = 0;
+            v = h * K1 + y;
+            track(v);
+            f(t_new, v, K2);
+            y = (K2 + K1) * h2 + y;
+            break;
+        }
+        case 5: {  // Heun (3,3)
+            Real h3 = h / 3;
+            Real K2 = 0;
+            Real K3 = 0;
+            v = h3 * K1 + y;
+            track(v);
+            f(t + h3, v, K2);
+            h3 = h3 * 2;
+            v = h3 * K2 + y;
+            track(v);
+            f(t + h3, v, K3);
+            y = (K3 * 3 + K1) * h / 4 + y;
+            break;
+        }
+        case 6: {  // classical Runge-Kutta; S sums the weighted slopes
+            Real S = K1;
+            Real K = K1;
+            v = h2 * K + y;
+            track(v);  // K2 at the Euler half step
+            f(t + h2, v, K);
+            S = K * 2 + S;
+            v = h2 * K + y;
+            track(v);  // K3 at the half step along K2
+            f(t + h2, v, K);
+            S = K * 2 + S;
+            v = h * K + y;
+            track(v);  // K4 at the full step along K3
+            Real K4 = 0;
+            f(t_new, v, K4);
+            y = (K4 + S) * h / 6 + y;
+            break;
+        }
+        default:
+            break;
     }
     t = t_new;
 }
 
-void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n)
-{
+void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n) {
     platform::checked<int16_t>(w, 1, 4);
     platform::checked<int16_t>(n, 1, INT16_MAX);
     const Real h = (t_end - t_start) / n;
@@ -165,8 +162,7 @@ void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n)
     y_high = y;
 
     for (int i = 1; i <= n; ++i) {
-        if (detail::state.escape_poll != nullptr && detail::state.escape_poll())
-            return;
+        if (detail::state.escape_poll != nullptr && detail::state.escape_poll()) return;
         runge_kutta_step(method, t, y, h);
         offer(y);
     }
@@ -176,10 +172,8 @@ void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n)
     y_high = (y_high - y_low) * y_margin + y_high;
 
     PlotRange& r = plot_ranges[w];
-    if (r.y_min > y_low)
-        r.y_min = y_low;
-    if (r.y_max < y_high)
-        r.y_max = y_high;
+    if (r.y_min > y_low) r.y_min = y_low;
+    if (r.y_max < y_high) r.y_max = y_high;
 
     r.t_max = r.t_max > 0 ? r.t_max * t_grow : r.t_max * t_shrink;
     if (r.t_min == 0)
@@ -190,8 +184,7 @@ void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n)
         r.t_min = r.t_min * t_shrink;
 }
 
-void numeric_source(Real t, Real& t_out, Real& y_out, bool edge)
-{
+void numeric_source(Real t, Real& t_out, Real& y_out, bool edge) {
     if (source_start) {
         Real ignored = 0;
         last_t = t;
@@ -207,8 +200,7 @@ void numeric_source(Real t, Real& t_out, Real& y_out, bool edge)
     last_t = t;
 }
 
-void end_error_source(Real t, Real& t_out, Real& y_out, bool edge)
-{
+void end_error_source(Real t, Real& t_out, Real& y_out, bool edge) {
     if (source_start) {
         t_out = last_t;
         y_out = last_y;

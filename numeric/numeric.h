@@ -24,9 +24,9 @@ constexpr int equation_count = 24;
 constexpr int ivp_count = 13;
 constexpr int method_count = 6;
 
-extern int16_t problem_index;  // 1..24, the current equation; 1..13 are the initial value problems
-extern int16_t method_index;   // 1..6, the current method
-extern Real t_start, t_end;    // the integration interval
+extern int16_t problem_index;     // 1..24, the current equation; 1..13 are the initial value problems
+extern int16_t method_index;      // 1..6, the current method
+extern Real t_start, t_end;       // the integration interval
 extern PlotRange plot_ranges[5];  // entries 1..4 are used
 extern bool rhs_defined;
 // 0 normal; -2 Esc during a computation; the family tracing also uses 1 (step
@@ -53,10 +53,10 @@ void set_escape_poll(EscapePoll poll);
 // ---------------------------------------------------------------- catalogue
 
 // Texts of the catalogue; each returns a text of the table indexed 1..count.
-std::string_view equation_label(int k);      // 1..24, "A:  y' = pi*sin(pi*t) + 1/8"
-std::string_view short_label(int k);         // 10 or 13: the shortened title texts, else equation_label
-std::string_view problem_list_line(int k);   // 1..13, padded to 57 characters, pi as code 227
-std::string_view exact_label(int k);         // 1..13, "y(t) = -cos(pi*t) + t/8 + 1"
+std::string_view equation_label(int k);     // 1..24, "A:  y' = pi*sin(pi*t) + 1/8"
+std::string_view short_label(int k);        // 10 or 13: the shortened title texts, else equation_label
+std::string_view problem_list_line(int k);  // 1..13, padded to 57 characters, pi as code 227
+std::string_view exact_label(int k);        // 1..13, "y(t) = -cos(pi*t) + t/8 + 1"
 
 void init_problem_constants();
 // Resets the state of this package to its start values (tests, start-up).
@@ -69,9 +69,9 @@ void set_family_window(int16_t k, PlotRange& range);
 
 // ---------------------------------------------------------------- methods
 
-std::string_view method_name(int m);  // 1..6, "Euler (1,1)"
-std::string_view method_menu(int m);  // 1..6, 19 characters, "Euler         (1,1)"
-extern const int16_t stage_counts[7]; // entries 1..6: 1, 2, 2, 2, 3, 4
+std::string_view method_name(int m);   // 1..6, "Euler (1,1)"
+std::string_view method_menu(int m);   // 1..6, 19 characters, "Euler         (1,1)"
+extern const int16_t stage_counts[7];  // entries 1..6: 1, 2, 2, 2, 3, 4
 
 void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h);
 void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n);

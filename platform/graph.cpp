@@ -57,7 +57,7 @@ struct Settings {
     int16_t vp_x1, vp_y1, vp_x2, vp_y2;
     bool vp_clip;
     int clip_x1, clip_y1, clip_x2, clip_y2;  // absolute, inclusive, always on the screen
-    int16_t cp_x, cp_y;                       // relative to the viewport
+    int16_t cp_x, cp_y;                      // relative to the viewport
     int16_t color, bk_color;
     int16_t font, direction, char_size, horiz, vert;
     int16_t line_style, thickness;
@@ -381,15 +381,24 @@ int16_t graph_result() {
 
 std::string graph_error_msg(int16_t code) {
     switch (code) {
-        case gr_ok: return "Bez bledu";
-        case gr_no_init_graph: return "Grafika nie zainicjowana";
-        case gr_not_detected: return "Brak karty graficznej";
-        case gr_file_not_found: return "Brak pliku sterownika";
-        case gr_invalid_driver: return "Niewlasciwy sterownik grafiki";
-        case gr_no_load_mem: return "Za malo pamieci na sterownik";
-        case gr_font_not_found: return "Brak pliku kroju pisma";
-        case gr_invalid_mode: return "Niewlasciwy tryb graficzny";
-        default: return "Blad grafiki nr " + std::to_string(code);
+        case gr_ok:
+            return "Bez bledu";
+        case gr_no_init_graph:
+            return "Grafika nie zainicjowana";
+        case gr_not_detected:
+            return "Brak karty graficznej";
+        case gr_file_not_found:
+            return "Brak pliku sterownika";
+        case gr_invalid_driver:
+            return "Niewlasciwy sterownik grafiki";
+        case gr_no_load_mem:
+            return "Za malo pamieci na sterownik";
+        case gr_font_not_found:
+            return "Brak pliku kroju pisma";
+        case gr_invalid_mode:
+            return "Niewlasciwy tryb graficzny";
+        default:
+            return "Blad grafiki nr " + std::to_string(code);
     }
 }
 
@@ -470,8 +479,10 @@ int16_t get_bk_color() { return state.set.bk_color; }
 void set_text_style(int16_t font, int16_t direction, int16_t char_size) {
     Settings& s = state.set;
     if (font != default_font) state.result = gr_font_not_found;
-    if (direction == horiz_dir || direction == vert_dir) s.direction = direction;
-    else state.result = gr_error;
+    if (direction == horiz_dir || direction == vert_dir)
+        s.direction = direction;
+    else
+        state.result = gr_error;
     s.char_size = static_cast<int16_t>(char_size < 1 ? 1 : char_size > max_char_size ? max_char_size : char_size);
 }
 
@@ -499,8 +510,7 @@ void out_text(std::string_view text) {
     if (!drawable()) return;
     Settings& s = state.set;
     draw_text_abs(abs_x(s.cp_x), abs_y(s.cp_y), text);
-    if (s.direction == horiz_dir && s.horiz == left_text)
-        s.cp_x = static_cast<int16_t>(s.cp_x + text_width(text));
+    if (s.direction == horiz_dir && s.horiz == left_text) s.cp_x = static_cast<int16_t>(s.cp_x + text_width(text));
 }
 
 void out_text_xy(int16_t x, int16_t y, std::string_view text) {
@@ -691,11 +701,21 @@ void put_image(int16_t x, int16_t y, const void* bitmap, int16_t op) {
                 if (p[plane * row_bytes + i / 8] & bit) c |= static_cast<uint8_t>(1 << plane);
             uint8_t& dst = state.pixels[ty * state.width + tx];
             switch (op) {
-                case copy_put: dst = c; break;
-                case xor_put: dst ^= c; break;
-                case or_put: dst |= c; break;
-                case and_put: dst &= c; break;
-                default: dst = c ^ 15; break;
+                case copy_put:
+                    dst = c;
+                    break;
+                case xor_put:
+                    dst ^= c;
+                    break;
+                case or_put:
+                    dst |= c;
+                    break;
+                case and_put:
+                    dst &= c;
+                    break;
+                default:
+                    dst = c ^ 15;
+                    break;
             }
         }
     }

@@ -174,8 +174,7 @@ void take_snapshot() {
     const Display d = display();
     const std::vector<Tone> tones(state.tones.begin() + long(state.tones_reported), state.tones.end());
     state.tones_reported = state.tones.size();
-    state.last_snapshot =
-        snapshot_text(d, d.graphics ? drawn_texts() : std::vector<DrawnText>{}, tones);
+    state.last_snapshot = snapshot_text(d, d.graphics ? drawn_texts() : std::vector<DrawnText>{}, tones);
     const int number = ++state.snapshots;
     if (state.snapshot_dir.empty()) return;
     char name[16];

@@ -14,12 +14,12 @@ namespace platform {
 // ---------------------------------------------------------------- start, end
 
 struct Options {
-    bool headless = false;       // --headless or VELDANO_VIDEO=headless
-    std::string keys;            // --keys SCRIPT (headless)
-    std::string snapshot_dir;    // --snapshot-dir DIR (headless)
-    std::string printer;         // --printer PATH, else VELDANO_PRINTER
+    bool headless = false;          // --headless or VELDANO_VIDEO=headless
+    std::string keys;               // --keys SCRIPT (headless)
+    std::string snapshot_dir;       // --snapshot-dir DIR (headless)
+    std::string printer;            // --printer PATH, else VELDANO_PRINTER
     std::vector<std::string> args;  // plain arguments; args[0] is the first argument
-    std::string program_path;    // full path of the running program
+    std::string program_path;       // full path of the running program
 };
 
 // Splits argv into our options and the plain arguments. Returns false with a
@@ -61,8 +61,8 @@ constexpr int video_bytes = text_cols * text_rows * 2;
 // character (code page 437) first, attribute second.
 uint8_t* video_memory();
 
-int start_video_mode();      // the BIOS video mode found at program start
-int bios_video_mode();       // the video mode in force
+int start_video_mode();        // the BIOS video mode found at program start
+int bios_video_mode();         // the video mode in force
 void set_text_mode(int mode);  // whole-screen window, attribute 0x07, cleared, cursor home
 
 struct TextWindow {
@@ -73,13 +73,13 @@ TextWindow current_text_window();
 void goto_xy(int col, int row);  // relative to the window; ignored outside it
 int where_x();                   // cursor column relative to the window
 int where_y();
-void clr_scr();                  // the window in the current attribute, cursor home
+void clr_scr();  // the window in the current attribute, cursor home
 void clr_eol();
-void text_color(int color);      // foreground 0..15 (+128 blink)
-void text_background(int color); // background: only the low three bits count
+void text_color(int color);       // foreground 0..15 (+128 blink)
+void text_background(int color);  // background: only the low three bits count
 uint8_t text_attr();
 void set_text_attr(uint8_t attr);
-void write_char(uint8_t ch);     // at the cursor; wraps and scrolls inside the window; CR, LF, BS, BEL understood
+void write_char(uint8_t ch);  // at the cursor; wraps and scrolls inside the window; CR, LF, BS, BEL understood
 void write_text(std::string_view text);
 void write_line(std::string_view text = {});  // text then CR LF
 // Cursor shape as the BIOS takes it: start scan line in the high byte, end in
@@ -94,7 +94,7 @@ bool key_pressed();
 // Reads one byte of a key, waiting for it; an extended key arrives as 0 then
 // its PC scan code.
 uint8_t read_key();
-void flush_keys();  // empties the type-ahead
+void flush_keys();                            // empties the type-ahead
 void push_key(uint8_t ch, uint8_t scan = 0);  // backends: ch = 0 queues an extended key
 
 // ---------------------------------------------------------------- speaker, clock
@@ -126,8 +126,8 @@ uint32_t heap_blocks_in_use();
 
 // ---------------------------------------------------------------- files, process
 
-std::string program_path();                  // full path of the running program
-std::string param_str(int index);            // 1 = the first plain argument; "" when absent
+std::string program_path();        // full path of the running program
+std::string param_str(int index);  // 1 = the first plain argument; "" when absent
 int param_count();
 std::string get_env(std::string_view name);  // "" when unset
 // Looks for name in the current directory, then in each ':'-separated directory
@@ -135,9 +135,9 @@ std::string get_env(std::string_view name);  // "" when unset
 std::string fsearch(std::string_view name, std::string_view dir_list);
 std::string fexpand(std::string_view name);  // full path
 struct PathParts {
-    std::string dir;   // with its trailing '/', "" when none
+    std::string dir;  // with its trailing '/', "" when none
     std::string name;
-    std::string ext;   // with its '.', "" when none
+    std::string ext;  // with its '.', "" when none
 };
 PathParts fsplit(std::string_view path);
 bool file_open_read(std::string_view path);  // opens and closes again
@@ -156,8 +156,19 @@ constexpr int16_t gr_ok = 0, gr_no_init_graph = -1, gr_not_detected = -2, gr_fil
 enum LineStyle : int16_t { solid_ln = 0, dotted_ln = 1, center_ln = 2, dashed_ln = 3, user_bit_ln = 4 };
 constexpr int16_t norm_width = 1, thick_width = 3;
 enum FillPattern : int16_t {
-    empty_fill = 0, solid_fill, line_fill, lt_slash_fill, slash_fill, bk_slash_fill, lt_bk_slash_fill,
-    hatch_fill, xhatch_fill, interleave_fill, wide_dot_fill, close_dot_fill, user_fill
+    empty_fill = 0,
+    solid_fill,
+    line_fill,
+    lt_slash_fill,
+    slash_fill,
+    bk_slash_fill,
+    lt_bk_slash_fill,
+    hatch_fill,
+    xhatch_fill,
+    interleave_fill,
+    wide_dot_fill,
+    close_dot_fill,
+    user_fill
 };
 constexpr int16_t left_text = 0, center_text = 1, right_text = 2;
 constexpr int16_t bottom_text = 0, top_text = 2;  // center_text = 1 vertically too
@@ -165,10 +176,21 @@ constexpr int16_t horiz_dir = 0, vert_dir = 1;
 constexpr int16_t default_font = 0;
 enum PutOp : int16_t { copy_put = 0, xor_put = 1, or_put = 2, and_put = 3, not_put = 4 };
 
-struct ViewPortSettings { int16_t x1, y1, x2, y2; bool clip; };
-struct TextSettings { int16_t font, direction, char_size, horiz, vert; };
-struct LineSettings { int16_t style; uint16_t pattern; int16_t thickness; };
-struct FillSettings { int16_t pattern, color; };
+struct ViewPortSettings {
+    int16_t x1, y1, x2, y2;
+    bool clip;
+};
+struct TextSettings {
+    int16_t font, direction, char_size, horiz, vert;
+};
+struct LineSettings {
+    int16_t style;
+    uint16_t pattern;
+    int16_t thickness;
+};
+struct FillSettings {
+    int16_t pattern, color;
+};
 
 void detect_graph(int16_t& driver, int16_t& mode);  // reports VGA, 640x480
 // driver 0 detects; the driver directory is only looked at, never required.
@@ -176,7 +198,7 @@ void init_graph(int16_t& driver, int16_t& mode, std::string_view driver_dir);
 int16_t graph_result();  // result of the last operation, reset to gr_ok by reading
 std::string graph_error_msg(int16_t code);
 void set_graph_mode(int16_t mode);
-void close_graph();      // back to the text screen in force before
+void close_graph();  // back to the text screen in force before
 bool graphics_on();
 int16_t get_max_x();
 int16_t get_max_y();
@@ -184,9 +206,9 @@ int16_t get_graph_mode();
 
 void set_viewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip);
 ViewPortSettings get_viewport_settings();
-void clear_viewport();   // viewport in the background colour, position (0, 0)
-void clear_device();     // whole screen, position (0, 0)
-void graph_defaults();   // viewport, colours, styles, position back to their start values
+void clear_viewport();  // viewport in the background colour, position (0, 0)
+void clear_device();    // whole screen, position (0, 0)
+void graph_defaults();  // viewport, colours, styles, position back to their start values
 
 void set_color(int16_t color);
 int16_t get_color();
@@ -232,17 +254,17 @@ constexpr int max_fb_width = 640;
 constexpr int max_fb_height = 480;
 
 struct DrawnText {
-    int16_t x, y;             // reference point, absolute screen pixels
-    int16_t horiz, vert;      // justification
+    int16_t x, y;         // reference point, absolute screen pixels
+    int16_t horiz, vert;  // justification
     int16_t color, size;
     std::string text;
 };
 
 struct Display {
-    bool graphics;            // false: the text screen
-    int width, height;        // graphics: screen size in pixels
-    const uint8_t* pixels;    // graphics: width*height colour numbers, row by row
-    const uint8_t* cells;     // text: video memory
+    bool graphics;               // false: the text screen
+    int width, height;           // graphics: screen size in pixels
+    const uint8_t* pixels;       // graphics: width*height colour numbers, row by row
+    const uint8_t* cells;        // text: video memory
     int cursor_col, cursor_row;  // absolute, 1-based
     uint16_t cursor_shape;
 };

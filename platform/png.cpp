@@ -52,8 +52,7 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* in
     }
     uLongf packed_size = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
-        return false;
+    if (compress2(packed.data(), &packed_size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) return false;
     packed.resize(packed_size);
     chunk(png, "IDAT", packed);
     chunk(png, "IEND", {});

@@ -42,8 +42,14 @@ int start_mode_from_env() {
     const long mode = std::strtol(v, &end, 10);
     if (*end != '\0') return 3;
     switch (mode) {
-        case 0: case 1: case 2: case 3: case 7: return int(mode);
-        default: return 3;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 7:
+            return int(mode);
+        default:
+            return 3;
     }
 }
 
@@ -97,9 +103,12 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
         std::string_view name = arg, value;
         const size_t eq = arg.find('=');
         if (eq != std::string_view::npos) name = arg.substr(0, eq);
-        if (name == "--keys") target = &out.keys;
-        else if (name == "--snapshot-dir") target = &out.snapshot_dir;
-        else if (name == "--printer") target = &out.printer;
+        if (name == "--keys")
+            target = &out.keys;
+        else if (name == "--snapshot-dir")
+            target = &out.snapshot_dir;
+        else if (name == "--printer")
+            target = &out.printer;
         if (!target) {
             out.args.emplace_back(arg);
             continue;
@@ -125,8 +134,8 @@ bool start(const Options& options, std::string& error) {
     if (env_is("VELDANO_VIDEO", "headless")) state.options.headless = true;
     if (state.options.printer.empty()) state.options.printer = get_env("VELDANO_PRINTER");
 
-    std::unique_ptr<Backend> backend = state.options.headless ? make_headless_backend(state.options)
-                                                              : make_window_backend(state.options);
+    std::unique_ptr<Backend> backend =
+        state.options.headless ? make_headless_backend(state.options) : make_window_backend(state.options);
     if (!backend) {
         error = "this build has no window backend; run with --headless";
         reset_all();
@@ -162,8 +171,10 @@ ExitHandler exit_handler() { return state.exit_handler; }
 void set_quit_handler(QuitHandler handler) { state.quit_handler = handler; }
 
 void request_quit() {
-    if (state.quit_handler) state.quit_handler();
-    else halt(0);
+    if (state.quit_handler)
+        state.quit_handler();
+    else
+        halt(0);
 }
 
 Backend* current_backend() { return state.backend.get(); }

@@ -62,8 +62,10 @@ void scroll_up() {
 }
 
 void line_feed() {
-    if (state.row < state.window.bottom) ++state.row;
-    else scroll_up();
+    if (state.row < state.window.bottom)
+        ++state.row;
+    else
+        scroll_up();
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ struct Speaker {
             self->phase = 0;
             return;
         }
-        const auto step = static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(freq)} << 32) /
-                                                static_cast<uint64_t>(self->rate_hz));
+        const auto step =
+            static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(freq)} << 32) / static_cast<uint64_t>(self->rate_hz));
         for (int i = 0; i < count; ++i) {
             out[i] = self->phase < 0x80000000u ? speaker_amplitude : static_cast<int16_t>(-speaker_amplitude);
             self->phase += step;
@@ -280,32 +280,39 @@ private:
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-            else repaint_ = true;  // exposed, resized, moved to another screen
-            break;
-        case SDL_KEYDOWN: {
-            const SDL_Keysym& k = event.key.keysym;
-            const KeyAction action = detail::translate_key_down(k.sym, k.scancode, k.mod);
-            drop_text_ = action.drop_text;
-            if (action.kind == KeyAction::key) push(action.ch, action.scan);
-            if (action.kind == KeyAction::toggle_fullscreen && !event.key.repeat) toggle_fullscreen();
-            break;
-        }
-        case SDL_TEXTINPUT:
-            if (drop_text_) {
-                drop_text_ = false;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                    quit_ = true;
+                else
+                    repaint_ = true;  // exposed, resized, moved to another screen
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keysym& k = event.key.keysym;
+                const KeyAction action = detail::translate_key_down(k.sym, k.scancode, k.mod);
+                drop_text_ = action.drop_text;
+                if (action.kind == KeyAction::key) push(action.ch, action.scan);
+                if (action.kind == KeyAction::toggle_fullscreen && !event.key.repeat) toggle_fullscreen();
                 break;
             }
-            detail::text_input_keys(event.text.text, [this](uint8_t ch) { push(ch, 0); });
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = nullptr;  // lost with the device: made and filled again
-            break;
-        case SDL_RENDER_TARGETS_RESET: repaint_ = true; break;
-        default: break;
+            case SDL_TEXTINPUT:
+                if (drop_text_) {
+                    drop_text_ = false;
+                    break;
+                }
+                detail::text_input_keys(event.text.text, [this](uint8_t ch) { push(ch, 0); });
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                if (texture_) SDL_DestroyTexture(texture_);
+                texture_ = nullptr;  // lost with the device: made and filled again
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                repaint_ = true;
+                break;
+            default:
+                break;
         }
     }
 

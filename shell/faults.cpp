@@ -55,7 +55,18 @@ constexpr int code_invalid = 207;
 constexpr int code_other = 208;
 
 enum class Fault : uint8_t {
-    none, div, div_sse, intdiv, overflow, overflow_sse, invalid, invalid_sse, range, stack, heap, new_
+    none,
+    div,
+    div_sse,
+    intdiv,
+    overflow,
+    overflow_sse,
+    invalid,
+    invalid_sse,
+    range,
+    stack,
+    heap,
+    new_
 };
 
 struct FaultName {
@@ -110,11 +121,16 @@ alignas(16) char alt_stack[alt_stack_bytes];
 int fpe_code(int si_code) {
     switch (si_code) {
         case FPE_INTDIV:
-        case FPE_FLTDIV: return code_division;
-        case FPE_FLTOVF: return code_overflow;
-        case FPE_FLTUND: return code_underflow;
-        case FPE_FLTINV: return code_invalid;
-        default: return code_other;
+        case FPE_FLTDIV:
+            return code_division;
+        case FPE_FLTOVF:
+            return code_overflow;
+        case FPE_FLTUND:
+            return code_underflow;
+        case FPE_FLTINV:
+            return code_invalid;
+        default:
+            return code_other;
     }
 }
 
@@ -122,8 +138,10 @@ bool on_stack_edge(uintptr_t address) { return address < state.stack_high && add
 
 void on_fault(int sig, siginfo_t* info, void*) {
     int code = code_other;
-    if (sig == SIGFPE) code = fpe_code(info->si_code);
-    else code = on_stack_edge(reinterpret_cast<uintptr_t>(info->si_addr)) ? code_stack : code_pointer;
+    if (sig == SIGFPE)
+        code = fpe_code(info->si_code);
+    else
+        code = on_stack_edge(reinterpret_cast<uintptr_t>(info->si_addr)) ? code_stack : code_pointer;
     if (state.innermost == nullptr || state.reporting) {
         // A fault with no place to go back to, or inside the report itself:
         // the default action ends the program when the instruction runs again.
@@ -157,21 +175,42 @@ void cause(Fault f) {
     static int16_t table[13];
     volatile long index = 14;
     switch (f) {
-        case Fault::none: break;
-        case Fault::div: out_x = one_x / zero_x; break;
-        case Fault::div_sse: out = one / zero; break;
-        case Fault::intdiv: int_out = divide_int(int_one, int_zero); break;
-        case Fault::overflow: out_x = big_x * big_x; break;
-        case Fault::overflow_sse: out = big * big; break;
-        case Fault::invalid: out_x = std::sqrt(minus_x); break;
-        case Fault::invalid_sse: out = std::sqrt(minus); break;
-        case Fault::range: platform::checked_at(table, index) = 1; break;
-        case Fault::stack: exhaust_stack(0); break;
+        case Fault::none:
+            break;
+        case Fault::div:
+            out_x = one_x / zero_x;
+            break;
+        case Fault::div_sse:
+            out = one / zero;
+            break;
+        case Fault::intdiv:
+            int_out = divide_int(int_one, int_zero);
+            break;
+        case Fault::overflow:
+            out_x = big_x * big_x;
+            break;
+        case Fault::overflow_sse:
+            out = big * big;
+            break;
+        case Fault::invalid:
+            out_x = std::sqrt(minus_x);
+            break;
+        case Fault::invalid_sse:
+            out = std::sqrt(minus);
+            break;
+        case Fault::range:
+            platform::checked_at(table, index) = 1;
+            break;
+        case Fault::stack:
+            exhaust_stack(0);
+            break;
         case Fault::heap:
             platform::set_heap_error_hook(nullptr);
             platform::heap_alloc(platform::max_avail() == UINT32_MAX ? UINT32_MAX : platform::max_avail() + 1);
             break;
-        case Fault::new_: ::operator delete(::operator new(SIZE_MAX / 4)); break;
+        case Fault::new_:
+            ::operator delete(::operator new(SIZE_MAX / 4));
+            break;
     }
     (void)out_x;
     (void)out;
@@ -257,9 +296,8 @@ void install_fault_traps() {
     // the machine's memory before it ran out.
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY) {
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > default_stack_limit
-                             ? default_stack_limit
-                             : limit.rlim_max;
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > default_stack_limit ? default_stack_limit
+                                                                                                 : limit.rlim_max;
         setrlimit(RLIMIT_STACK, &limit);
     }
     const rlim_t stack_bytes =
@@ -326,8 +364,8 @@ void reset_fp_after_fault() {
 // diagnostic needs no hook in the packages it tests.
 extern "C" uint8_t __real__ZN8platform8read_keyEv();
 extern "C" uint8_t __wrap__ZN8platform8read_keyEv() {
-    const bool due = shell::state.in_menu ? !graphics::graphics_active && textui::saved_screens > 0
-                                          : graphics::graphics_active;
+    const bool due =
+        shell::state.in_menu ? !graphics::graphics_active && textui::saved_screens > 0 : graphics::graphics_active;
     if (shell::state.armed && due) {
         shell::state.armed = false;
         shell::raise_fault(shell::state.requested);

@@ -105,8 +105,10 @@ void run_one_method(bool primer) {
             modes::step_count = 1;
             method_list();
             if (numeric::method_index != 0) {
-                if (primer) modes::method_primer();
-                else modes::compare_step_lengths(step_panel_page);
+                if (primer)
+                    modes::method_primer();
+                else
+                    modes::compare_step_lengths(step_panel_page);
             }
             textui::set_cursor(false);
         } while (numeric::method_index != 0);
@@ -129,12 +131,23 @@ void dispatch() {
             textui::set_help_topics(1, 9, 0);
             textui::show_help(1);
             break;
-        case 2: run_family(); break;
-        case 3: run_one_method(true); break;
-        case 4: run_one_method(false); break;
-        case 5: run_comparison(modes::methods_order_1_to_4); break;
-        case 6: run_comparison(modes::methods_order_1_to_2); break;
-        default: break;
+        case 2:
+            run_family();
+            break;
+        case 3:
+            run_one_method(true);
+            break;
+        case 4:
+            run_one_method(false);
+            break;
+        case 5:
+            run_comparison(modes::methods_order_1_to_4);
+            break;
+        case 6:
+            run_comparison(modes::methods_order_1_to_2);
+            break;
+        default:
+            break;
     }
 }
 

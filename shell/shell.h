@@ -14,8 +14,8 @@ int run(int argc, char** argv);
 
 // ---------------------------------------------------------------- start-up, main loop
 
-extern int16_t menu_item;            // the main menu's current and chosen item, 1..7
-extern int video_mode;               // the text mode in force at program start
+extern int16_t menu_item;  // the main menu's current and chosen item, 1..7
+extern int video_mode;     // the text mode in force at program start
 extern textui::FrameColors title_colors;
 
 // Monochrome when started in mode 7, or when the first argument (held to four

@@ -112,8 +112,7 @@ void show_one_page(const std::vector<std::string>& lines) {
     show_help_bar("Esc - powrot", {{0, 3}});
     show_lines(lines.data(), int(lines.size()));
     platform::flush_keys();
-    while (read_viewer_key() != key_esc) {
-    }
+    while (read_viewer_key() != key_esc) {}
     pop_screen();
 }
 

@@ -18,8 +18,8 @@ constexpr int16_t max_items = 22;
 struct Menu {
     const std::string_view* items;
     int16_t count;
-    int16_t col;       // first column of the items
-    int16_t row;       // row above item 1
+    int16_t col;  // first column of the items
+    int16_t row;  // row above item 1
     uint8_t normal, hot, bar;
     uint8_t hot_letter[max_items + 1];
     int16_t hot_pos[max_items + 1];  // 1-based, 0 for none
@@ -43,8 +43,7 @@ void init_list_menu() {
 }
 
 void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string_view title2,
-               const std::string_view* items, int16_t count, int16_t current, FrameColors colors,
-               int16_t& result) {
+               const std::string_view* items, int16_t count, int16_t current, FrameColors colors, int16_t& result) {
     set_cursor(false);
     count = std::min(count, max_items);
     if (count < 1) return;
@@ -85,11 +84,15 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
     m.col = int16_t((left + right - longest) / 2 + 1);
 
     int t = 0;
-    if (!title1.empty() && !title2.empty()) t = 3;
-    else if (!title1.empty() || !title2.empty()) t = 2;
+    if (!title1.empty() && !title2.empty())
+        t = 3;
+    else if (!title1.empty() || !title2.empty())
+        t = 2;
     int r = top + t;
-    if (r <= t) r = t + 1;
-    else if (r > 24 - count) r = 24 - count;
+    if (r <= t)
+        r = t + 1;
+    else if (r > 24 - count)
+        r = 24 - count;
     m.row = int16_t(r);
 
     platform::text_background(frame_back(colors));
@@ -107,9 +110,12 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
         uint8_t key = read_menu_key(extended);
         int16_t next = current;
         if (extended) {
-            if (key == scan_f1) show_help(uint8_t(current));
-            else if (key == scan_up) next = current == 1 ? count : int16_t(current - 1);
-            else if (key == scan_down) next = current == count ? 1 : int16_t(current + 1);
+            if (key == scan_f1)
+                show_help(uint8_t(current));
+            else if (key == scan_up)
+                next = current == 1 ? count : int16_t(current - 1);
+            else if (key == scan_down)
+                next = current == count ? 1 : int16_t(current + 1);
             if (next == current) continue;
         }
         if (next != current) {

@@ -78,8 +78,6 @@ std::string format(long double x, int16_t width, bool& exponent, int decimals, i
 
 std::string number_text(long double x, int16_t width, bool& exponent) { return format(x, width, exponent, 7, 3); }
 
-std::string short_number_text(long double x, int16_t width, bool& exponent) {
-    return format(x, width, exponent, 5, 1);
-}
+std::string short_number_text(long double x, int16_t width, bool& exponent) { return format(x, width, exponent, 5, 1); }
 
 }  // namespace textui

@@ -59,8 +59,18 @@ constexpr uint8_t frame_styles[7][10] = {
 };
 // clang-format on
 
-enum FramePart { upper_left, upper_right, lower_left, lower_right, right_side, left_side, top_edge,
-                 bottom_edge, title_right_end, title_left_end };
+enum FramePart {
+    upper_left,
+    upper_right,
+    lower_left,
+    lower_right,
+    right_side,
+    left_side,
+    top_edge,
+    bottom_edge,
+    title_right_end,
+    title_left_end
+};
 
 void put_char(int col, int row, uint8_t ch) {
     char c = char(ch);
@@ -167,14 +177,16 @@ void put_centred(std::string_view text, uint8_t row, uint8_t& col) {
     put_text(col, row, text);
 }
 
-void open_frame(std::string_view title1, std::string_view title2, FrameColors colors, int16_t left,
-                int16_t right, int16_t top, int16_t bottom) {
+void open_frame(std::string_view title1, std::string_view title2, FrameColors colors, int16_t left, int16_t right,
+                int16_t top, int16_t bottom) {
     platform::text_background(frame_back(colors));
     const uint8_t* style = frame_styles[std::min(frame_style(colors), 6)];
 
     int h = 1;
-    if (!title1.empty() && !title2.empty()) h = 4;
-    else if (!title1.empty() || !title2.empty()) h = 3;
+    if (!title1.empty() && !title2.empty())
+        h = 4;
+    else if (!title1.empty() || !title2.empty())
+        h = 3;
 
     int l = left, r = right;
     int longest = int(std::max(title1.size(), title2.size()));
@@ -216,10 +228,8 @@ void open_frame(std::string_view title1, std::string_view title2, FrameColors co
         put_char(col, bottom, style[bottom_edge]);
     }
 
-    if (!title1.empty())
-        put_text(int16_t((l + r - int(title1.size()) + 2) / 2), top + 1, title1);
-    if (!title2.empty())
-        put_text(int16_t((l + r - int(title2.size()) + 2) / 2), int16_t(top + h - 2), title2);
+    if (!title1.empty()) put_text(int16_t((l + r - int(title1.size()) + 2) / 2), top + 1, title1);
+    if (!title2.empty()) put_text(int16_t((l + r - int(title2.size()) + 2) / 2), int16_t(top + h - 2), title2);
 
     platform::goto_xy(l + 1, top + h);
     platform::text_color(frame_text(colors));
@@ -274,15 +284,22 @@ int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer) {
                     show_choice();
                 }
                 break;
-            case key_enter: answer = choice; break;
+            case key_enter:
+                answer = choice;
+                break;
             case key_esc:
                 if (!must_answer) answer = 2;
                 break;
             case 'T':
-            case 't': answer = 1; break;
+            case 't':
+                answer = 1;
+                break;
             case 'N':
-            case 'n': answer = 2; break;
-            default: break;
+            case 'n':
+                answer = 2;
+                break;
+            default:
+                break;
         }
     }
     pop_screen();

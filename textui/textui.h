@@ -21,7 +21,7 @@ extern uint8_t last_key;    // last key read by wait_key, upper-cased; 0 for an 
 extern uint8_t last_scan;   // second code of an extended key, else 0
 extern uint16_t last_code;  // last_scan * 256 + last_key
 extern bool beep_on;
-extern uint16_t page_end;   // 1 once get_nextline found no line left
+extern uint16_t page_end;  // 1 once get_nextline found no line left
 
 void init_TWindows();
 void twindows_check(bool ok, uint8_t code);  // returns only when ok
@@ -63,8 +63,8 @@ void show_saved_screen();
 void put_attr(int16_t col, int16_t row, int16_t count, uint8_t attr);
 void put_text(int16_t col, int16_t row, std::string_view text);
 void put_centred(std::string_view text, uint8_t row, uint8_t& col);
-void open_frame(std::string_view title1, std::string_view title2, FrameColors colors, int16_t left,
-                int16_t right, int16_t top, int16_t bottom);
+void open_frame(std::string_view title1, std::string_view title2, FrameColors colors, int16_t left, int16_t right,
+                int16_t top, int16_t bottom);
 int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer);
 void leave_graphics();
 void text_shutdown();
@@ -82,8 +82,7 @@ extern bool menu_restore;
 // The item under the bar when the last menu closed, also after Esc.
 extern int16_t menu_bar_item;
 void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string_view title2,
-               const std::string_view* items, int16_t count, int16_t current, FrameColors colors,
-               int16_t& result);
+               const std::string_view* items, int16_t count, int16_t current, FrameColors colors, int16_t& result);
 void init_list_menu();
 
 // ================================================================ help viewer
@@ -95,7 +94,7 @@ void init_help();
 
 // ================================================================ keyboard, tones, key bars
 
-extern uint8_t key_char;    // last key of read_key/take_key, upper-cased; 0 for an extended key
+extern uint8_t key_char;  // last key of read_key/take_key, upper-cased; 0 for an extended key
 extern uint8_t keybar_hot;
 
 void alert(int16_t count);

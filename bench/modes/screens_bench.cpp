@@ -23,12 +23,10 @@ using Real = long double;
 constexpr int primer_runs = 40;
 constexpr int primer_waits = 1 + 8 * 4 + 7;  // Runge-Kutta, 8 steps
 
-void start_program()
-{
+void start_program() {
     platform::Options o;
     o.headless = true;
-    for (int i = 0; i < primer_runs * primer_waits + 8; ++i)
-        o.keys += "Space ";
+    for (int i = 0; i < primer_runs * primer_waits + 8; ++i) o.keys += "Space ";
     std::string err;
     if (!platform::start(o, err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
@@ -44,8 +42,7 @@ void start_program()
 struct Costs {
     double f_s, exact_s;
 };
-Costs measure_costs(int16_t k)
-{
+Costs measure_costs(int16_t k) {
     numeric::problem_index = k;
     numeric::PlotRange& r = numeric::plot_ranges[4];
     numeric::set_problem_window(k, r);
@@ -80,8 +77,7 @@ long exact_per_window(int n) { return 1 + 101 + 1 + (n + 1) + 1 + 2; }
 
 // Call after the timed loop: the time per redraw over the floor.
 void report(benchmark::State& state, int16_t problem, double f_per_iter, long exact_per_iter,
-            double elapsed_s_per_iter)
-{
+            double elapsed_s_per_iter) {
     const Costs c = measure_costs(problem);
     const double floor_ms = (f_per_iter * c.f_s + double(exact_per_iter) * c.exact_s) * 1e3;
     state.counters["f_evals"] = f_per_iter;
@@ -93,15 +89,13 @@ void report(benchmark::State& state, int16_t problem, double f_per_iter, long ex
 // Wall time of the timed loop per iteration.
 struct Stopwatch {
     std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
-    double per_iteration(const benchmark::State& state) const
-    {
+    double per_iteration(const benchmark::State& state) const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() /
                double(state.iterations());
     }
 };
 
-void method_comparison(benchmark::State& state)
-{
+void method_comparison(benchmark::State& state) {
     const auto problem = int16_t(state.range(0));
     const auto n = int16_t(state.range(1));
     numeric::problem_index = problem;
@@ -120,8 +114,7 @@ void method_comparison(benchmark::State& state)
     state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=" + std::to_string(n));
 }
 
-void step_length_window(benchmark::State& state)
-{
+void step_length_window(benchmark::State& state) {
     const auto problem = int16_t(state.range(0));
     const auto n = int16_t(state.range(1));
     numeric::problem_index = problem;
@@ -142,8 +135,7 @@ void step_length_window(benchmark::State& state)
     state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=" + std::to_string(n) + " Runge-Kutta");
 }
 
-void family_picture(benchmark::State& state)
-{
+void family_picture(benchmark::State& state) {
     const auto k = int16_t(state.range(0));
     modes::window_count = 1;
     modes::layout_windows(1, 2, 1, 0);
@@ -166,13 +158,11 @@ void family_picture(benchmark::State& state)
     state.SetLabel(std::string(1, char('A' + k - 1)));
 }
 
-void primer_animation(benchmark::State& state)
-{
+void primer_animation(benchmark::State& state) {
     numeric::problem_index = 1;
     numeric::method_index = 6;
     modes::window_count = 1;
-    for (int m = 0; m < 7; ++m)
-        modes::detail::slope_divisors[m] = modes::detail::slope_divisor_values[m];
+    for (int m = 0; m < 7; ++m) modes::detail::slope_divisors[m] = modes::detail::slope_divisor_values[m];
     numeric::reset_rhs_evaluations();
     const Stopwatch watch;
     for (auto _ : state) {
@@ -188,17 +178,12 @@ void primer_animation(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(method_comparison)
-    ->ArgsProduct({{1, 10}, {1, 1024, 16384}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(step_length_window)
-    ->ArgsProduct({{1, 10}, {1, 1024, 16384}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(method_comparison)->ArgsProduct({{1, 10}, {1, 1024, 16384}})->Unit(benchmark::kMillisecond);
+BENCHMARK(step_length_window)->ArgsProduct({{1, 10}, {1, 1024, 16384}})->Unit(benchmark::kMillisecond);
 BENCHMARK(family_picture)->DenseRange(1, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(primer_animation)->Iterations(primer_runs)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     start_program();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,8 +10,7 @@ namespace {
 
 constexpr int16_t steps = 16384;
 
-void integrate_pass(benchmark::State& state)
-{
+void integrate_pass(benchmark::State& state) {
     const auto problem = static_cast<int16_t>(state.range(0));
     const auto method = static_cast<int16_t>(state.range(1));
     numeric::reset_numeric_state();

@@ -54,8 +54,8 @@ using Rhs = void (*)(int16_t k, Real t, const Real& y, Real& f);
 // the cell tests.
 void start_tracing(int16_t w, const graphics::PlotArea& area, int16_t colour);
 void trace_from_cell(int16_t i, int16_t j);
-void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol,
-                 bool& first, Rhs rhs, Real eps);
+void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol, bool& first,
+                 Rhs rhs, Real eps);
 void accept_point(Real& t, Real& y);
 bool cell_is_marked(Real t, Real y, Real hx, Real hy);
 bool row_has_colour(int16_t x_from, int16_t x_to, int16_t y);

@@ -11,7 +11,7 @@ bool graph_is_on();
 int graph_width();
 int graph_height();
 const uint8_t* graph_pixels();
-void graph_reset();              // back to the state of a fresh program
+void graph_reset();  // back to the state of a fresh program
 
 // The text screen after the graphics library closed: the start text mode
 // again, screen cleared, as a real mode switch leaves it.

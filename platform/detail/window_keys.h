@@ -74,12 +74,15 @@ inline KeyAction translate_key_down(SDL_Keycode sym, SDL_Scancode code, uint16_t
         if (letter >= 0) return {KeyAction::key, 0, alt_letter_scan[letter], true};
     }
     switch (sym) {
-    case SDLK_ESCAPE: return {KeyAction::key, 27, 1, alt};
-    case SDLK_BACKSPACE: return {KeyAction::key, 8, 14, alt};
-    case SDLK_TAB:
-        if (mod & KMOD_SHIFT) return {KeyAction::key, 0, 15, alt};
-        return {KeyAction::key, 9, 15, alt};
-    default: break;
+        case SDLK_ESCAPE:
+            return {KeyAction::key, 27, 1, alt};
+        case SDLK_BACKSPACE:
+            return {KeyAction::key, 8, 14, alt};
+        case SDLK_TAB:
+            if (mod & KMOD_SHIFT) return {KeyAction::key, 0, 15, alt};
+            return {KeyAction::key, 9, 15, alt};
+        default:
+            break;
     }
     for (const ExtendedKey& k : extended_keys)
         if (k.sym == sym) return {KeyAction::key, 0, k.scan, alt};

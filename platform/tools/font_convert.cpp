@@ -84,8 +84,15 @@ bool parse_psf(const std::vector<uint8_t>& d, Font& font, std::string& error) {
         for (uint32_t g = 0; g < count && at < d.size(); ++g) {
             bool in_sequence = false;
             while (at < d.size()) {
-                if (d[at] == 0xFF) { ++at; break; }
-                if (d[at] == 0xFE) { ++at; in_sequence = true; continue; }
+                if (d[at] == 0xFF) {
+                    ++at;
+                    break;
+                }
+                if (d[at] == 0xFE) {
+                    ++at;
+                    in_sequence = true;
+                    continue;
+                }
                 const char32_t u = utf8_at(d, at);
                 if (!in_sequence && u) font.index.emplace(u, int(g));
             }
@@ -126,13 +133,19 @@ void draw_box(const Box& b, int h, uint8_t* g) {
     auto vertical = [&](int weight, int y0, int y1) {
         for (int y = y0; y <= y1; ++y) {
             if (weight == 1) set_px(g, cx, y);
-            if (weight == 2) { set_px(g, cx - 1, y); set_px(g, cx + 1, y); }
+            if (weight == 2) {
+                set_px(g, cx - 1, y);
+                set_px(g, cx + 1, y);
+            }
         }
     };
     auto horizontal = [&](int weight, int x0, int x1) {
         for (int x = x0; x <= x1; ++x) {
             if (weight == 1) set_px(g, x, cy);
-            if (weight == 2) { set_px(g, x, cy - 1); set_px(g, x, cy + 1); }
+            if (weight == 2) {
+                set_px(g, x, cy - 1);
+                set_px(g, x, cy + 1);
+            }
         }
     };
     // Arms run to the centre; doubled arms meet the crossing lines' outer edge.
@@ -148,15 +161,33 @@ void draw_box(const Box& b, int h, uint8_t* g) {
 bool draw_glyph(char32_t u, int h, uint8_t* g) {
     for (int y = 0; y < h; ++y) g[y] = 0;
     switch (u) {
-        case 0x2588: for (int y = 0; y < h; ++y) g[y] = 0xFF; return true;
-        case 0x2580: for (int y = 0; y < h / 2; ++y) g[y] = 0xFF; return true;
-        case 0x2584: for (int y = h / 2; y < h; ++y) g[y] = 0xFF; return true;
-        case 0x258C: for (int y = 0; y < h; ++y) g[y] = 0xF0; return true;
-        case 0x2590: for (int y = 0; y < h; ++y) g[y] = 0x0F; return true;
-        case 0x2591: for (int y = 0; y < h; ++y) g[y] = (y % 2) ? 0x22 : 0x88; return true;
-        case 0x2592: for (int y = 0; y < h; ++y) g[y] = (y % 2) ? 0x55 : 0xAA; return true;
-        case 0x2593: for (int y = 0; y < h; ++y) g[y] = (y % 2) ? 0xDD : 0x77; return true;
-        case 0x25A0: for (int y = h / 4; y < h - h / 4; ++y) g[y] = 0x7E; return true;
+        case 0x2588:
+            for (int y = 0; y < h; ++y) g[y] = 0xFF;
+            return true;
+        case 0x2580:
+            for (int y = 0; y < h / 2; ++y) g[y] = 0xFF;
+            return true;
+        case 0x2584:
+            for (int y = h / 2; y < h; ++y) g[y] = 0xFF;
+            return true;
+        case 0x258C:
+            for (int y = 0; y < h; ++y) g[y] = 0xF0;
+            return true;
+        case 0x2590:
+            for (int y = 0; y < h; ++y) g[y] = 0x0F;
+            return true;
+        case 0x2591:
+            for (int y = 0; y < h; ++y) g[y] = (y % 2) ? 0x22 : 0x88;
+            return true;
+        case 0x2592:
+            for (int y = 0; y < h; ++y) g[y] = (y % 2) ? 0x55 : 0xAA;
+            return true;
+        case 0x2593:
+            for (int y = 0; y < h; ++y) g[y] = (y % 2) ? 0xDD : 0x77;
+            return true;
+        case 0x25A0:
+            for (int y = h / 4; y < h - h / 4; ++y) g[y] = 0x7E;
+            return true;
         case 0x25BA:  // pointers: a triangle over the middle rows
         case 0x25C4:
             for (int y = 0; y < h; ++y) {
@@ -166,8 +197,11 @@ bool draw_glyph(char32_t u, int h, uint8_t* g) {
                 for (int x = 0; x < len && x < 7; ++x) set_px(g, u == 0x25BA ? x : 6 - x, y);
             }
             return true;
-        case 0x0020: case 0x00A0: return true;
-        default: break;
+        case 0x0020:
+        case 0x00A0:
+            return true;
+        default:
+            break;
     }
     for (const Box& b : boxes) {
         if (b.code == u) {
@@ -208,8 +242,7 @@ std::vector<int> cp437_glyphs(const Font& font, const Font& other, std::vector<u
         const char32_t u = platform::detail::cp437_unicode[code];
         uint8_t* g = &out[size_t(code) * h];
         if (small_font_borrows(code, h) && font_glyph(other, u, h, g)) continue;
-        if (!font_glyph(font, u, h, g) && !draw_glyph(u, h, g) && !font_glyph(other, u, h, g))
-            missing.push_back(code);
+        if (!font_glyph(font, u, h, g) && !draw_glyph(u, h, g) && !font_glyph(other, u, h, g)) missing.push_back(code);
     }
     return missing;
 }
@@ -227,8 +260,10 @@ void emit(FILE* out, const char* name, const std::vector<uint8_t>& glyphs, int h
 bool load(const char* path, int height, Font& font) {
     std::vector<uint8_t> data;
     std::string error;
-    if (!read_gz(path, data)) error = "cannot read the file";
-    else if (parse_psf(data, font, error) && font.height != height) error = "wrong glyph height";
+    if (!read_gz(path, data))
+        error = "cannot read the file";
+    else if (parse_psf(data, font, error) && font.height != height)
+        error = "wrong glyph height";
     if (error.empty()) return true;
     std::fprintf(stderr, "font_convert: %s: %s\n", path, error.c_str());
     return false;

@@ -30,10 +30,10 @@ protected:
 
 TEST_F(Dump, Mode0IsEightyTurnedLinesOf350Bytes) {
     start_screen();
-    put(639, 0);        // first line, first byte, bit 7
-    put(632, 349);      // first line, last byte, bit 0
-    put(0, 100, 3);     // last line (x0 = 7), bit 0
-    put(7, 5, 0);       // colour 0 stays blank
+    put(639, 0);     // first line, first byte, bit 7
+    put(632, 349);   // first line, last byte, bit 0
+    put(0, 100, 3);  // last line (x0 = 7), bit 0
+    put(7, 5, 0);    // colour 0 stays blank
     graphics::dump_screen(0);
     const Bytes out = printed();
     ASSERT_EQ(out.size(), 30803u);
@@ -145,8 +145,8 @@ TEST_F(Dump, PclModesSendTheRasterSequence) {
             EXPECT_EQ(out[first + 43], 0x04);  // (639, 349): group 43 holds rows 344..349
             EXPECT_EQ(out[last], 0x80);        // (0, 0)
         } else {
-            EXPECT_EQ(out[first], 0x80);       // (0, 0)
-            EXPECT_EQ(out[last + 79], 0x01);   // (639, 349)
+            EXPECT_EQ(out[first], 0x80);      // (0, 0)
+            EXPECT_EQ(out[last + 79], 0x01);  // (639, 349)
         }
         platform::stop();
     }

@@ -168,8 +168,8 @@ protected:
                              int16_t mode = 0, bool no_x_labels = false) {
         graphics::PlotArea area{};
         int16_t nx = 1, ny = 1, left = 0;
-        graphics::draw_plot_frame(false, false, no_x_labels, true, frac, range, graphics::plot_colors, area,
-                                  nx, false, ny, false, false, left, false, "", "t", "y", mode);
+        graphics::draw_plot_frame(false, false, no_x_labels, true, frac, range, graphics::plot_colors, area, nx, false,
+                                  ny, false, false, left, false, "", "t", "y", mode);
         return area;
     }
 };
@@ -348,8 +348,8 @@ TEST_F(Plot, Mode1DrawsNoAxesAndMode2NoPanelButTheSameArea) {
     platform::set_fill_style(platform::solid_fill, 9);
     platform::bar(0, 0, 639, 349);
     const graphics::PlotArea a2 = frame({0, 1, 0, 1}, {0, 1, 1, 0}, 2);
-    EXPECT_EQ(pixel(36, 100), 2);   // axis
-    EXPECT_EQ(pixel(0, 100), 9);    // no frame, no panel
+    EXPECT_EQ(pixel(36, 100), 2);  // axis
+    EXPECT_EQ(pixel(0, 100), 9);   // no frame, no panel
     EXPECT_EQ(pixel(300, 100), 9);
     EXPECT_EQ(a1.x1, a2.x1);
     EXPECT_EQ(a1.y1, a2.y1);

@@ -32,7 +32,8 @@ protected:
         platform::set_color(15);
         platform::circle(400, 200, 50);
         platform::out_text_xy(300, 20, "RK4");
-        for (auto [x, y] : {std::pair{0, 349}, {639, 0}, {639, 349}, {1, 1}, {633, 343}}) platform::put_pixel(int16_t(x), int16_t(y), 9);
+        for (auto [x, y] : {std::pair{0, 349}, {639, 0}, {639, 349}, {1, 1}, {633, 343}})
+            platform::put_pixel(int16_t(x), int16_t(y), 9);
         platform::put_pixel(10, 10, 0);
     }
     Bytes dump_picture(uint8_t mode) {
@@ -186,10 +187,10 @@ TEST(PrintPreview, ProgramExitsWith2OnBadInput) {
         std::string args;
     };
     const Case cases[] = {
-        {prn + " " + png},                        // truncated
-        {dir + "_missing.prn " + png},            // no such file
-        {prn},                                    // no output named
-        {good + " /nonexistent-veldano/x.png"},   // the page cannot be written
+        {prn + " " + png},                       // truncated
+        {dir + "_missing.prn " + png},           // no such file
+        {prn},                                   // no output named
+        {good + " /nonexistent-veldano/x.png"},  // the page cannot be written
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -49,8 +49,8 @@ TEST_P(OpenLimits, AcceptsOrEndsWithMessage1) {
     graphics::init_VPorts(0, 0, "");
     Viewport* v = nullptr;
     const int code = halt_code([&] {
-        graphics::open_viewport(v, int16_t(c.x), int16_t(c.y), int16_t(c.width), int16_t(c.height),
-                                int8_t(c.border), "", "");
+        graphics::open_viewport(v, int16_t(c.x), int16_t(c.y), int16_t(c.width), int16_t(c.height), int8_t(c.border),
+                                "", "");
     });
     if (c.accepted) {
         EXPECT_EQ(code, -1);
@@ -223,7 +223,8 @@ TEST_F(VPorts, InitAgainAfterCloseIsAllowed) {
 
 TEST_F(VPorts, OperationsBeforeInitEndWithMessage0) {
     const std::vector<std::pair<const char*, void (*)()>> operations = {
-        {"open_viewport", [] {
+        {"open_viewport",
+         [] {
              Viewport* v = nullptr;
              graphics::open_viewport(v, 0, 0, 100, 100, 0, "", "");
          }},
@@ -373,7 +374,7 @@ TEST_F(VPorts, CloseAllFreesEveryBlockAndClearsTheScreen) {
     EXPECT_TRUE(graphics::tiling_allowed);
     EXPECT_FALSE(graphics::temporary_mode);
     EXPECT_EQ(platform::heap_blocks_in_use(), blocks - 1);  // the screen viewport's record too
-    EXPECT_EQ(pixel(300, 300), 0);  // the package background, black as the start-up sets it
+    EXPECT_EQ(pixel(300, 300), 0);                          // the package background, black as the start-up sets it
 }
 
 TEST_F(VPorts, HeapExhaustionEndsWithMessage9AndTheFiveFigures) {

@@ -13,23 +13,20 @@ class Comparison : public Screen {
 protected:
     // Runs the screen of orders 1..4 on a problem; ends in its key loop.
     int run_screen(int16_t problem, const std::string& keys, const int16_t* methods = modes::methods_order_1_to_4,
-                   const std::string& printer = "")
-    {
+                   const std::string& printer = "") {
         start(keys, printer);
         numeric::problem_index = problem;
         return run([&] { modes::compare_methods(methods, 29); });
     }
     // Index of the title of the last pass.
-    static int last_pass(int16_t problem, const std::string& steps)
-    {
+    static int last_pass(int16_t problem, const std::string& steps) {
         return last_index(std::string(numeric::equation_label(problem)) + "  -  " + steps);
     }
     int16_t x0() const { return modes::panel_left; }
     int16_t row(int j) const { return int16_t(modes::panel_top + j * graphics::line_h); }
 };
 
-TEST_F(Comparison, EntryShowsOneStepTheFourMethodsAndTheLegend)
-{
+TEST_F(Comparison, EntryShowsOneStepTheFourMethodsAndTheLegend) {
     EXPECT_EQ(run_screen(1, ""), 3);
     EXPECT_GE(last_index("A:  y' = pi*sin(pi*t) + 1/8  -  1 krok"), 0);
     for (const char* title : {"1.  Euler (1,1)", "2.  Runge (2,2)", "3.  Heun (3,3)", "4.  Runge-Kutta (4,4)"})
@@ -39,16 +36,13 @@ TEST_F(Comparison, EntryShowsOneStepTheFourMethodsAndTheLegend)
     EXPECT_EQ(modes::step_count, 1);
 }
 
-TEST_F(Comparison, OrdersOneToTwoHaveTheirOwnMethods)
-{
+TEST_F(Comparison, OrdersOneToTwoHaveTheirOwnMethods) {
     EXPECT_EQ(run_screen(1, "", modes::methods_order_1_to_2), 3);
-    for (const char* title :
-         {"1.  Euler (1,1)", "2.  Modyfikacja (1,2)", "3.  Runge (2,2)", "4.  Euler-Cauchy (2,2)"})
+    for (const char* title : {"1.  Euler (1,1)", "2.  Modyfikacja (1,2)", "3.  Runge (2,2)", "4.  Euler-Cauchy (2,2)"})
         EXPECT_EQ(count_text(title), 1) << title;
 }
 
-TEST_F(Comparison, ExactProblemShowsZeroErrorsInFixedNotation)
-{
+TEST_F(Comparison, ExactProblemShowsZeroErrorsInFixedNotation) {
     // y' = 3 is integrated exactly by every method.
     EXPECT_EQ(run_screen(8, ""), 3);
     for (int k = 1; k <= 4; ++k) {
@@ -59,16 +53,14 @@ TEST_F(Comparison, ExactProblemShowsZeroErrorsInFixedNotation)
     }
 }
 
-TEST_F(Comparison, PanelNumbersAgreeWithTheConvergenceTable)
-{
+TEST_F(Comparison, PanelNumbersAgreeWithTheConvergenceTable) {
     // Enter twice: four steps.
     EXPECT_EQ(run_screen(1, "Enter Enter"), 3);
     const int from = last_pass(1, "4 kroki");
     ASSERT_GE(from, 0);
     std::vector<std::string> shown;
     for (int k = 1; k <= 4; ++k)
-        for (int j : {4 + k, 13 + 2 * k, 14 + 2 * k})
-            shown.push_back(text_at(x0(), row(j), from));
+        for (int j : {4 + k, 13 + 2 * k, 14 + 2 * k}) shown.push_back(text_at(x0(), row(j), from));
     for (int k = 1; k <= 4; ++k) {
         const numeric::ConvergenceRow r = numeric::convergence_row(1, modes::methods_order_1_to_4[k - 1], 4);
         bool e = false;
@@ -86,8 +78,7 @@ struct NodesCase {
     bool circles, flanks;
 };
 
-TEST_F(Comparison, NodeCirclesUpToTwentyStepsFlankingLinesBelowTwenty)
-{
+TEST_F(Comparison, NodeCirclesUpToTwentyStepsFlankingLinesBelowTwenty) {
     // clang-format off
     const NodesCase cases[] = {
         {18, true,  true },  // N = 19
@@ -110,8 +101,7 @@ TEST_F(Comparison, NodeCirclesUpToTwentyStepsFlankingLinesBelowTwenty)
     }
 }
 
-TEST_F(Comparison, StepCountWrapsToOneAbove16384)
-{
+TEST_F(Comparison, StepCountWrapsToOneAbove16384) {
     EXPECT_EQ(run_screen(1, repeat("Enter", 13)), 3);
     EXPECT_EQ(modes::step_count, 8192);
     TearDown();
@@ -126,8 +116,7 @@ TEST_F(Comparison, StepCountWrapsToOneAbove16384)
     }
 }
 
-TEST_F(Comparison, EscWhileWindowThreeComputesKeepsWindowsOneAndTwo)
-{
+TEST_F(Comparison, EscWhileWindowThreeComputesKeepsWindowsOneAndTwo) {
     // 64 steps; windows 1 and 2 poll 2·64 + 3 times each, window 3 is halfway.
     EXPECT_EQ(run_screen(1, repeat("Enter", 6) + "wait:340 Esc"), 3);
     EXPECT_EQ(numeric::calc_status, -2);
@@ -151,8 +140,7 @@ TEST_F(Comparison, EscWhileWindowThreeComputesKeepsWindowsOneAndTwo)
     EXPECT_GT(count_in_area(modes::plot_areas[4], 11), 0);
 }
 
-TEST_F(Comparison, PrinterNotReadyShowsTheAlarmAndRestoresTheScreen)
-{
+TEST_F(Comparison, PrinterNotReadyShowsTheAlarmAndRestoresTheScreen) {
     EXPECT_EQ(run_screen(1, ""), 3);
     const std::vector<uint8_t> before = framebuffer();
     TearDown();
@@ -168,8 +156,7 @@ TEST_F(Comparison, PrinterNotReadyShowsTheAlarmAndRestoresTheScreen)
     EXPECT_TRUE(framebuffer() == before);
 }
 
-TEST_F(Comparison, PrinterReadyGetsTheDump)
-{
+TEST_F(Comparison, PrinterReadyGetsTheDump) {
     const std::string path = ::testing::TempDir() + "modes_comparison_dump.prn";
     std::remove(path.c_str());
     EXPECT_EQ(run_screen(1, "", modes::methods_order_1_to_4, path), 3);
@@ -189,8 +176,7 @@ TEST_F(Comparison, PrinterReadyGetsTheDump)
 // The node plotter on a coloured background, where flanks and circles show.
 class Nodes : public Screen {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         start("");
         graphics::start_graphics();
         numeric::problem_index = 1;
@@ -204,8 +190,7 @@ protected:
     graphics::PlotArea area = {};
 };
 
-TEST_F(Nodes, FlanksBelowTwentyNodesCirclesOnlyWhenMarked)
-{
+TEST_F(Nodes, FlanksBelowTwentyNodesCirclesOnlyWhenMarked) {
     struct Case {
         int16_t n, marks;
         bool black, white;
@@ -225,16 +210,15 @@ TEST_F(Nodes, FlanksBelowTwentyNodesCirclesOnlyWhenMarked)
         numeric::method_index = 1;
         numeric::source_start = true;
         long double last = 0, largest = 0, t_of_max = 0;
-        modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, c.n, 0, 14, 1,
-                          c.marks, 15, last, largest, t_of_max);
+        modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, c.n, 0, 14, 1, c.marks,
+                          15, last, largest, t_of_max);
         EXPECT_EQ(count_in_area(area, 0) > 0, c.black) << c.n;
         EXPECT_EQ(count_in_area(area, 15) > 0, c.white) << c.n;
         EXPECT_GT(count_in_area(area, 14), 0) << c.n;
     }
 }
 
-TEST_F(Nodes, MeasuresTheSignedLargestErrorAndKeepsTheFirstOnTies)
-{
+TEST_F(Nodes, MeasuresTheSignedLargestErrorAndKeepsTheFirstOnTies) {
     numeric::method_index = 1;
     numeric::source_start = true;
     long double last = 0, largest = 0, t_of_max = 0;
@@ -247,8 +231,8 @@ TEST_F(Nodes, MeasuresTheSignedLargestErrorAndKeepsTheFirstOnTies)
 
     // Equal sources: every difference 0, the first node reported.
     numeric::problem_index = 8;
-    modes::plot_nodes(area, range, numeric::exact_solution, numeric::exact_solution, 0.25L, 1, 4, 0, 14, 1, 0, 15,
-                      last, largest, t_of_max);
+    modes::plot_nodes(area, range, numeric::exact_solution, numeric::exact_solution, 0.25L, 1, 4, 0, 14, 1, 0, 15, last,
+                      largest, t_of_max);
     EXPECT_EQ(largest, 0);
     EXPECT_EQ(t_of_max, 0.25L);
 }

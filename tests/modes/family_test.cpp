@@ -12,16 +12,14 @@ using modes::detail::trace_curve;
 
 class Family : public Screen {
 protected:
-    int run_screen(int16_t problem, const std::string& keys)
-    {
+    int run_screen(int16_t problem, const std::string& keys) {
         start(keys);
         numeric::problem_index = problem;
         return run([] { modes::family_of_solutions(); });
     }
 };
 
-TEST_F(Family, SpaceStepsThroughAllEquationsAndWrapsToA)
-{
+TEST_F(Family, SpaceStepsThroughAllEquationsAndWrapsToA) {
     EXPECT_EQ(run_screen(1, repeat("Space", 24)), 3);
     EXPECT_EQ(numeric::problem_index, 1);
     // Each title after the one before it.
@@ -29,8 +27,7 @@ TEST_F(Family, SpaceStepsThroughAllEquationsAndWrapsToA)
     for (int k = 1; k <= 25; ++k) {
         const std::string label(numeric::equation_label(k > 24 ? 1 : k));
         int title = previous + 1;
-        while (title < int(texts().size()) && texts()[title].text != label)
-            ++title;
+        while (title < int(texts().size()) && texts()[title].text != label) ++title;
         ASSERT_LT(title, int(texts().size())) << k;
         previous = title;
         if (k <= 13) {
@@ -41,8 +38,7 @@ TEST_F(Family, SpaceStepsThroughAllEquationsAndWrapsToA)
     EXPECT_GE(last_index("Esc             D           Space                                "), previous);
 }
 
-TEST_F(Family, LeavingOnALaterEquationKeepsItsIndex)
-{
+TEST_F(Family, LeavingOnALaterEquationKeepsItsIndex) {
     EXPECT_EQ(run_screen(13, "Space Esc"), -1);
     EXPECT_EQ(numeric::problem_index, 14);
     EXPECT_FALSE(platform::display().graphics);
@@ -51,8 +47,7 @@ TEST_F(Family, LeavingOnALaterEquationKeepsItsIndex)
 // One picture at a time, without the key loop.
 class Pictures : public Screen {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         start("");
         graphics::start_graphics();
         modes::window_count = 1;
@@ -60,8 +55,7 @@ protected:
     }
 };
 
-TEST_F(Pictures, ExactCurveAndTitleBoxOnlyForAToM)
-{
+TEST_F(Pictures, ExactCurveAndTitleBoxOnlyForAToM) {
     for (int16_t k = 1; k <= 24; ++k) {
         numeric::problem_index = k;
         const std::size_t texts_before = texts().size();
@@ -76,8 +70,7 @@ TEST_F(Pictures, ExactCurveAndTitleBoxOnlyForAToM)
     }
 }
 
-TEST_F(Pictures, FamilyRangeIsTheWidenedCatalogueRangeOrTheFamilyWindow)
-{
+TEST_F(Pictures, FamilyRangeIsTheWidenedCatalogueRangeOrTheFamilyWindow) {
     numeric::problem_index = 8;  // H keeps its widened default window
     modes::detail::family_picture();
     const numeric::PlotRange r = numeric::plot_ranges[1];
@@ -94,15 +87,13 @@ TEST_F(Pictures, FamilyRangeIsTheWidenedCatalogueRangeOrTheFamilyWindow)
 // The tracer on one window, with the family colour 7.
 class Tracer : public Screen {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         start("");
         graphics::start_graphics();
         modes::layout_windows(1, 2, 1, 0);
     }
     // Frames window 1 for equation k in its family window.
-    void frame(int16_t k)
-    {
+    void frame(int16_t k) {
         numeric::problem_index = k;
         modes::detail::family_picture();
         modes::detail::start_tracing(1, modes::plot_areas[1], 7);
@@ -112,8 +103,7 @@ protected:
         long double t, y;
         int16_t status;
     };
-    End trace(long double t0, long double y0, long double target)
-    {
+    End trace(long double t0, long double y0, long double target) {
         End e{t0, y0, 0};
         long double h = modes::detail::trace_h_max();
         bool first = true;
@@ -125,13 +115,11 @@ protected:
     }
 };
 
-TEST_F(Tracer, MachineEpsilonOfTheExtendedFormat)
-{
+TEST_F(Tracer, MachineEpsilonOfTheExtendedFormat) {
     EXPECT_EQ(modes::detail::machine_epsilon(), std::ldexp(1.0L, -63));
 }
 
-TEST_F(Tracer, CurveEndsOnTheRightAndLeftEdges)
-{
+TEST_F(Tracer, CurveEndsOnTheRightAndLeftEdges) {
     frame(4);  // y' = cos t through (0, 0) is sin t
     const numeric::PlotRange r = numeric::plot_ranges[1];
     End e = trace(0, 0, r.t_max);
@@ -149,8 +137,7 @@ TEST_F(Tracer, CurveEndsOnTheRightAndLeftEdges)
     EXPECT_EQ(c.evaluations, 6 * (c.accepted + c.rejected) + 2);
 }
 
-TEST_F(Tracer, CurveLeavingThroughTheTopEndsOnIt)
-{
+TEST_F(Tracer, CurveLeavingThroughTheTopEndsOnIt) {
     frame(8);  // y' = 3 through (0, 2) leaves the top y = 4.375 at t = 0.7916...
     End e = trace(0, 2, numeric::plot_ranges[1].t_max);
     EXPECT_EQ(e.status, 3);
@@ -160,22 +147,20 @@ TEST_F(Tracer, CurveLeavingThroughTheTopEndsOnIt)
     EXPECT_EQ(e.status, 0);
 }
 
-TEST_F(Tracer, CurveEndsBeforeAnUndefinedPoint)
-{
+TEST_F(Tracer, CurveEndsBeforeAnUndefinedPoint) {
     frame(14);  // y' = y/t is undefined within 1e-4 of t = 0
     End e = trace(1, 1, numeric::plot_ranges[1].t_min);
     EXPECT_EQ(e.status, 2);
     EXPECT_GT(e.t, 0);
     EXPECT_LT(e.t, 0.2L);
-    EXPECT_NEAR(double(e.y), double(e.t), 1e-4);  // on y = t up to the tolerances
-    frame(15);  // y' = t/y is undefined near y = 0
+    EXPECT_NEAR(double(e.y), double(e.t), 1e-4);      // on y = t up to the tolerances
+    frame(15);                                        // y' = t/y is undefined near y = 0
     e = trace(-2, 2, numeric::plot_ranges[1].t_max);  // y = |t| through (-2, 2)
     EXPECT_EQ(e.status, 2);
     EXPECT_LT(e.t, 0);
 }
 
-TEST_F(Tracer, ABoxIsMarkedByFamilyPixelsOnItsBorderOnly)
-{
+TEST_F(Tracer, ABoxIsMarkedByFamilyPixelsOnItsBorderOnly) {
     frame(8);
     platform::set_viewport(0, 0, graphics::scr_max_x, graphics::scr_max_y, true);
     const graphics::PlotArea a = modes::plot_areas[1];
@@ -185,10 +170,10 @@ TEST_F(Tracer, ABoxIsMarkedByFamilyPixelsOnItsBorderOnly)
     const long double hx = (r.t_max - r.t_min) / 21, hy = (r.y_max - r.y_min) / 12;
     const long double t = 0.5L, y = 2.5L;
     int16_t xa = 0, ya = 0, xb = 0, yb = 0;
-    graphics::world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t - 0.45L * hx, y - 0.45L * hy, a.x1, a.x2, a.y2,
-                             a.y1, xa, ya);
-    graphics::world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t + 0.45L * hx, y + 0.45L * hy, a.x1, a.x2, a.y2,
-                             a.y1, xb, yb);
+    graphics::world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t - 0.45L * hx, y - 0.45L * hy, a.x1, a.x2, a.y2, a.y1,
+                             xa, ya);
+    graphics::world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t + 0.45L * hx, y + 0.45L * hy, a.x1, a.x2, a.y2, a.y1,
+                             xb, yb);
     struct Case {
         int x, y, colour;
         bool marked;
@@ -214,8 +199,7 @@ TEST_F(Tracer, ABoxIsMarkedByFamilyPixelsOnItsBorderOnly)
     }
 }
 
-TEST_F(Tracer, TheFirstCurveStartsInTheMiddleColumnAboveTheMiddleRow)
-{
+TEST_F(Tracer, TheFirstCurveStartsInTheMiddleColumnAboveTheMiddleRow) {
     // Esc on the twentieth poll: only the start of the first curve is drawn.
     TearDown();
     start("wait:20 Esc");
@@ -229,8 +213,7 @@ TEST_F(Tracer, TheFirstCurveStartsInTheMiddleColumnAboveTheMiddleRow)
     int grey = 0;
     for (int y = a.y1; y <= a.y2; ++y)
         for (int x = a.x1; x <= a.x2; ++x) {
-            if (pixel(x, y) != 7)
-                continue;
+            if (pixel(x, y) != 7) continue;
             ++grey;
             // On the line y = y0 + 3 (t - t0), right of its start.
             int px = 0, py = 0, qx = 0, qy = 0;
@@ -247,8 +230,7 @@ TEST_F(Tracer, TheFirstCurveStartsInTheMiddleColumnAboveTheMiddleRow)
               last_index(std::string(numeric::equation_label(8))));
 }
 
-TEST_F(Tracer, EscDuringTracingThenSpaceShowsTheNextEquation)
-{
+TEST_F(Tracer, EscDuringTracingThenSpaceShowsTheNextEquation) {
     TearDown();
     start("wait:50 Esc Space");
     numeric::problem_index = 3;

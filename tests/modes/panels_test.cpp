@@ -11,8 +11,7 @@ struct StepsCase {
     const char* text;
 };
 
-TEST(StepsText, PicksThePolishFormOfKrok)
-{
+TEST(StepsText, PicksThePolishFormOfKrok) {
     // clang-format off
     const StepsCase cases[] = {
         {1, "1 krok"},     {2, "2 kroki"},     {4, "4 kroki"},     {5, "5 krokow"},
@@ -34,8 +33,7 @@ struct NextCase {
     int16_t to;
 };
 
-TEST(NextStepCount, SpaceAddsOneEnterDoublesBeyondTheLimitOne)
-{
+TEST(NextStepCount, SpaceAddsOneEnterDoublesBeyondTheLimitOne) {
     // clang-format off
     const NextCase cases[] = {
         {1,     ' ', 16,    2},
@@ -61,8 +59,7 @@ TEST(NextStepCount, SpaceAddsOneEnterDoublesBeyondTheLimitOne)
 
 class Panels : public Screen {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         start("");
         graphics::start_graphics();
     }
@@ -73,8 +70,7 @@ struct LayoutCase {
     long double fraction;
 };
 
-TEST_F(Panels, PanelWidthFollowsTheWidestPageLine)
-{
+TEST_F(Panels, PanelWidthFollowsTheWidestPageLine) {
     // clang-format off
     const LayoutCase cases[] = {
         {24, 26, 17, 0.7396L},  // Euler: 17 letters "a" are wider than its pages
@@ -93,8 +89,7 @@ TEST_F(Panels, PanelWidthFollowsTheWidestPageLine)
     }
 }
 
-TEST_F(Panels, OneWindowSpansThePlotAreaFourWindowsTwoAboveTwo)
-{
+TEST_F(Panels, OneWindowSpansThePlotAreaFourWindowsTwoAboveTwo) {
     modes::layout_windows(1, 2, 1, 0);
     const graphics::PanelFrac& one = modes::panel_fracs[1];
     EXPECT_NEAR(double(one.left), 0.01, 1e-12);
@@ -117,8 +112,7 @@ TEST_F(Panels, OneWindowSpansThePlotAreaFourWindowsTwoAboveTwo)
     EXPECT_NEAR(double(f[4].left), double(m), 1e-12);
 }
 
-TEST_F(Panels, OpenPanelFramesTheRightEdgeAndDrawPageWritesLinesBelowEachOther)
-{
+TEST_F(Panels, OpenPanelFramesTheRightEdgeAndDrawPageWritesLinesBelowEachOther) {
     graphics::plot_top = 20;
     graphics::keybar_height = 24;
     modes::layout_windows(4, 29, 29, 15);

@@ -8,8 +8,7 @@ namespace {
 
 class Primer : public Screen {
 protected:
-    int run_screen(int16_t problem, int16_t method, const std::string& keys)
-    {
+    int run_screen(int16_t problem, int16_t method, const std::string& keys) {
         start(keys);
         numeric::problem_index = problem;
         numeric::method_index = method;
@@ -19,8 +18,7 @@ protected:
     static int stage_top(int tableau_lines) { return modes::panel_top + (tableau_lines + 1) * graphics::line_h; }
     static int lh() { return graphics::line_h; }
     // Rightmost and leftmost column of the stage colour inside the plot.
-    static void stage_extent(int& left, int& right)
-    {
+    static void stage_extent(int& left, int& right) {
         const graphics::PlotArea& a = modes::plot_areas[1];
         left = 10000;
         right = -1;
@@ -33,8 +31,7 @@ protected:
     }
 };
 
-TEST_F(Primer, EulerOnOneStepOfAnExactProblem)
-{
+TEST_F(Primer, EulerOnOneStepOfAnExactProblem) {
     // Space starts, Space after the only stage; the key loop follows.
     EXPECT_EQ(run_screen(8, 1, "Space Space"), 3);
     EXPECT_GE(last_index("Euler (1,1)  -  1 krok"), 0);
@@ -64,8 +61,7 @@ TEST_F(Primer, EulerOnOneStepOfAnExactProblem)
               last_index("Blad = y - ydokl"));
 }
 
-TEST_F(Primer, ErrorValueAgreesWithTheConvergenceTable)
-{
+TEST_F(Primer, ErrorValueAgreesWithTheConvergenceTable) {
     EXPECT_EQ(run_screen(1, 1, "Space Space"), 3);
     const numeric::ConvergenceRow r = numeric::convergence_row(1, 1, 1);
     bool e = false;
@@ -73,8 +69,7 @@ TEST_F(Primer, ErrorValueAgreesWithTheConvergenceTable)
     EXPECT_EQ(count_text("  -2.00000"), 1);
 }
 
-TEST_F(Primer, TwoStepsNameTheStepInTheHeader)
-{
+TEST_F(Primer, TwoStepsNameTheStepInTheHeader) {
     EXPECT_EQ(run_screen(8, 1, "Space Space Enter Space Space Space"), 3);
     EXPECT_GE(last_index("Euler (1,1)  -  2 kroki"), 0);
     EXPECT_EQ(count_text(" Krok 1 Etap 1"), 1);
@@ -85,8 +80,7 @@ TEST_F(Primer, TwoStepsNameTheStepInTheHeader)
     EXPECT_EQ(count_text(" y =    2.50000"), 1);
 }
 
-TEST_F(Primer, RungeKuttaListsTheFinishedStagesAboveTheFourthHeader)
-{
+TEST_F(Primer, RungeKuttaListsTheFinishedStagesAboveTheFourthHeader) {
     EXPECT_EQ(run_screen(1, 6, "Space Space Space Space"), 3);
     const int st = stage_top(8);
     const int16_t x = modes::panel_left;
@@ -109,8 +103,7 @@ struct SegmentCase {
     long double end;  // rightmost t the stage slopes reach
 };
 
-TEST_F(Primer, SlopeSegmentsReachTheirEnds)
-{
+TEST_F(Primer, SlopeSegmentsReachTheirEnds) {
     // On y' = 3 every slope lies on the exact line y = 3t + 1.
     // clang-format off
     const SegmentCase cases[] = {
@@ -140,35 +133,33 @@ TEST_F(Primer, SlopeSegmentsReachTheirEnds)
     }
 }
 
-TEST_F(Primer, StepCountsCycleWithinTheMethodsLimit)
-{
+TEST_F(Primer, StepCountsCycleWithinTheMethodsLimit) {
     struct Case {
         int16_t method;
         const char* key;
         std::vector<std::string> steps;
     };
     const Case cases[] = {
-        {3, "Space", {"1 krok", "2 kroki", "3 kroki", "4 kroki", "5 krokow", "6 krokow", "7 krokow", "8 krokow", "1 krok"}},
+        {3,
+         "Space",
+         {"1 krok", "2 kroki", "3 kroki", "4 kroki", "5 krokow", "6 krokow", "7 krokow", "8 krokow", "1 krok"}},
         {3, "Enter", {"1 krok", "2 kroki", "4 kroki", "8 krokow", "1 krok"}},
         {1, "Enter", {"1 krok", "2 kroki", "4 kroki", "8 krokow", "16 krokow", "1 krok"}},
     };
     for (const Case& c : cases) {
         // Esc at the first wait of each pass skips its animation.
         std::string keys = "Esc";
-        for (std::size_t i = 1; i < c.steps.size(); ++i)
-            keys += std::string(" ") + c.key + " Esc";
+        for (std::size_t i = 1; i < c.steps.size(); ++i) keys += std::string(" ") + c.key + " Esc";
         EXPECT_EQ(run_screen(8, c.method, keys), 3);
         const std::string prefix = std::string(numeric::method_name(c.method)) + "  -  ";
         std::vector<std::string> expected;
-        for (const std::string& s : c.steps)
-            expected.push_back(prefix + s);
+        for (const std::string& s : c.steps) expected.push_back(prefix + s);
         EXPECT_EQ(texts_starting(prefix), expected) << c.key;
         TearDown();
     }
 }
 
-TEST_F(Primer, EscDuringTheFamilySkipsTheExactCurveAndTheAnimation)
-{
+TEST_F(Primer, EscDuringTheFamilySkipsTheExactCurveAndTheAnimation) {
     EXPECT_EQ(run_screen(1, 6, "wait:30 Esc"), 3);
     EXPECT_EQ(numeric::calc_status, -2);
     EXPECT_EQ(count_in_area(modes::plot_areas[1], 11), 0);
@@ -176,8 +167,7 @@ TEST_F(Primer, EscDuringTheFamilySkipsTheExactCurveAndTheAnimation)
     EXPECT_GT(last_index("Esc                D            Enter, Space                "), 0);
 }
 
-TEST_F(Primer, PanelWidthFollowsTheMethodsPages)
-{
+TEST_F(Primer, PanelWidthFollowsTheMethodsPages) {
     struct Case {
         int16_t method;
         double fraction;

@@ -7,8 +7,7 @@ namespace {
 
 class StepLengths : public Screen {
 protected:
-    int run_screen(int16_t problem, int16_t method, const std::string& keys)
-    {
+    int run_screen(int16_t problem, int16_t method, const std::string& keys) {
         start(keys);
         numeric::problem_index = problem;
         numeric::method_index = method;
@@ -18,8 +17,7 @@ protected:
     int16_t row(int j) const { return int16_t(modes::panel_top + j * graphics::line_h); }
     static std::string title(int k, int n) { return std::to_string(k) + ".  Liczba krokow = " + std::to_string(n); }
     // The panel rows of window k agree with the convergence table for n steps.
-    void expect_rows(int k, int16_t problem, int16_t method, int16_t n)
-    {
+    void expect_rows(int k, int16_t problem, int16_t method, int16_t n) {
         const numeric::ConvergenceRow r = numeric::convergence_row(problem, method, n);
         bool e = false;
         const std::string s = std::to_string(k);
@@ -31,8 +29,7 @@ protected:
     }
 };
 
-TEST_F(StepLengths, EntryDrawsOneTwoFourAndEightSteps)
-{
+TEST_F(StepLengths, EntryDrawsOneTwoFourAndEightSteps) {
     EXPECT_EQ(run_screen(1, 5, ""), 3);
     EXPECT_GE(last_index("A:  y' = pi*sin(pi*t) + 1/8  -  metoda: Heun (3,3)"), 0);
     EXPECT_EQ(text_at(x0(), row(4)), "Okno  y-ydokl");
@@ -45,8 +42,7 @@ TEST_F(StepLengths, EntryDrawsOneTwoFourAndEightSteps)
     }
 }
 
-TEST_F(StepLengths, EachKeyReplacesTheNextWindowInTurn)
-{
+TEST_F(StepLengths, EachKeyReplacesTheNextWindowInTurn) {
     EXPECT_EQ(run_screen(1, 1, "Space Enter Enter"), 3);
     EXPECT_EQ(count_text(title(1, 9)), 1);
     EXPECT_EQ(count_text(title(2, 18)), 1);
@@ -64,8 +60,7 @@ TEST_F(StepLengths, EachKeyReplacesTheNextWindowInTurn)
     EXPECT_EQ(pixel(x + 1, y + 1), 11);
 }
 
-TEST_F(StepLengths, AReplacedWindowGetsAFreshRange)
-{
+TEST_F(StepLengths, AReplacedWindowGetsAFreshRange) {
     // Window 1 first with 1 step, then with 9: the range is the one of 9 steps alone.
     EXPECT_EQ(run_screen(1, 1, "Space"), 3);
     const numeric::PlotRange shown = numeric::plot_ranges[1];
@@ -77,8 +72,7 @@ TEST_F(StepLengths, AReplacedWindowGetsAFreshRange)
     EXPECT_EQ(shown.t_max, numeric::plot_ranges[1].t_max);
 }
 
-TEST_F(StepLengths, EnterAt16384GivesOneInTheNextWindow)
-{
+TEST_F(StepLengths, EnterAt16384GivesOneInTheNextWindow) {
     // 8 after entry; Enter 11 times reaches 16384 in window 3.
     EXPECT_EQ(run_screen(1, 1, repeat("Enter", 12)), 3);
     EXPECT_EQ(modes::step_count, 1);
@@ -86,8 +80,7 @@ TEST_F(StepLengths, EnterAt16384GivesOneInTheNextWindow)
     EXPECT_EQ(count_text(title(4, 1)), 1);
 }
 
-TEST_F(StepLengths, JAndMHaveShortenedTitles)
-{
+TEST_F(StepLengths, JAndMHaveShortenedTitles) {
     EXPECT_EQ(run_screen(10, 6, ""), 3);
     EXPECT_GE(last_index("J: y'=-10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)  metoda: Runge-Kutta (4,4)"), 0);
     TearDown();
@@ -95,8 +88,7 @@ TEST_F(StepLengths, JAndMHaveShortenedTitles)
     EXPECT_GE(last_index("M: y'=10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)  metoda: Modyfikacja (1,2)"), 0);
 }
 
-TEST_F(StepLengths, EscInTheFirstPassLeavesTheLaterWindowsOut)
-{
+TEST_F(StepLengths, EscInTheFirstPassLeavesTheLaterWindowsOut) {
     // Window 2 polls at its two steps; Esc there.
     EXPECT_EQ(run_screen(1, 1, "wait:7 Esc"), 3);
     EXPECT_EQ(count_text(title(1, 1)), 1);
@@ -104,8 +96,7 @@ TEST_F(StepLengths, EscInTheFirstPassLeavesTheLaterWindowsOut)
     EXPECT_EQ(count_text(title(4, 8)), 0);
 }
 
-TEST_F(StepLengths, EscLeavesTheScreen)
-{
+TEST_F(StepLengths, EscLeavesTheScreen) {
     EXPECT_EQ(run_screen(1, 1, "Space Esc"), -1);
     EXPECT_FALSE(graphics::graphics_active);
     EXPECT_FALSE(platform::display().graphics);

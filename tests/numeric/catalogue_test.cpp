@@ -11,8 +11,7 @@ using namespace numeric;
 
 // ---------------------------------------------------------------- start state
 
-TEST_F(NumericTest, ResetGivesTheStartValues)
-{
+TEST_F(NumericTest, ResetGivesTheStartValues) {
     problem_index = 7;
     method_index = 4;
     t_start = 3;
@@ -54,8 +53,7 @@ TEST_F(NumericTest, ResetGivesTheStartValues)
     EXPECT_EQ(problem_constants.i_scale, 10);
 }
 
-TEST_F(NumericTest, ProblemConstantsAsTabled)
-{
+TEST_F(NumericTest, ProblemConstantsAsTabled) {
     init_problem_constants();
     const ProblemConstants& c = problem_constants;
     EXPECT_EQ(c.i_scale, 10);
@@ -71,8 +69,7 @@ TEST_F(NumericTest, ProblemConstantsAsTabled)
 
 // ---------------------------------------------------------------- texts
 
-TEST_F(NumericTest, EquationLabels)
-{
+TEST_F(NumericTest, EquationLabels) {
     struct Case {
         int k;
         const char* text;
@@ -90,17 +87,14 @@ TEST_F(NumericTest, EquationLabels)
         { 24, "X:  y' = cos(t-y)" },
     };
     // clang-format on
-    for (const Case& c : cases)
-        EXPECT_EQ(equation_label(c.k), c.text) << "k = " << c.k;
-    for (int k = 1; k <= equation_count; ++k)
-        EXPECT_EQ(equation_label(k)[0], 'A' + k - 1) << "k = " << k;
+    for (const Case& c : cases) EXPECT_EQ(equation_label(c.k), c.text) << "k = " << c.k;
+    for (int k = 1; k <= equation_count; ++k) EXPECT_EQ(equation_label(k)[0], 'A' + k - 1) << "k = " << k;
     // An entry number outside the table is a range error, as every index is.
     EXPECT_EQ(halt_code([] { equation_label(0); }), 201);
     EXPECT_EQ(halt_code([] { equation_label(25); }), 201);
 }
 
-TEST_F(NumericTest, ShortLabelsOnlyForJAndM)
-{
+TEST_F(NumericTest, ShortLabelsOnlyForJAndM) {
     EXPECT_EQ(short_label(10), "J: y'=-10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)");
     EXPECT_EQ(short_label(13), "M: y'=10*(y-f(t))+f'(t), f(t)=5-(5+t)*exp(-t)");
     for (int k = 1; k <= equation_count; ++k) {
@@ -110,8 +104,7 @@ TEST_F(NumericTest, ShortLabelsOnlyForJAndM)
     }
 }
 
-TEST_F(NumericTest, ProblemListLinesArePaddedTo57WithThePiSign)
-{
+TEST_F(NumericTest, ProblemListLinesArePaddedTo57WithThePiSign) {
     struct Case {
         int k;
         std::string text;  // before the padding
@@ -141,15 +134,13 @@ TEST_F(NumericTest, ProblemListLinesArePaddedTo57WithThePiSign)
         // Every "pi" of the title label is one pi sign in the list.
         const std::string_view label = equation_label(k);
         long pis = 0;
-        for (std::size_t at = label.find("pi"); at != std::string_view::npos; at = label.find("pi", at + 2))
-            ++pis;
+        for (std::size_t at = label.find("pi"); at != std::string_view::npos; at = label.find("pi", at + 2)) ++pis;
         EXPECT_EQ(std::count(line.begin(), line.end(), '\xE3'), pis) << "k = " << k;
     }
     EXPECT_EQ(halt_code([] { problem_list_line(14); }), 201);
 }
 
-TEST_F(NumericTest, ExactSolutionLabels)
-{
+TEST_F(NumericTest, ExactSolutionLabels) {
     EXPECT_EQ(exact_label(1), "y(t) = -cos(pi*t) + t/8 + 1");
     EXPECT_EQ(exact_label(6), "y(t) = t^4 + 2*t^3 + 1.1");
     EXPECT_EQ(exact_label(10), "y(t) = f(t) + 5*exp(-10*t)");
@@ -160,8 +151,7 @@ TEST_F(NumericTest, ExactSolutionLabels)
 
 // ---------------------------------------------------------------- exact solutions
 
-TEST_F(NumericTest, StartValuesOfAllProblems)
-{
+TEST_F(NumericTest, StartValuesOfAllProblems) {
     // clang-format off
     const Real start[ivp_count + 1] = {
         0,
@@ -180,8 +170,7 @@ TEST_F(NumericTest, StartValuesOfAllProblems)
     }
 }
 
-TEST_F(NumericTest, ExactSolutionAbove13WritesOnlyT)
-{
+TEST_F(NumericTest, ExactSolutionAbove13WritesOnlyT) {
     for (int16_t k = 14; k <= equation_count; ++k) {
         problem_index = k;
         Real t_out = -99;
@@ -192,14 +181,11 @@ TEST_F(NumericTest, ExactSolutionAbove13WritesOnlyT)
     }
 }
 
-TEST_F(NumericTest, ExactSolutionOfMIsTheLevelItself)
-{
-    for (Real t : {0.0L, 0.5L, 1.0L, 2.0L})
-        EXPECT_EQ(exact(13, t), 5 - (5 + t) * std::exp(-t)) << "t = " << t;
+TEST_F(NumericTest, ExactSolutionOfMIsTheLevelItself) {
+    for (Real t : {0.0L, 0.5L, 1.0L, 2.0L}) EXPECT_EQ(exact(13, t), 5 - (5 + t) * std::exp(-t)) << "t = " << t;
 }
 
-TEST_F(NumericTest, ExactSolutionsAtOneInterior)
-{
+TEST_F(NumericTest, ExactSolutionsAtOneInterior) {
     struct Case {
         int16_t k;
         Real t, y;
@@ -218,14 +204,12 @@ TEST_F(NumericTest, ExactSolutionsAtOneInterior)
         { 12, 1,     std::exp(-5.0L) },
     };
     // clang-format on
-    for (const Case& c : cases)
-        EXPECT_NEAR(exact(c.k, c.t), c.y, 1e-18L) << "k = " << c.k;
+    for (const Case& c : cases) EXPECT_NEAR(exact(c.k, c.t), c.y, 1e-18L) << "k = " << c.k;
 }
 
 // ---------------------------------------------------------------- right-hand sides
 
-TEST_F(NumericTest, RightHandSidesAtSamplePoints)
-{
+TEST_F(NumericTest, RightHandSidesAtSamplePoints) {
     struct Case {
         int16_t k;
         Real t, y, f;
@@ -267,16 +251,14 @@ TEST_F(NumericTest, RightHandSidesAtSamplePoints)
     }
 }
 
-TEST_F(NumericTest, RightHandSideFollowsProblemIndexNotK)
-{
+TEST_F(NumericTest, RightHandSideFollowsProblemIndexNotK) {
     problem_index = 4;
     Real f = 0;
     eval_rhs(8, 0, 0, f);
     EXPECT_EQ(f, 1);  // cos(0), not H's 3
 }
 
-TEST_F(NumericTest, GuardsReportUndefinedAndKeepF)
-{
+TEST_F(NumericTest, GuardsReportUndefinedAndKeepF) {
     struct Case {
         int16_t k;
         Real t, y;
@@ -317,18 +299,15 @@ TEST_F(NumericTest, GuardsReportUndefinedAndKeepF)
     EXPECT_EQ(rhs(14, 0.00011L, 1), 1 / 0.00011L);
 }
 
-TEST_F(NumericTest, EveryEvaluationIsCounted)
-{
+TEST_F(NumericTest, EveryEvaluationIsCounted) {
     reset_rhs_evaluations();
-    for (int16_t k = 1; k <= equation_count; ++k)
-        rhs(k, 0, 0);
+    for (int16_t k = 1; k <= equation_count; ++k) rhs(k, 0, 0);
     EXPECT_EQ(rhs_evaluations(), static_cast<uint64_t>(equation_count));
 }
 
 // ---------------------------------------------------------------- windows
 
-TEST_F(NumericTest, DefaultWindows)
-{
+TEST_F(NumericTest, DefaultWindows) {
     struct Case {
         int16_t k;
         Real t_min, t_max, y_min, y_max;
@@ -365,8 +344,7 @@ TEST_F(NumericTest, DefaultWindows)
     }
 }
 
-TEST_F(NumericTest, DRunsToThreePiNotARoundedDecimal)
-{
+TEST_F(NumericTest, DRunsToThreePiNotARoundedDecimal) {
     PlotRange r{};
     set_problem_window(4, r);
     EXPECT_EQ(r.t_max, 9.42477796076937971538793014983850865L);
@@ -375,8 +353,7 @@ TEST_F(NumericTest, DRunsToThreePiNotARoundedDecimal)
     EXPECT_NEAR(r.t_max, 3 * pi, 2e-18L);
 }
 
-TEST_F(NumericTest, ScannedWindowsOfJAndM)
-{
+TEST_F(NumericTest, ScannedWindowsOfJAndM) {
     PlotRange j{};
     set_problem_window(10, j);
     EXPECT_EQ(j.t_min, 0);
@@ -393,8 +370,7 @@ TEST_F(NumericTest, ScannedWindowsOfJAndM)
     EXPECT_EQ(m.y_max, exact(13, 2));  // the last sample is the end point
 }
 
-TEST_F(NumericTest, ScanOfJTakesItsMinimumFromTheSamples)
-{
+TEST_F(NumericTest, ScanOfJTakesItsMinimumFromTheSamples) {
     // The true minimum lies between samples 0.02 apart; the window's bottom
     // is the smallest sample, not the smooth minimum.
     PlotRange j{};
@@ -407,8 +383,7 @@ TEST_F(NumericTest, ScanOfJTakesItsMinimumFromTheSamples)
     EXPECT_EQ(j.y_min, smallest);
 }
 
-TEST_F(NumericTest, FamilyWindows)
-{
+TEST_F(NumericTest, FamilyWindows) {
     struct Case {
         int16_t k;
         bool listed;
@@ -467,14 +442,13 @@ namespace {
 
 using namespace numeric;
 
-Real g(Real t) { return 5 - (5 + t) * std::exp(-t); }       // J's and M's level
+Real g(Real t) { return 5 - (5 + t) * std::exp(-t); }  // J's and M's level
 Real g_slope(Real t) { return (4 + t) * std::exp(-t); }
 
 // The right-hand sides and exact solutions in the order and form of their
 // table: a regrouped product or sum gives other last bits, and the screens
 // print them.
-TEST_F(NumericTest, FormulasKeepTheirOrderAndForm)
-{
+TEST_F(NumericTest, FormulasKeepTheirOrderAndForm) {
     using Rhs = Real (*)(Real t, Real y);
     // clang-format off
     // k: f(t, y) as computed
@@ -546,13 +520,20 @@ namespace numeric_test {
 
 // Every index the catalogue and the integrator take is range checked: a value
 // outside its table ends the program with run-time error 201.
-TEST_F(NumericTest, IndicesOutsideTheirTablesAreRangeErrors)
-{
+TEST_F(NumericTest, IndicesOutsideTheirTablesAreRangeErrors) {
     PlotRange r{};
     Real t = 0, y = 0, f = 0;
     const Real h = 0.5L;
-    EXPECT_EQ(halt_code([&] { numeric::problem_index = 25; numeric::eval_rhs(25, 0, y, f); }), 201);
-    EXPECT_EQ(halt_code([&] { numeric::problem_index = 0; numeric::eval_rhs(0, 0, y, f); }), 201);
+    EXPECT_EQ(halt_code([&] {
+                  numeric::problem_index = 25;
+                  numeric::eval_rhs(25, 0, y, f);
+              }),
+              201);
+    EXPECT_EQ(halt_code([&] {
+                  numeric::problem_index = 0;
+                  numeric::eval_rhs(0, 0, y, f);
+              }),
+              201);
     numeric::problem_index = 1;
     EXPECT_EQ(halt_code([&] { numeric::set_problem_window(0, r); }), 201);
     EXPECT_EQ(halt_code([&] { numeric::set_family_window(25, r); }), 201);

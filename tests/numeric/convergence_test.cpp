@@ -9,8 +9,7 @@ namespace {
 
 using namespace numeric;
 
-TEST_F(NumericTest, RowOfAWithRungeKuttaInOneStep)
-{
+TEST_F(NumericTest, RowOfAWithRungeKuttaInOneStep) {
     const ConvergenceRow row = convergence_row(1, 6, 1);
     EXPECT_EQ(row.problem, 1);
     EXPECT_EQ(row.method, 6);
@@ -28,8 +27,7 @@ TEST_F(NumericTest, RowOfAWithRungeKuttaInOneStep)
     EXPECT_EQ(t_end, 1);
 }
 
-TEST_F(NumericTest, RowWithoutErrorsReportsTheStartNode)
-{
+TEST_F(NumericTest, RowWithoutErrorsReportsTheStartNode) {
     // Euler is exact on H; every dy is 0 and no later node is strictly larger.
     const ConvergenceRow row = convergence_row(8, 1, 4);
     EXPECT_EQ(row.end_error, 0);
@@ -38,8 +36,7 @@ TEST_F(NumericTest, RowWithoutErrorsReportsTheStartNode)
     EXPECT_EQ(row.y_num, 4);
 }
 
-TEST_F(NumericTest, RowFindsTheLargestErrorInsideTheInterval)
-{
+TEST_F(NumericTest, RowFindsTheLargestErrorInsideTheInterval) {
     // Modyfikacja on D in 4 steps of h = 3pi/4 takes the slope cos(h) first:
     // the first node misses by -(h + 1)·sqrt(2)/2, more than the end's -h.
     const ConvergenceRow row = convergence_row(4, 2, 4);
@@ -50,8 +47,7 @@ TEST_F(NumericTest, RowFindsTheLargestErrorInsideTheInterval)
     EXPECT_NEAR(row.t_last, 3 * pi, 1e-17L);
 }
 
-TEST_F(NumericTest, ObservedOrderOnlyBetweenDoublings)
-{
+TEST_F(NumericTest, ObservedOrderOnlyBetweenDoublings) {
     ConvergenceRow coarse = convergence_row(11, 1, 8);
     ConvergenceRow fine = coarse;
     fine.n = 16;
@@ -77,8 +73,7 @@ TEST_F(NumericTest, ObservedOrderOnlyBetweenDoublings)
 
 // As N doubles the end error of a method of order p falls by 2^p, until
 // rounding takes over. A wrong weight or node breaks this first.
-TEST_F(NumericTest, ObservedOrdersApproachTheMethodOrders)
-{
+TEST_F(NumericTest, ObservedOrdersApproachTheMethodOrders) {
     // D's interval of 3pi is reproduced to rounding by the symmetric rules
     // (midpoint, trapezoid, Simpson), so the orders are read on I and K,
     // whose slopes depend on y.
@@ -87,14 +82,12 @@ TEST_F(NumericTest, ObservedOrdersApproachTheMethodOrders)
     for (int16_t m = 1; m <= method_count; ++m) {
         for (int16_t k : {9, 11}) {
             std::vector<ConvergenceRow> rows;
-            for (int n = 1; n <= 16384; n *= 2)
-                rows.push_back(convergence_row(k, m, static_cast<int16_t>(n)));
+            for (int n = 1; n <= 16384; n *= 2) rows.push_back(convergence_row(k, m, static_cast<int16_t>(n)));
             // The finest doubling whose errors are still well above rounding.
             Real last_order = 0;
             int16_t last_n = 0;
             for (std::size_t i = 1; i < rows.size(); ++i) {
-                if (std::fabs(rows[i].end_error) < above_rounding)
-                    break;
+                if (std::fabs(rows[i].end_error) < above_rounding) break;
                 ASSERT_TRUE(observed_order(rows[i - 1], rows[i], last_order));
                 last_n = rows[i].n;
             }

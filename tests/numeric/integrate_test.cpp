@@ -9,25 +9,21 @@ int polls = 0;
 int polls_before_esc = 0;
 
 // Stands in for the keyboard's check: Esc after a given number of polls.
-bool esc_after_polls()
-{
-    if (polls++ < polls_before_esc)
-        return false;
+bool esc_after_polls() {
+    if (polls++ < polls_before_esc) return false;
     calc_status = -2;
     return true;
 }
 
 class IntegrateTest : public NumericTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         NumericTest::SetUp();
         polls = 0;
         polls_before_esc = 1 << 30;
     }
 
-    static void expect_range(const PlotRange& r, const PlotRange& want, Real tolerance)
-    {
+    static void expect_range(const PlotRange& r, const PlotRange& want, Real tolerance) {
         EXPECT_NEAR(r.t_min, want.t_min, tolerance);
         EXPECT_NEAR(r.t_max, want.t_max, tolerance);
         EXPECT_NEAR(r.y_min, want.y_min, tolerance);
@@ -37,8 +33,7 @@ protected:
 
 // ---------------------------------------------------------------- window fitting
 
-TEST_F(IntegrateTest, RungeKuttaOneStepOnAWidensTheWindow)
-{
+TEST_F(IntegrateTest, RungeKuttaOneStepOnAWidensTheWindow) {
     problem_index = 1;
     track_stages = false;
     set_problem_window(1, plot_ranges[1]);
@@ -50,8 +45,7 @@ TEST_F(IntegrateTest, RungeKuttaOneStepOnAWidensTheWindow)
     EXPECT_NEAR(y_high, 2.2879744L, 5e-8L);
 }
 
-TEST_F(IntegrateTest, TrackedStagesRaiseTheUpperExtreme)
-{
+TEST_F(IntegrateTest, TrackedStagesRaiseTheUpperExtreme) {
     problem_index = 1;
     track_stages = true;
     set_problem_window(1, plot_ranges[1]);
@@ -63,8 +57,7 @@ TEST_F(IntegrateTest, TrackedStagesRaiseTheUpperExtreme)
     EXPECT_NEAR(plot_ranges[1].y_max, (pi + 0.125L - low) * 0.03L + pi + 0.125L, 1e-17L);
 }
 
-TEST_F(IntegrateTest, TimeAxisOfB)
-{
+TEST_F(IntegrateTest, TimeAxisOfB) {
     problem_index = 2;
     set_problem_window(2, plot_ranges[1]);
     integrate_range(2, 1, 6, 1);
@@ -72,8 +65,7 @@ TEST_F(IntegrateTest, TimeAxisOfB)
     EXPECT_NEAR(plot_ranges[1].t_max, 6.3L, 1e-17L);
 }
 
-TEST_F(IntegrateTest, TimeAxisScalingBySign)
-{
+TEST_F(IntegrateTest, TimeAxisScalingBySign) {
     struct Case {
         Real t_min, t_max, want_min, want_max;
     };
@@ -98,8 +90,7 @@ TEST_F(IntegrateTest, TimeAxisScalingBySign)
     }
 }
 
-TEST_F(IntegrateTest, WindowOnlyGrows)
-{
+TEST_F(IntegrateTest, WindowOnlyGrows) {
     problem_index = 1;
     set_problem_window(1, plot_ranges[3]);
     plot_ranges[3].y_min = -10;
@@ -109,11 +100,9 @@ TEST_F(IntegrateTest, WindowOnlyGrows)
     EXPECT_EQ(plot_ranges[3].y_max, 10);
 }
 
-TEST_F(IntegrateTest, OnlyTheNamedWindowChanges)
-{
+TEST_F(IntegrateTest, OnlyTheNamedWindowChanges) {
     problem_index = 8;
-    for (int w = 1; w <= 4; ++w)
-        set_problem_window(8, plot_ranges[w]);
+    for (int w = 1; w <= 4; ++w) set_problem_window(8, plot_ranges[w]);
     integrate_range(8, 3, 1, 1);
     for (int w : {1, 2, 4}) {
         EXPECT_EQ(plot_ranges[w].t_max, 1) << "w = " << w;
@@ -124,8 +113,7 @@ TEST_F(IntegrateTest, OnlyTheNamedWindowChanges)
     EXPECT_NEAR(plot_ranges[3].y_max, (4 - 0.91L) * 0.03L + 4, 1e-18L);
 }
 
-TEST_F(IntegrateTest, NumericalExtremesNotJustTheEnds)
-{
+TEST_F(IntegrateTest, NumericalExtremesNotJustTheEnds) {
     // C rises to 1.1 at t = 1/2 and falls to about 0.39 at 0.75: the peak
     // inside the interval must enter the window.
     problem_index = 3;
@@ -137,8 +125,7 @@ TEST_F(IntegrateTest, NumericalExtremesNotJustTheEnds)
 
 // ---------------------------------------------------------------- Esc
 
-TEST_F(IntegrateTest, EscBeforeTheFirstStepLeavesTheWindow)
-{
+TEST_F(IntegrateTest, EscBeforeTheFirstStepLeavesTheWindow) {
     problem_index = 1;
     polls_before_esc = 0;
     set_escape_poll(esc_after_polls);
@@ -155,8 +142,7 @@ TEST_F(IntegrateTest, EscBeforeTheFirstStepLeavesTheWindow)
     EXPECT_EQ(r.y_max, 2.125);
 }
 
-TEST_F(IntegrateTest, EscDuringThePassStopsBeforeTheNextStep)
-{
+TEST_F(IntegrateTest, EscDuringThePassStopsBeforeTheNextStep) {
     problem_index = 2;
     polls_before_esc = 3;
     set_escape_poll(esc_after_polls);
@@ -169,8 +155,7 @@ TEST_F(IntegrateTest, EscDuringThePassStopsBeforeTheNextStep)
     EXPECT_EQ(plot_ranges[1].t_max, 6);
 }
 
-TEST_F(IntegrateTest, PollsOncePerStep)
-{
+TEST_F(IntegrateTest, PollsOncePerStep) {
     problem_index = 4;
     set_escape_poll(esc_after_polls);
     set_problem_window(4, plot_ranges[1]);
@@ -181,8 +166,7 @@ TEST_F(IntegrateTest, PollsOncePerStep)
 
 // ---------------------------------------------------------------- point sources
 
-TEST_F(IntegrateTest, NumericSourceWithTheNodesOfOneStep)
-{
+TEST_F(IntegrateTest, NumericSourceWithTheNodesOfOneStep) {
     for (int16_t m = 1; m <= method_count; ++m) {
         problem_index = 1;
         method_index = m;
@@ -209,8 +193,7 @@ TEST_F(IntegrateTest, NumericSourceWithTheNodesOfOneStep)
     }
 }
 
-TEST_F(IntegrateTest, NumericSourceKeepsTheNodeNotTheStepSum)
-{
+TEST_F(IntegrateTest, NumericSourceKeepsTheNodeNotTheStepSum) {
     // From 1 to 1e-30 the step is -1 after rounding and the sum 1 + h is 0:
     // the source must stand on the node it was asked for.
     problem_index = 4;
@@ -226,16 +209,14 @@ TEST_F(IntegrateTest, NumericSourceKeepsTheNodeNotTheStepSum)
     EXPECT_EQ(t_out, 1e-30L);
 }
 
-TEST_F(IntegrateTest, EndErrorSourceDrawsTheBarAtTheLastNode)
-{
+TEST_F(IntegrateTest, EndErrorSourceDrawsTheBarAtTheLastNode) {
     problem_index = 1;
     method_index = 1;
     set_problem_window(1, plot_ranges[1]);
     source_start = true;
     Real t_out = 0;
     Real y_out = 0;
-    for (int i = 0; i <= 2; ++i)
-        numeric_source(i * 0.5L, t_out, y_out, i == 0 || i == 2);
+    for (int i = 0; i <= 2; ++i) numeric_source(i * 0.5L, t_out, y_out, i == 0 || i == 2);
     const Real numerical = y_out;
 
     source_start = true;

@@ -9,8 +9,7 @@ using namespace numeric;
 
 // ---------------------------------------------------------------- texts and data
 
-TEST_F(NumericTest, MethodTextsAndStageCounts)
-{
+TEST_F(NumericTest, MethodTextsAndStageCounts) {
     struct Case {
         int m;
         const char* name;
@@ -40,8 +39,7 @@ TEST_F(NumericTest, MethodTextsAndStageCounts)
 
 // ---------------------------------------------------------------- one step
 
-TEST_F(NumericTest, OneStepOnAWithEveryMethod)
-{
+TEST_F(NumericTest, OneStepOnAWithEveryMethod) {
     // f of A depends on t only, so one step from 0 with h = 1 is a quadrature
     // rule on pi·sin(pi·t) + 1/8 whose nodes are the method's c.
     const Real sqrt3 = std::sqrt(3.0L);
@@ -66,8 +64,7 @@ TEST_F(NumericTest, OneStepOnAWithEveryMethod)
     }
 }
 
-TEST_F(NumericTest, EulerOnHIsExact)
-{
+TEST_F(NumericTest, EulerOnHIsExact) {
     problem_index = 8;
     Real t = 0;
     Real y = 1;
@@ -76,8 +73,7 @@ TEST_F(NumericTest, EulerOnHIsExact)
     EXPECT_EQ(t, 1);
 }
 
-TEST_F(NumericTest, RungeKuttaOnGIsExactToRounding)
-{
+TEST_F(NumericTest, RungeKuttaOnGIsExactToRounding) {
     // f is linear in t: Simpson's rule integrates it without error.
     problem_index = 7;
     for (int16_t n : {1, 2, 3, 7, 16, 100, 1000}) {
@@ -96,8 +92,7 @@ TEST_F(NumericTest, RungeKuttaOnGIsExactToRounding)
     }
 }
 
-TEST_F(NumericTest, StepTimeIsTheSumFormedBeforeTheStages)
-{
+TEST_F(NumericTest, StepTimeIsTheSumFormedBeforeTheStages) {
     problem_index = 4;
     for (int16_t m = 1; m <= method_count; ++m) {
         Real t = 0.1L;
@@ -108,8 +103,7 @@ TEST_F(NumericTest, StepTimeIsTheSumFormedBeforeTheStages)
     }
 }
 
-TEST_F(NumericTest, EachStepCostsItsStageCount)
-{
+TEST_F(NumericTest, EachStepCostsItsStageCount) {
     for (int16_t k : {1, 9, 11}) {
         for (int16_t m = 1; m <= method_count; ++m) {
             problem_index = k;
@@ -130,8 +124,7 @@ TEST_F(NumericTest, EachStepCostsItsStageCount)
 
 // ---------------------------------------------------------------- stage tracker
 
-TEST_F(NumericTest, StageTrackerOffersTheIntermediateValues)
-{
+TEST_F(NumericTest, StageTrackerOffersTheIntermediateValues) {
     // RK4 on A from 0 with h = 1: the stages are 1/16, (pi + 1/8)/2 and
     // pi + 1/8; the last one is the largest.
     for (bool tracked : {false, true}) {
@@ -150,8 +143,7 @@ TEST_F(NumericTest, StageTrackerOffersTheIntermediateValues)
     }
 }
 
-TEST_F(NumericTest, StageTrackerLowersTheMinimum)
-{
+TEST_F(NumericTest, StageTrackerLowersTheMinimum) {
     // Euler-Cauchy on L from 1 with h = 1: the predictor 1 - 5 = -4 is a stage.
     problem_index = 12;
     track_stages = true;
@@ -172,8 +164,7 @@ namespace {
 
 using namespace numeric;
 
-Real slope(Real t, Real y)
-{
+Real slope(Real t, Real y) {
     Real s = 0;
     eval_rhs(problem_index, t, y, s);
     return s;
@@ -182,44 +173,42 @@ Real slope(Real t, Real y)
 // One step of method m written out in the order and form the printed
 // figures come from; a regrouped sum such as h·(K1 + 2·K2 + 2·K3 + K4)/6 or
 // (K4 + S)·(h/6) moves their last bits.
-Real step_as_written(int16_t m, Real t, Real y, Real h)
-{
+Real step_as_written(int16_t m, Real t, Real y, Real h) {
     const Real K1 = slope(t, y);
     const Real t_new = t + h;
     const Real h2 = h / 2;
     switch (m) {
-    case 1:
-        return h * K1 + y;
-    case 2: {
-        const Real K2 = slope(t + h, h * K1 + y);
-        return ((1.0L - 1.0L) * K1 + 1.0L * K2) * h + y;
-    }
-    case 3:
-        return h * slope(t + h2, h2 * K1 + y) + y;
-    case 4:
-        return (slope(t_new, h * K1 + y) + K1) * h2 + y;
-    case 5: {
-        Real h3 = h / 3;
-        const Real K2 = slope(t + h3, h3 * K1 + y);
-        h3 = h3 * 2;
-        const Real K3 = slope(t + h3, h3 * K2 + y);
-        return (K3 * 3 + K1) * h / 4 + y;
-    }
-    default: {
-        Real S = K1;
-        Real K = K1;
-        for (int i = 0; i < 2; ++i) {
-            K = slope(t + h2, h2 * K + y);
-            S = K * 2 + S;
+        case 1:
+            return h * K1 + y;
+        case 2: {
+            const Real K2 = slope(t + h, h * K1 + y);
+            return ((1.0L - 1.0L) * K1 + 1.0L * K2) * h + y;
         }
-        const Real K4 = slope(t_new, h * K + y);
-        return (K4 + S) * h / 6 + y;
-    }
+        case 3:
+            return h * slope(t + h2, h2 * K1 + y) + y;
+        case 4:
+            return (slope(t_new, h * K1 + y) + K1) * h2 + y;
+        case 5: {
+            Real h3 = h / 3;
+            const Real K2 = slope(t + h3, h3 * K1 + y);
+            h3 = h3 * 2;
+            const Real K3 = slope(t + h3, h3 * K2 + y);
+            return (K3 * 3 + K1) * h / 4 + y;
+        }
+        default: {
+            Real S = K1;
+            Real K = K1;
+            for (int i = 0; i < 2; ++i) {
+                K = slope(t + h2, h2 * K + y);
+                S = K * 2 + S;
+            }
+            const Real K4 = slope(t_new, h * K + y);
+            return (K4 + S) * h / 6 + y;
+        }
     }
 }
 
-TEST_F(NumericTest, EveryMethodKeepsTheOrderAndFormOfItsFormula)
-{
+TEST_F(NumericTest, EveryMethodKeepsTheOrderAndFormOfItsFormula) {
     // Slopes that depend on y, at steps that are not binary fractions.
     for (int16_t k : {9, 10, 11}) {
         for (int i = 0; i < 16; ++i) {

@@ -19,16 +19,14 @@ constexpr Real pi = 3.14159265358979323846264338327950288L;
 
 class NumericTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         numeric::reset_numeric_state();
         numeric::set_escape_poll(nullptr);
     }
     void TearDown() override { numeric::set_escape_poll(nullptr); }
 
     // y_exact(t) of problem k through the point source the screens use.
-    static Real exact(int16_t k, Real t)
-    {
+    static Real exact(int16_t k, Real t) {
         const int16_t saved = numeric::problem_index;
         numeric::problem_index = k;
         Real t_out = 0;
@@ -38,9 +36,7 @@ protected:
         return y_out;
     }
 
-
-    static Real rhs(int16_t k, Real t, Real y)
-    {
+    static Real rhs(int16_t k, Real t, Real y) {
         numeric::problem_index = k;
         Real f = 0;
         numeric::eval_rhs(k, t, y, f);

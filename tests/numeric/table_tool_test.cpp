@@ -21,19 +21,16 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string slurp(std::FILE* f)
-{
+std::string slurp(std::FILE* f) {
     std::string text;
     std::rewind(f);
     char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, got);
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, got);
     std::fclose(f);
     return text;
 }
 
-Outcome run(std::vector<const char*> args)
-{
+Outcome run(std::vector<const char*> args) {
     args.insert(args.begin(), "veldano-table");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -41,15 +38,12 @@ Outcome run(std::vector<const char*> args)
     return {code, slurp(out), slurp(err)};
 }
 
-std::vector<std::string> split(const std::string& text, char sep)
-{
+std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(text);
-    while (std::getline(in, part, sep))
-        parts.push_back(part);
-    if (!text.empty() && text.back() == sep && sep != '\n')
-        parts.push_back("");
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    if (!text.empty() && text.back() == sep && sep != '\n') parts.push_back("");
     return parts;
 }
 
@@ -57,8 +51,7 @@ const char* const csv_header = "problem,method,N,h,y_num,y_exact,end_error,max_e
 
 // ---------------------------------------------------------------- CSV
 
-TEST(TableTool, CsvRowsAreTheScreensNumbers)
-{
+TEST(TableTool, CsvRowsAreTheScreensNumbers) {
     const Outcome r = run({"--csv", "A", "6", "1", "2"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(r.err.empty());
@@ -86,8 +79,7 @@ TEST(TableTool, CsvRowsAreTheScreensNumbers)
     EXPECT_NEAR(std::strtold(split(lines[2], ',')[9].c_str(), nullptr), 4.3717L, 1e-4L);
 }
 
-TEST(TableTool, DefaultStepCountsDoubleTo16384)
-{
+TEST(TableTool, DefaultStepCountsDoubleTo16384) {
     const Outcome r = run({"--csv", "k", "3"});
     ASSERT_EQ(r.code, 0);
     const auto lines = split(r.out, '\n');
@@ -101,8 +93,7 @@ TEST(TableTool, DefaultStepCountsDoubleTo16384)
     }
 }
 
-TEST(TableTool, OrderBlankWhereUndefined)
-{
+TEST(TableTool, OrderBlankWhereUndefined) {
     struct Case {
         std::vector<const char*> args;
         std::vector<bool> has_order;  // per row
@@ -124,8 +115,7 @@ TEST(TableTool, OrderBlankWhereUndefined)
     }
 }
 
-TEST(TableTool, ProblemByLetterEitherCaseOrNumber)
-{
+TEST(TableTool, ProblemByLetterEitherCaseOrNumber) {
     const Outcome upper = run({"--csv", "M", "2", "4"});
     const Outcome lower = run({"--csv", "m", "2", "4"});
     const Outcome number = run({"--csv", "13", "2", "4"});
@@ -137,8 +127,7 @@ TEST(TableTool, ProblemByLetterEitherCaseOrNumber)
 
 // ---------------------------------------------------------------- text
 
-TEST(TableTool, AlignedTextWithHeader)
-{
+TEST(TableTool, AlignedTextWithHeader) {
     const Outcome r = run({"A", "all", "1", "2"});
     ASSERT_EQ(r.code, 0);
     const auto lines = split(r.out, '\n');
@@ -156,8 +145,7 @@ TEST(TableTool, AlignedTextWithHeader)
 
 // ---------------------------------------------------------------- argument errors
 
-TEST(TableTool, BadArgumentsGiveOneLineAndCode2)
-{
+TEST(TableTool, BadArgumentsGiveOneLineAndCode2) {
     const std::vector<std::vector<const char*>> cases = {
         {},
         {"--csv"},
@@ -181,8 +169,7 @@ TEST(TableTool, BadArgumentsGiveOneLineAndCode2)
     };
     for (const auto& args : cases) {
         std::string shown;
-        for (const char* a : args)
-            shown += std::string(" '") + a + "'";
+        for (const char* a : args) shown += std::string(" '") + a + "'";
         const Outcome r = run(args);
         EXPECT_EQ(r.code, 2) << shown;
         EXPECT_TRUE(r.out.empty()) << shown;
@@ -191,8 +178,7 @@ TEST(TableTool, BadArgumentsGiveOneLineAndCode2)
     }
 }
 
-TEST(TableTool, LargestStepCountAccepted)
-{
+TEST(TableTool, LargestStepCountAccepted) {
     const Outcome r = run({"--csv", "D", "1", "16384"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(split(r.out, '\n').size(), 2u);
@@ -200,16 +186,14 @@ TEST(TableTool, LargestStepCountAccepted)
 
 // ---------------------------------------------------------------- the program
 
-Outcome run_program(const std::string& args)
-{
+Outcome run_program(const std::string& args) {
     // CTest runs the cases as parallel processes: the files must not be shared.
     const std::string dir = ::testing::TempDir();
     const std::string stem = dir + "veldano_table_" + std::to_string(getpid()) + "_" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string out = stem + "_out.txt";
     const std::string err = stem + "_err.txt";
-    const std::string command = std::string("'") + VELDANO_TABLE_EXE + "' " + args + " >'" + out +
-                                "' 2>'" + err + "'";
+    const std::string command = std::string("'") + VELDANO_TABLE_EXE + "' " + args + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     auto read = [](const std::string& path) {
         std::ifstream in(path);
@@ -221,8 +205,7 @@ Outcome run_program(const std::string& args)
     return outcome;
 }
 
-TEST(TableProgram, WritesWhatTheLibraryComputes)
-{
+TEST(TableProgram, WritesWhatTheLibraryComputes) {
     const Outcome program = run_program("--csv J all 1 2 4 8");
     const Outcome library = run({"--csv", "J", "all", "1", "2", "4", "8"});
     EXPECT_EQ(program.code, 0);
@@ -230,8 +213,7 @@ TEST(TableProgram, WritesWhatTheLibraryComputes)
     EXPECT_TRUE(program.err.empty());
 }
 
-TEST(TableProgram, ExitCodesOfBadArguments)
-{
+TEST(TableProgram, ExitCodesOfBadArguments) {
     for (const char* args : {"Q", "A 9", "A all 20000", ""}) {
         const Outcome r = run_program(args);
         EXPECT_EQ(r.code, 2) << args;
@@ -240,8 +222,7 @@ TEST(TableProgram, ExitCodesOfBadArguments)
     }
 }
 
-TEST(TableProgram, HelpGoesToStandardOutput)
-{
+TEST(TableProgram, HelpGoesToStandardOutput) {
     const Outcome r = run_program("--help");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.rfind("usage: veldano-table [--csv] PROBLEM [METHOD|all] [N ...]\n", 0), 0u);

@@ -50,7 +50,10 @@ TEST_F(Files, SearchLooksInTheCurrentDirectoryThenAlongTheList) {
 
 TEST_F(Files, ExpandGivesTheFullPathWithoutDotComponents) {
     const std::string work = fs::current_path().string();
-    struct Case { const char* name; std::string full; };
+    struct Case {
+        const char* name;
+        std::string full;
+    };
     const Case cases[] = {
         {"VELDANO.HLP", work + "/VELDANO.HLP"},
         {"./x/../y.txt", work + "/y.txt"},
@@ -62,7 +65,9 @@ TEST_F(Files, ExpandGivesTheFullPathWithoutDotComponents) {
 }
 
 TEST_F(Files, SplitKeepsTheDirectorysSlashAndTheExtensionsDot) {
-    struct Case { const char* path, *dir, *name, *ext; };
+    struct Case {
+        const char *path, *dir, *name, *ext;
+    };
     // clang-format off
     const Case cases[] = {
         {"/usr/local/bin/VELDANO.HLP", "/usr/local/bin/", "VELDANO", ".HLP"},

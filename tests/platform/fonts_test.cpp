@@ -10,7 +10,10 @@ namespace {
 using namespace platform;
 
 TEST(CodePage437, MapsTheClassicSymbolsAndLetters) {
-    struct Case { uint8_t code; char32_t unicode; };
+    struct Case {
+        uint8_t code;
+        char32_t unicode;
+    };
     // clang-format off
     const Case cases[] = {
         {  0, U' '},  {  1, U'☺'}, {  3, U'♥'}, { 15, U'☼'}, { 16, U'►'}, { 24, U'↑'},
@@ -54,7 +57,8 @@ TEST(Fonts, BlanksAndBlocksLookAsTheyShould) {
 
 // Distinct letters must not share a picture: pi once came out as the identity sign.
 TEST(Fonts, NoTwoMathematicalSignsShareAGlyph) {
-    const uint8_t signs[] = {224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243};
+    const uint8_t signs[] = {224, 225, 226, 227, 228, 229, 230, 231, 232, 233,
+                             234, 235, 236, 237, 238, 239, 240, 241, 242, 243};
     for (const uint8_t a : signs)
         for (const uint8_t b : signs) {
             if (a >= b) continue;
@@ -64,4 +68,3 @@ TEST(Fonts, NoTwoMathematicalSignsShareAGlyph) {
 }
 
 }  // namespace
-

@@ -252,8 +252,8 @@ TEST_F(Graph, LinesRunBetweenBothEndPoints) {
         EXPECT_EQ(at(c.x2, c.y2), 15);
         const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
         EXPECT_EQ(lit(), steps + 1) << c.x1 << "," << c.y1;
-        EXPECT_EQ(lit_box(), (Box{std::min(c.x1, c.x2), std::min(c.y1, c.y2), std::max(c.x1, c.x2),
-                                  std::max(c.y1, c.y2)}));
+        EXPECT_EQ(lit_box(),
+                  (Box{std::min(c.x1, c.x2), std::min(c.y1, c.y2), std::max(c.x1, c.x2), std::max(c.y1, c.y2)}));
     }
 }
 

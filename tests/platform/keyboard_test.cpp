@@ -32,10 +32,11 @@ int halt_code_of_next_read() {
 }
 
 TEST_F(KeyScript, NamedKeysArriveAsCharactersOrAsZeroThenScanCode) {
-    restart_with_keys("Enter Esc Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del "
-                      "F1 F2 F10 AltG a Z 7 +");
-    const std::vector<int> expected = {13, 27, 32, 9, 8, 0, 72, 0, 80, 0, 75, 0, 77, 0, 73, 0, 81, 0, 71,
-                                       0,  79, 0,  82, 0, 83, 0, 59, 0, 60, 0, 68, 0, 34, 'a', 'Z', '7', '+'};
+    restart_with_keys(
+        "Enter Esc Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del "
+        "F1 F2 F10 AltG a Z 7 +");
+    const std::vector<int> expected = {13, 27, 32, 9,  8, 0,  72, 0,  80, 0,  75, 0,  77, 0,  73,  0,   81,  0,  71,
+                                       0,  79, 0,  82, 0, 83, 0,  59, 0,  60, 0,  68, 0,  34, 'a', 'Z', '7', '+'};
     EXPECT_EQ(read_n(int(expected.size())), expected);
 }
 
@@ -109,7 +110,7 @@ TEST_F(KeyScript, SnapTakesASnapshotWhenTheProgramNextBlocks) {
     EXPECT_EQ(read_key(), 'a');
     write_text("before");
     EXPECT_FALSE(key_pressed());
-    EXPECT_TRUE(key_pressed());  // b comes during the computation...
+    EXPECT_TRUE(key_pressed());               // b comes during the computation...
     EXPECT_EQ(headless_snapshot_count(), 0);  // ...the snapshot only at the wait
     EXPECT_EQ(read_key(), 'b');
     EXPECT_EQ(headless_snapshot_count(), 0);

@@ -47,7 +47,10 @@ TEST_F(Printer, AFileReceivesEveryByteAtOnce) {
     }
     start_printer(path);
     EXPECT_EQ(printer_status_byte(), selected);
-    const std::string bytes("\x1b" "3\x18\x1b*\x00^\x01\r\n\xff", 11);
+    const std::string bytes(
+        "\x1b"
+        "3\x18\x1b*\x00^\x01\r\n\xff",
+        11);
     for (char c : bytes) ASSERT_EQ(printer_write(uint8_t(c)), 0);
     // Read while the printer is still open: nothing waits in a buffer.
     EXPECT_EQ(contents(path), bytes);

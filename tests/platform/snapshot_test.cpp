@@ -45,16 +45,14 @@ struct Picture {
     }
 };
 
-std::vector<int> colour(int index) {
-    return {palette_rgb[index][0], palette_rgb[index][1], palette_rgb[index][2]};
-}
+std::vector<int> colour(int index) { return {palette_rgb[index][0], palette_rgb[index][1], palette_rgb[index][2]}; }
 
 class Snapshot : public platform_test::Machine {};
 
 TEST_F(Snapshot, TextModeListsCharactersAttributesCursorAndTones) {
     set_text_attr(0x1E);
     write_text("Ala ma \xC4\xE3 kota");  // ─ and π
-    video_memory()[3998] = 'Z';  // written directly: the console would scroll
+    video_memory()[3998] = 'Z';          // written directly: the console would scroll
     video_memory()[3999] = 0x9F;
     goto_xy(7, 3);
     set_cursor_type(0x2000);
@@ -83,8 +81,7 @@ TEST_F(Snapshot, GraphicsModeListsTheDrawnTexts) {
     d.width = 640;
     d.height = 350;
     d.pixels = pixels;
-    const std::vector<DrawnText> texts = {{320, 2, 1, 2, 15, 1, "Rodzina rozwiazan"},
-                                          {10, 349, 0, 0, 14, 2, "t \xE3"}};
+    const std::vector<DrawnText> texts = {{320, 2, 1, 2, 15, 1, "Rodzina rozwiazan"}, {10, 349, 0, 0, 14, 2, "t \xE3"}};
     const std::vector<std::string> lines = lines_of(snapshot_text(d, texts, {{782, 70}}));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "mode graphics 640x350");
@@ -99,7 +96,7 @@ TEST_F(Snapshot, ThePictureShowsTheTextScreenInThePalette) {
     set_text_attr(0x1E);
     write_char(0xDB);  // full block: all foreground
     set_text_attr(0x9C);
-    write_char(' ');   // blinking, shown plain: background 1, not 9
+    write_char(' ');  // blinking, shown plain: background 1, not 9
     set_text_attr(0x4F);
     write_char('_');
     EXPECT_EQ(read_key(), 27);
@@ -113,7 +110,7 @@ TEST_F(Snapshot, ThePictureShowsTheTextScreenInThePalette) {
     EXPECT_EQ(p.at(7, 15), colour(14));
     EXPECT_EQ(p.at(8, 0), colour(1));
     EXPECT_EQ(p.at(15, 15), colour(1));
-    EXPECT_EQ(p.at(16, 0), colour(4));   // above the underscore
+    EXPECT_EQ(p.at(16, 0), colour(4));  // above the underscore
     EXPECT_EQ(p.at(639, 399), colour(0));
 
     std::ifstream txt(dir / "001.txt");

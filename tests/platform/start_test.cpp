@@ -28,9 +28,9 @@ class Start : public platform_test::Machine {};
 TEST_F(Start, OptionsAreTakenOutAndEverythingElseIsAPlainArgument) {
     Options o;
     std::string error;
-    ASSERT_TRUE(parse({"-m", "--headless", "--keys", "snap Esc", "--snapshot-dir", "/tmp/s", "--printer=/dev/null",
-                       "--other", "x"},
-                      o, error))
+    ASSERT_TRUE(parse(
+        {"-m", "--headless", "--keys", "snap Esc", "--snapshot-dir", "/tmp/s", "--printer=/dev/null", "--other", "x"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.keys, "snap Esc");
@@ -66,7 +66,11 @@ TEST_F(Start, TheEnvironmentCanAskForHeadless) {
 }
 
 TEST_F(Start, TheStartVideoModeComesFromTheEnvironment) {
-    struct Case { const char* value; int mode; uint16_t cursor; };
+    struct Case {
+        const char* value;
+        int mode;
+        uint16_t cursor;
+    };
     // clang-format off
     const Case cases[] = {
         {nullptr, 3, 0x0607},
@@ -80,8 +84,10 @@ TEST_F(Start, TheStartVideoModeComesFromTheEnvironment) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        if (c.value) setenv("VELDANO_VIDEO_MODE", c.value, 1);
-        else unsetenv("VELDANO_VIDEO_MODE");
+        if (c.value)
+            setenv("VELDANO_VIDEO_MODE", c.value, 1);
+        else
+            unsetenv("VELDANO_VIDEO_MODE");
         restart();
         EXPECT_EQ(start_video_mode(), c.mode) << (c.value ? c.value : "unset");
         EXPECT_EQ(bios_video_mode(), c.mode);

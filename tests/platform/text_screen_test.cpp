@@ -16,7 +16,9 @@ using platform_test::row_text;
 class TextScreen : public platform_test::Machine {};
 
 TEST_F(TextScreen, CellIsCharacterThenAttributeAtRowTimes160PlusColumnTimes2) {
-    struct Case { int col, row, offset; };
+    struct Case {
+        int col, row, offset;
+    };
     // clang-format off
     const Case cases[] = {
         { 1,  1,    0},
@@ -130,7 +132,12 @@ TEST_F(TextScreen, WriteLineEndsWithCarriageReturnAndLineFeed) {
 }
 
 TEST_F(TextScreen, TextColorAndBackgroundKeepTheirOwnBits) {
-    struct Case { uint8_t before; bool foreground; int color; uint8_t after; };
+    struct Case {
+        uint8_t before;
+        bool foreground;
+        int color;
+        uint8_t after;
+    };
     // clang-format off
     const Case cases[] = {
         {0x17, true,    14, 0x1E},
@@ -145,8 +152,10 @@ TEST_F(TextScreen, TextColorAndBackgroundKeepTheirOwnBits) {
     // clang-format on
     for (const Case& c : cases) {
         set_text_attr(c.before);
-        if (c.foreground) text_color(c.color);
-        else text_background(c.color);
+        if (c.foreground)
+            text_color(c.color);
+        else
+            text_background(c.color);
         EXPECT_EQ(text_attr(), c.after) << std::hex << int(c.before) << " " << c.foreground << " " << c.color;
     }
 }

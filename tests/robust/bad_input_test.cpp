@@ -16,33 +16,33 @@ using namespace robust;
 
 // What the case's directory holds before the run.
 enum class Prog {
-    built,           // the program as built, with its help file
-    copy,            // a copy in <tmp>/prog with the shipped help file
-    copy_no_help,    // a copy without a help file
-    copy_empty,      // ... with an empty help file
-    copy_garbage,    // ... a count line that holds no number
-    copy_short,      // ... counts that promise more lines than there are
-    copy_huge,       // ... counts beyond every integer type, and negative ones
-    copy_binary,     // ... bytes of every value
-    copy_deep,       // a copy without a help file, its directory path far over 80 characters
+    built,         // the program as built, with its help file
+    copy,          // a copy in <tmp>/prog with the shipped help file
+    copy_no_help,  // a copy without a help file
+    copy_empty,    // ... with an empty help file
+    copy_garbage,  // ... a count line that holds no number
+    copy_short,    // ... counts that promise more lines than there are
+    copy_huge,     // ... counts beyond every integer type, and negative ones
+    copy_binary,   // ... bytes of every value
+    copy_deep,     // a copy without a help file, its directory path far over 80 characters
 };
 
 struct Case {
     const char* name;
-    std::vector<std::string> args;  // after the options; "{tmp}" is the case's directory
+    std::vector<std::string> args;                         // after the options; "{tmp}" is the case's directory
     std::vector<std::pair<std::string, std::string>> env;  // over the base; value "<unset>" removes
     Prog prog;
     const char* keys;
     int exit_code;
-    std::vector<std::string> shows;    // texts on the final snapshot; "{help}" is the help file's path
-    std::vector<std::string> hides;    // texts that must not be on it
-    const char* mode;                  // "text", "graphics" or "" for either
-    const char* err;                   // part of stderr; "" for an empty stderr
-    const char* tones = nullptr;       // the final snapshot's tones, when given
-    int attr_25_5 = -1;                // attribute of column 5, row 25 on the final snapshot
-    bool read_only_printer = false;    // <tmp>/ro.out exists and may not be written
-    bool read_only_prog = false;       // the program's directory may not be written
-    bool printer_pipe = false;         // <tmp>/pipe is a named pipe that nobody reads
+    std::vector<std::string> shows;  // texts on the final snapshot; "{help}" is the help file's path
+    std::vector<std::string> hides;  // texts that must not be on it
+    const char* mode;                // "text", "graphics" or "" for either
+    const char* err;                 // part of stderr; "" for an empty stderr
+    const char* tones = nullptr;     // the final snapshot's tones, when given
+    int attr_25_5 = -1;              // attribute of column 5, row 25 on the final snapshot
+    bool read_only_printer = false;  // <tmp>/ro.out exists and may not be written
+    bool read_only_prog = false;     // the program's directory may not be written
+    bool printer_pipe = false;       // <tmp>/pipe is a named pipe that nobody reads
 };
 
 const std::string long_arg(100000, 'q');
@@ -62,7 +62,7 @@ std::string huge_path() {
     return s;
 }
 
-constexpr const char* to_comparison = "Enter 1 Enter";           // problem A, methods of orders 1..4
+constexpr const char* to_comparison = "Enter 1 Enter";  // problem A, methods of orders 1..4
 constexpr const char* print_there = "Enter 1 Enter D";
 const std::string comparison_title = "A:  y' = pi*sin(pi*t) + 1/8  -  1 krok";
 const std::string two_steps = "A:  y' = pi*sin(pi*t) + 1/8  -  2 kroki";
@@ -155,16 +155,21 @@ std::map<std::string, std::string> tree(const fs::path& dir) {
 
 std::string help_content(Prog p) {
     switch (p) {
-        case Prog::copy_empty: return "";
-        case Prog::copy_garbage: return "eins zwei\r\nx\r\n";
-        case Prog::copy_short: return "3 50 2\r\na\r\nb\r\nc\r\nd\r\n";
-        case Prog::copy_huge: return "99999999999999999999999 -7 2147483648\r\nx\r\n";
+        case Prog::copy_empty:
+            return "";
+        case Prog::copy_garbage:
+            return "eins zwei\r\nx\r\n";
+        case Prog::copy_short:
+            return "3 50 2\r\na\r\nb\r\nc\r\nd\r\n";
+        case Prog::copy_huge:
+            return "99999999999999999999999 -7 2147483648\r\nx\r\n";
         case Prog::copy_binary: {
             std::string s;
             for (int i = 0; i < 4096; ++i) s += char((i * 37 + i / 7) & 0xFF);
             return s;
         }
-        default: return "";
+        default:
+            return "";
     }
 }
 
@@ -190,13 +195,14 @@ TEST_P(BadInput, GivesItsBehaviourNeverACrash) {
         fs::create_directories(prog_dir);
         fs::copy_file(VELDANO_PROGRAM, prog_dir / "veldano");
         program = (prog_dir / "veldano").string();
-        if (c.prog == Prog::copy) fs::copy_file(VELDANO_HELP_BESIDE_PROGRAM, prog_dir / "VELDANO.HLP");
+        if (c.prog == Prog::copy)
+            fs::copy_file(VELDANO_HELP_BESIDE_PROGRAM, prog_dir / "VELDANO.HLP");
         else if (c.prog != Prog::copy_no_help && c.prog != Prog::copy_deep) {
             std::ofstream(prog_dir / "VELDANO.HLP", std::ios::binary) << help_content(c.prog);
         }
     }
-    const std::string help = (prog_dir.empty() ? fs::path(VELDANO_PROGRAM).parent_path() : prog_dir).string() +
-                             "/VELDANO.HLP";
+    const std::string help =
+        (prog_dir.empty() ? fs::path(VELDANO_PROGRAM).parent_path() : prog_dir).string() + "/VELDANO.HLP";
 
     RunSpec request;
     request.program = program;
@@ -212,15 +218,19 @@ TEST_P(BadInput, GivesItsBehaviourNeverACrash) {
     // read-only mount of its own.
     if (c.read_only_printer) {
         std::ofstream(tmp.path / "ro.out") << "keep";
-        if (superuser) request.read_only.push_back(tmp.path / "ro.out");
-        else fs::permissions(tmp.path / "ro.out", fs::perms::owner_read | fs::perms::group_read);
+        if (superuser)
+            request.read_only.push_back(tmp.path / "ro.out");
+        else
+            fs::permissions(tmp.path / "ro.out", fs::perms::owner_read | fs::perms::group_read);
     }
     if (c.printer_pipe) {
         ASSERT_EQ(mkfifo((tmp.path / "pipe").c_str(), 0600), 0);
     }
     if (c.read_only_prog) {
-        if (superuser) request.read_only.push_back(prog_dir);
-        else fs::permissions(prog_dir, fs::perms::owner_read | fs::perms::owner_exec);
+        if (superuser)
+            request.read_only.push_back(prog_dir);
+        else
+            fs::permissions(prog_dir, fs::perms::owner_read | fs::perms::owner_exec);
     }
     const std::map<std::string, std::string> before = tree(tmp.path);
 

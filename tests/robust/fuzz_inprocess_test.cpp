@@ -29,7 +29,8 @@ TEST(InProcessFuzz, OrderlyEndsLeaveNoScreenAndNoBlock) {
     const long runs = env_number("VELDANO_FUZZ_RUNS", 12);
     const int keys = int(env_number("VELDANO_FUZZ_KEYS", 300));
     const uint64_t seed = uint64_t(env_number("VELDANO_FUZZ_SEED", 8));
-    for (const char* v : {"VELDANO_VIDEO_MODE", "VELDANO_FAULT", "VELDANO_HEAP_LIMIT", "VELDANO_PRINTER", "VELDANO_VIDEO"})
+    for (const char* v :
+         {"VELDANO_VIDEO_MODE", "VELDANO_FAULT", "VELDANO_HEAP_LIMIT", "VELDANO_PRINTER", "VELDANO_VIDEO"})
         unsetenv(v);
     setenv("VELDANO_MAX_VIRTUAL_MS", "600000", 1);
     TempDir dir;
@@ -39,8 +40,8 @@ TEST(InProcessFuzz, OrderlyEndsLeaveNoScreenAndNoBlock) {
         KeyFuzzer fuzz(run_seed(seed ^ 0x1badb002u, i));
         const std::string script = fuzz.script(keys) + " " + quit_suffix;
         const int code = run_program({"veldano", "--headless", "--keys", script, "--printer", printer});
-        const std::string where = "run " + std::to_string(i) + " of seed " + std::to_string(seed) +
-                                  ", repeat with:\n" + VELDANO_PROGRAM + " --headless --keys " + quoted(script);
+        const std::string where = "run " + std::to_string(i) + " of seed " + std::to_string(seed) + ", repeat with:\n" +
+                                  VELDANO_PROGRAM + " --headless --keys " + quoted(script);
         ASSERT_EQ(code, 0) << where;
         ASSERT_EQ(textui::saved_screens, 0) << where;
         ASSERT_EQ(platform::headless_heap_blocks_at_stop(), 0u) << where;

@@ -52,7 +52,7 @@ FuzzRun make_run(uint64_t series_seed, long index, int keys) {
     if (r.quits) r.script += std::string(" ") + quit_suffix;
     r.dir = std::make_unique<TempDir>();
     fs::create_directory(cwd_of(r));
-    r.args = {"--headless", "--keys", r.script, "--snapshot-dir", shots_of(r).string(), "--printer",
+    r.args = {"--headless",          "--keys", r.script, "--snapshot-dir", shots_of(r).string(), "--printer",
               printer_of(r).string()};
     if (config == 1) r.args.push_back("/m");
     r.env = base_env();
@@ -94,7 +94,8 @@ std::string judge(const FuzzRun& r, const RunResult& res) {
         for (std::size_t i = 0; i < snaps.size(); ++i) {
             const std::string fault = snapshot_fault(snaps[i]);
             if (!fault.empty()) why << "snapshot " << i + 1 << ": " << fault << "\n";
-            if (snaps[i].shows("Poinformuj o tym bledzie")) why << "snapshot " << i + 1 << " shows a run-time error window\n";
+            if (snaps[i].shows("Poinformuj o tym bledzie"))
+                why << "snapshot " << i + 1 << " shows a run-time error window\n";
         }
         const Snapshot& last = snaps.back();
         if (res.exit_code == 0 && !(last.text_mode() && last.blank() && last.cursor_visible()))
@@ -166,9 +167,10 @@ TEST(ProgramFuzz, RandomKeyStreamsEndCleanly) {
         if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(failure.empty()) << failure;
-    std::printf("fuzz: %ld runs of about %d keys (%ld keys), seed %llu: %ld ended by a random quit, %ld printed, "
-                "%ld ended on a graphics screen\n",
-                finished, keys, keys_sent, static_cast<unsigned long long>(seed), quit_early, printed, in_graphics);
+    std::printf(
+        "fuzz: %ld runs of about %d keys (%ld keys), seed %llu: %ld ended by a random quit, %ld printed, "
+        "%ld ended on a graphics screen\n",
+        finished, keys, keys_sent, static_cast<unsigned long long>(seed), quit_early, printed, in_graphics);
 }
 
 }  // namespace

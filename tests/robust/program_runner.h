@@ -84,9 +84,10 @@ inline Snapshot parse_snapshot(const std::string& data) {
         if (line == "tones" || line.rfind("tones ", 0) == 0) {
             s.has_tones = true;
             s.tones = line.size() > 6 ? line.substr(6) : "";
-        }
-        else if (!s.text_mode() && line.rfind("text ", 0) == 0) s.texts.push_back(line);
-        else s.stray.push_back(line);
+        } else if (!s.text_mode() && line.rfind("text ", 0) == 0)
+            s.texts.push_back(line);
+        else
+            s.stray.push_back(line);
     }
     return s;
 }
@@ -119,14 +120,14 @@ inline std::string snapshot_fault(const Snapshot& s) {
 // ---------------------------------------------------------------- one run
 
 struct RunSpec {
-    std::string program;               // path of the program to run
-    std::vector<std::string> args;     // after the program name
+    std::string program;                                   // path of the program to run
+    std::vector<std::string> args;                         // after the program name
     std::vector<std::pair<std::string, std::string>> env;  // the whole environment
-    fs::path cwd;                      // working directory
+    fs::path cwd;                                          // working directory
     // Paths made read-only for the child only (a private bind mount), for
     // permission tests under a superuser.
     std::vector<fs::path> read_only;
-    int wall_limit_s = 120;            // safety only; a hang shows as the virtual-time bound first
+    int wall_limit_s = 120;  // safety only; a hang shows as the virtual-time bound first
 };
 
 struct RunResult {
@@ -221,7 +222,8 @@ inline std::vector<Snapshot> read_snapshots(const fs::path& dir) {
 
 // The sanitizers' reports, or "" when stderr holds none.
 inline std::string sanitizer_report(const std::string& err) {
-    for (const char* mark : {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer", "ERROR: UndefinedBehavior"}) {
+    for (const char* mark :
+         {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer", "ERROR: UndefinedBehavior"}) {
         const std::size_t at = err.find(mark);
         if (at != std::string::npos) return err.substr(at > 200 ? at - 200 : 0, 3000);
     }
@@ -267,8 +269,10 @@ inline std::vector<std::string> entries(const fs::path& dir) {
 inline std::string quoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }

@@ -14,8 +14,10 @@ namespace {
 
 struct BoundEnv {
     explicit BoundEnv(const char* value) {
-        if (value) setenv("VELDANO_MAX_VIRTUAL_MS", value, 1);
-        else unsetenv("VELDANO_MAX_VIRTUAL_MS");
+        if (value)
+            setenv("VELDANO_MAX_VIRTUAL_MS", value, 1);
+        else
+            unsetenv("VELDANO_MAX_VIRTUAL_MS");
     }
     ~BoundEnv() {
         unsetenv("VELDANO_MAX_VIRTUAL_MS");

@@ -18,13 +18,13 @@
 namespace shell_test {
 
 struct Snapshot {
-    std::string mode;                    // "text" or "graphics WxH"
-    std::vector<std::u32string> rows;    // 25 rows of 80 cells (text mode)
-    std::vector<std::vector<int>> attrs; // 25 rows of 80 attributes
+    std::string mode;                     // "text" or "graphics WxH"
+    std::vector<std::u32string> rows;     // 25 rows of 80 cells (text mode)
+    std::vector<std::vector<int>> attrs;  // 25 rows of 80 attributes
     int cursor_col = 0, cursor_row = 0;
     bool cursor_visible = false;
-    std::vector<std::string> texts;      // graphics mode: the drawn texts
-    std::string tones;                   // the tones line without its "tones" word
+    std::vector<std::string> texts;  // graphics mode: the drawn texts
+    std::string tones;               // the tones line without its "tones" word
 
     bool text_mode() const { return mode == "text"; }
     // Cells col..col+length-1 of a row (1-based), as UTF-8.
@@ -77,9 +77,12 @@ inline std::u32string from_utf8(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp = c;
         int extra = 0;
-        if (c >= 0xF0) cp = c & 0x07, extra = 3;
-        else if (c >= 0xE0) cp = c & 0x0F, extra = 2;
-        else if (c >= 0xC0) cp = c & 0x1F, extra = 1;
+        if (c >= 0xF0)
+            cp = c & 0x07, extra = 3;
+        else if (c >= 0xE0)
+            cp = c & 0x0F, extra = 2;
+        else if (c >= 0xC0)
+            cp = c & 0x1F, extra = 1;
         ++i;
         for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
         out += cp;
@@ -115,8 +118,10 @@ inline Snapshot read_snapshot(const std::filesystem::path& file) {
         s.cursor_visible = vis == "visible";
     }
     while (std::getline(in, line)) {
-        if (line.rfind("tones", 0) == 0) s.tones = line.size() > 6 ? line.substr(6) : "";
-        else if (line.rfind("text ", 0) == 0) s.texts.push_back(line);
+        if (line.rfind("tones", 0) == 0)
+            s.tones = line.size() > 6 ? line.substr(6) : "";
+        else if (line.rfind("text ", 0) == 0)
+            s.texts.push_back(line);
     }
     return s;
 }

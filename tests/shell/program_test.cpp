@@ -31,8 +31,7 @@ const std::vector<std::string> banner = {
 const std::string start_line = "                     Esc - koniec      Enter - start                     ";
 
 bool orderly_end(const ProgramRun& r) {
-    return r.exit_code == 0 && !r.snaps.empty() && r.last().text_mode() && r.last().blank() &&
-           r.last().cursor_visible;
+    return r.exit_code == 0 && !r.snaps.empty() && r.last().text_mode() && r.last().blank() && r.last().cursor_visible;
 }
 
 // ---------------------------------------------------------------- title screen
@@ -109,9 +108,13 @@ TEST(TitleScreen, SnapshotOfTheFirstScreenIsText) {
 
 // ---------------------------------------------------------------- main menu
 
-const std::vector<std::string> menu_texts = {
-    " Informacje", " Rodzina rozwiazan", " Elementarz metod", " porownywanie wplywu Dlugosci kroku",
-    " porownywanie metod rzedow 1..4", " porownywanie metod rzedow 1..2", " Koniec"};
+const std::vector<std::string> menu_texts = {" Informacje",
+                                             " Rodzina rozwiazan",
+                                             " Elementarz metod",
+                                             " porownywanie wplywu Dlugosci kroku",
+                                             " porownywanie metod rzedow 1..4",
+                                             " porownywanie metod rzedow 1..2",
+                                             " Koniec"};
 
 TEST(MainMenu, FrameTitleItemsAndKeyBar) {
     ProgramRun r = run_program("Enter snap K");
@@ -391,11 +394,11 @@ TEST_P(Display, ChoosesTheColourSets) {
     if (c.monochrome) {
         EXPECT_TRUE(title.attrs_are(3, 6, 75, 0x0F));
         EXPECT_TRUE(title.attrs_are(5, 25, 73, 0x0F));
-        EXPECT_EQ(title.attr(24, 16), 0x0F);         // title box frame
-        EXPECT_EQ(title.attr(34, 22), 0x0F);         // "PROGRAM VELDANO"
+        EXPECT_EQ(title.attr(24, 16), 0x0F);           // title box frame
+        EXPECT_EQ(title.attr(34, 22), 0x0F);           // "PROGRAM VELDANO"
         EXPECT_TRUE(menu.attrs_are(22, 8, 36, 0x70));  // menu bar
         EXPECT_EQ(menu.attr(22, 9), 0x07);
-        EXPECT_EQ(menu.attr(15, 25), 0x0F);          // key names of the bar
+        EXPECT_EQ(menu.attr(15, 25), 0x0F);  // key names of the bar
     } else {
         EXPECT_TRUE(title.attrs_are(3, 6, 75, 0x6E));
         EXPECT_EQ(title.attr(24, 16), 0x1F);

@@ -47,7 +47,9 @@ protected:
         saved_before_ = textui::saved_screens;
     }
     // The viewer's page is on screen once the key script ran out in it.
-    void show_until_script_ends(uint8_t item) { EXPECT_EQ(halt_code([item] { textui::show_help(item); }), 3); }
+    void show_until_script_ends(uint8_t item) {
+        EXPECT_EQ(halt_code([item] { textui::show_help(item); }), 3);
+    }
     void expect_page(int topic, int first, int lines) {
         int a = lines / 2, b = lines - a;
         int top = 12 - b, bottom = 13 + a;

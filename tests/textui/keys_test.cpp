@@ -251,8 +251,7 @@ TEST_F(Keys, MessageBoxRestoresTheScreenAndTheCursor) {
     std::vector<uint8_t> before(platform::video_memory(), platform::video_memory() + platform::video_bytes);
     tone_log_clear();
     textui::show_message("Komunikat");
-    EXPECT_EQ(std::vector<uint8_t>(platform::video_memory(), platform::video_memory() + platform::video_bytes),
-              before);
+    EXPECT_EQ(std::vector<uint8_t>(platform::video_memory(), platform::video_memory() + platform::video_bytes), before);
     EXPECT_EQ(platform::cursor_type(), 0x0607);
     EXPECT_EQ(textui::saved_screens, 0);
     EXPECT_EQ(sounded().size(), 3u);  // one tone for every key read

@@ -218,11 +218,9 @@ TEST_F(Menu, CountZeroDrawsNothingAndKeepsTheResult) {
     open("");
     std::vector<uint8_t> before(platform::video_memory(), platform::video_memory() + platform::video_bytes);
     int16_t result = 42;
-    EXPECT_EQ(halt_code([&] { textui::list_menu(40, 5, "T", "", main_items, 0, 1, textui::menu_colors, result); }),
-              -1);
+    EXPECT_EQ(halt_code([&] { textui::list_menu(40, 5, "T", "", main_items, 0, 1, textui::menu_colors, result); }), -1);
     EXPECT_EQ(result, 42);
-    EXPECT_EQ(std::vector<uint8_t>(platform::video_memory(), platform::video_memory() + platform::video_bytes),
-              before);
+    EXPECT_EQ(std::vector<uint8_t>(platform::video_memory(), platform::video_memory() + platform::video_bytes), before);
 }
 
 std::vector<std::string> numbered_items(int count) {
@@ -252,8 +250,8 @@ TEST_F(Menu, FrameNearTheBottomIsMovedUp) {
     std::vector<std::string_view> items(texts.begin(), texts.end());
     int16_t result = -1;
     EXPECT_EQ(halt_code([&] {
-                  textui::list_menu(40, 20, "RODZINA ROZWIAZAN", "Wybierz zagadnienie poczatkowe", items.data(), 13,
-                                    1, textui::menu_colors, result);
+                  textui::list_menu(40, 20, "RODZINA ROZWIAZAN", "Wybierz zagadnienie poczatkowe", items.data(), 13, 1,
+                                    textui::menu_colors, result);
               }),
               3);
     // two titles: frame rows 8..25, titles on 9 and 10, line on 11, items on 12..24

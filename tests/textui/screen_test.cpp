@@ -223,7 +223,7 @@ TEST_F(Frames, NoTitleStartsTheBodyRightUnderTheTop) {
 }
 
 struct Widening {
-    int left, right;      // asked for
+    int left, right;  // asked for
     int new_left, new_right;
 };
 

@@ -86,15 +86,33 @@ protected:
 };
 
 TEST_F(DocReader, FirstPageReadsAsItsTableau) {
-    std::vector<std::string> expected = {"",          "        Metoda",     "",
-                                         " 1/2 | 1/2", " 1/2 |  0  1/2",     "  1  |  0   0   1",
-                                         " ----|----------------", "     | 1/6 1/3 1/3 1/6"};
+    std::vector<std::string> expected = {"",
+                                         "        Metoda",
+                                         "",
+                                         " 1/2 | 1/2",
+                                         " 1/2 |  0  1/2",
+                                         "  1  |  0   0   1",
+                                         " ----|----------------",
+                                         "     | 1/6 1/3 1/3 1/6"};
     EXPECT_EQ(read_page(doc_pages, 1), expected);
 }
 
 TEST_F(DocReader, PageTwentyNineHasFifteenLinesEndingWithTheColumnLabel) {
-    std::vector<std::string> expected = {"", "     BLAD", " w p. koncowym", "", "MET.  y-ydokl", "", "", "",
-                                         "", "", "    MAX BLAD", "   w wezlach", " dy = y-ydokl", "", "MET."};
+    std::vector<std::string> expected = {"",
+                                         "     BLAD",
+                                         " w p. koncowym",
+                                         "",
+                                         "MET.  y-ydokl",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "    MAX BLAD",
+                                         "   w wezlach",
+                                         " dy = y-ydokl",
+                                         "",
+                                         "MET."};
     EXPECT_EQ(read_page(doc_pages, 29), expected);
 }
 

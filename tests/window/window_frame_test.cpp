@@ -41,20 +41,21 @@ TEST(WindowFrame, CellUsesForegroundAndBackgroundWithoutTheBlinkBit) {
     cells[(24 * 80 + 79) * 2 + 1] = 0xF1;  // bottom-right cell: blink, light grey on blue
     std::vector<uint8_t> frame(text_width_px * text_height_px, 99);
     draw_text_cells(cells.data(), &half_glyph, frame.data());
-    EXPECT_EQ(pixel(frame, 632, 384), 1);   // its first glyph column
+    EXPECT_EQ(pixel(frame, 632, 384), 1);  // its first glyph column
     EXPECT_EQ(pixel(frame, 635, 399), 1);
-    EXPECT_EQ(pixel(frame, 636, 384), 7);   // background bits 4-6 only
+    EXPECT_EQ(pixel(frame, 636, 384), 7);  // background bits 4-6 only
     EXPECT_EQ(pixel(frame, 639, 399), 7);
-    EXPECT_EQ(pixel(frame, 631, 399), 0);   // the cell to its left: black background
+    EXPECT_EQ(pixel(frame, 631, 399), 0);  // the cell to its left: black background
     EXPECT_EQ(pixel(frame, 628, 383), 0);
-    EXPECT_EQ(pixel(frame, 627, 383), 7);   // light grey foreground
+    EXPECT_EQ(pixel(frame, 627, 383), 7);  // light grey foreground
 }
 
 TEST(WindowFrame, GlyphBitSevenIsTheLeftmostPixel) {
     static const std::array<uint8_t, 16> rows = {0x80, 0x01};
     std::vector<uint8_t> cells = cells_filled(0x1E);
     std::vector<uint8_t> frame(text_width_px * text_height_px, 99);
-    draw_text_cells(cells.data(), [](uint8_t) { return rows.data(); }, frame.data());
+    draw_text_cells(
+        cells.data(), [](uint8_t) { return rows.data(); }, frame.data());
     EXPECT_EQ(pixel(frame, 8, 16), 14);
     EXPECT_EQ(pixel(frame, 9, 16), 1);
     EXPECT_EQ(pixel(frame, 15, 17), 14);

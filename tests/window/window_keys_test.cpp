@@ -114,8 +114,10 @@ TEST(WindowKeys, TextInputKeepsPrintableAscii) {
     EXPECT_EQ(text_keys("T"), "T");
     EXPECT_EQ(text_keys(" "), " ");
     EXPECT_EQ(text_keys("~!@"), "~!@");
-    EXPECT_EQ(text_keys("\xC4\x85"), "");     // a with ogonek
-    EXPECT_EQ(text_keys("\xC3\xA9" "1"), "1");  // e acute, then 1
+    EXPECT_EQ(text_keys("\xC4\x85"), "");  // a with ogonek
+    EXPECT_EQ(text_keys("\xC3\xA9"
+                        "1"),
+              "1");  // e acute, then 1
     EXPECT_EQ(text_keys("\x7F"), "");
 }
 

@@ -40,8 +40,8 @@ private:
     Page& page_;
     size_t pos_ = 0;
     std::string error_;
-    int x_ = 0;          // head column in dots
-    int y_units_ = 0;    // head row in 1/216 inch
+    int x_ = 0;        // head column in dots
+    int y_units_ = 0;  // head row in 1/216 inch
     int line_units_ = default_line_units;
     bool raster_ = false;
     int raster_left_ = 0;
@@ -179,8 +179,7 @@ private:
         }
         int n = 0;
         if (c == 't') {
-            if (number(n, "ESC * t") && expect('R', "ESC * t ... R") && n == 0)
-                fail_at("resolution 0 in ESC * t", at);
+            if (number(n, "ESC * t") && expect('R', "ESC * t ... R") && n == 0) fail_at("resolution 0 in ESC * t", at);
         } else if (c == 'r') {
             if (pos_ < in_.size() && in_[pos_] == 'B') {
                 ++pos_;
@@ -203,8 +202,8 @@ private:
         if (!byte(lo, "column count of ESC *") || !byte(hi, "column count of ESC *")) return;
         const int n = lo + 256 * hi;
         if (in_.size() - pos_ < size_t(n)) {
-            fail("truncated input: bit-image line at byte " + std::to_string(at) + " announces " +
-                 std::to_string(n) + " columns, " + std::to_string(in_.size() - pos_) + " bytes left");
+            fail("truncated input: bit-image line at byte " + std::to_string(at) + " announces " + std::to_string(n) +
+                 " columns, " + std::to_string(in_.size() - pos_) + " bytes left");
             return;
         }
         for (int i = 0; i < n && error_.empty(); ++i) column(in_[pos_++]);
@@ -216,8 +215,8 @@ private:
             return;
         }
         if (in_.size() - pos_ < size_t(n)) {
-            fail("truncated input: raster row at byte " + std::to_string(at) + " announces " +
-                 std::to_string(n) + " bytes, " + std::to_string(in_.size() - pos_) + " left");
+            fail("truncated input: raster row at byte " + std::to_string(at) + " announces " + std::to_string(n) +
+                 " bytes, " + std::to_string(in_.size() - pos_) + " left");
             return;
         }
         const int y = dot_row();

@@ -15,8 +15,7 @@ using numeric::Real;
 
 constexpr int max_steps = 16384;
 constexpr std::string_view usage = "usage: veldano-table [--csv] PROBLEM [METHOD|all] [N ...]";
-constexpr std::string_view csv_header =
-    "problem,method,N,h,y_num,y_exact,end_error,max_error,t_max_error,order";
+constexpr std::string_view csv_header = "problem,method,N,h,y_num,y_exact,end_error,max_error,t_max_error,order";
 
 struct Request {
     bool csv = false;
@@ -28,26 +27,20 @@ struct Request {
 
 // A plain decimal number in 1..limit; anything else (signs, blanks, digits
 // beyond the limit) is refused.
-bool parse_count(std::string_view s, int limit, int16_t& value)
-{
-    if (s.empty())
-        return false;
+bool parse_count(std::string_view s, int limit, int16_t& value) {
+    if (s.empty()) return false;
     int v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         v = v * 10 + (c - '0');
-        if (v > limit)
-            return false;
+        if (v > limit) return false;
     }
-    if (v < 1)
-        return false;
+    if (v < 1) return false;
     value = static_cast<int16_t>(v);
     return true;
 }
 
-bool parse_problem(std::string_view s, int16_t& problem)
-{
+bool parse_problem(std::string_view s, int16_t& problem) {
     if (s.size() == 1) {
         const char c = s[0];
         if (c >= 'A' && c < 'A' + numeric::ivp_count) {
@@ -62,10 +55,9 @@ bool parse_problem(std::string_view s, int16_t& problem)
     return parse_count(s, numeric::ivp_count, problem);
 }
 
-int fail(std::FILE* err, std::string_view what, std::string_view arg, std::string_view hint)
-{
-    std::fprintf(err, "veldano-table: %.*s '%.*s' (%.*s)\n", int(what.size()), what.data(),
-                 int(arg.size()), arg.data(), int(hint.size()), hint.data());
+int fail(std::FILE* err, std::string_view what, std::string_view arg, std::string_view hint) {
+    std::fprintf(err, "veldano-table: %.*s '%.*s' (%.*s)\n", int(what.size()), what.data(), int(arg.size()), arg.data(),
+                 int(hint.size()), hint.data());
     return usage_error;
 }
 
@@ -73,8 +65,7 @@ constexpr int help_shown = -1;
 
 // Returns 0 when the request is complete, help_shown for --help, else the
 // exit code after the error.
-int parse(int argc, const char* const* argv, Request& request, std::FILE* err)
-{
+int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
     std::vector<std::string_view> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -107,53 +98,46 @@ int parse(int argc, const char* const* argv, Request& request, std::FILE* err)
         request.steps.push_back(n);
     }
     if (request.steps.empty())
-        for (int n = 1; n <= max_steps; n *= 2)
-            request.steps.push_back(static_cast<int16_t>(n));
+        for (int n = 1; n <= max_steps; n *= 2) request.steps.push_back(static_cast<int16_t>(n));
     return 0;
 }
 
 char letter(int16_t problem) { return static_cast<char>('A' + problem - 1); }
 
-void write_header(std::FILE* out, bool csv)
-{
+void write_header(std::FILE* out, bool csv) {
     if (csv) {
         std::fprintf(out, "%.*s\n", int(csv_header.size()), csv_header.data());
         return;
     }
-    std::fprintf(out, "%-2s %-18s %5s %18s %18s %18s %18s %18s %18s %7s\n", "P", "method", "N", "h",
-                 "y_num", "y_exact", "end_error", "max_error", "t_max_error", "order");
+    std::fprintf(out, "%-2s %-18s %5s %18s %18s %18s %18s %18s %18s %7s\n", "P", "method", "N", "h", "y_num", "y_exact",
+                 "end_error", "max_error", "t_max_error", "order");
 }
 
-void write_row(std::FILE* out, bool csv, const ConvergenceRow& r, bool has_order, Real order)
-{
+void write_row(std::FILE* out, bool csv, const ConvergenceRow& r, bool has_order, Real order) {
     if (csv) {
         // 21 significant digits give every extended value back unchanged.
-        std::fprintf(out, "%c,%d,%d,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,", letter(r.problem),
-                     r.method, r.n, r.h, r.y_num, r.y_exact, r.end_error, r.max_error,
-                     r.t_max_error);
-        if (has_order)
-            std::fprintf(out, "%.21Lg", order);
+        std::fprintf(out, "%c,%d,%d,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,", letter(r.problem), r.method, r.n, r.h,
+                     r.y_num, r.y_exact, r.end_error, r.max_error, r.t_max_error);
+        if (has_order) std::fprintf(out, "%.21Lg", order);
         std::fprintf(out, "\n");
         return;
     }
     const std::string_view name = numeric::method_name(r.method);
     std::fprintf(out, "%-2c %-18.*s %5d %18.10Le %18.10Le %18.10Le %18.10Le %18.10Le %18.10Le", letter(r.problem),
-                 int(name.size()), name.data(), r.n, r.h, r.y_num, r.y_exact, r.end_error,
-                 r.max_error, r.t_max_error);
-    if (has_order)
-        std::fprintf(out, " %7.4Lf", order);
+                 int(name.size()), name.data(), r.n, r.h, r.y_num, r.y_exact, r.end_error, r.max_error, r.t_max_error);
+    if (has_order) std::fprintf(out, " %7.4Lf", order);
     std::fprintf(out, "\n");
 }
 
 }  // namespace
 
-int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
-{
+int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     Request request;
     if (const int code = parse(argc, argv, request, err); code == help_shown) {
         std::fprintf(out, "%.*s\n", int(usage.size()), usage.data());
-        std::fprintf(out, "PROBLEM is A-M or 1-13, METHOD 1-6 or all (default), N in 1..16384\n"
-                          "(default 1 2 4 ... 16384).\n");
+        std::fprintf(out,
+                     "PROBLEM is A-M or 1-13, METHOD 1-6 or all (default), N in 1..16384\n"
+                     "(default 1 2 4 ... 16384).\n");
         return 0;
     } else if (code != 0) {
         return code;
