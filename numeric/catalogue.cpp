@@ -16,7 +16,6 @@ constinit Real t_end = 1;
 constinit PlotRange plot_ranges[5] = {};
 constinit bool rhs_defined = false;
 constinit int16_t calc_status = 0;
-constinit ProblemConstants problem_constants = {};
 
 namespace detail {
 constinit ModuleState state = {};
@@ -212,7 +211,7 @@ int entry(int k, int count) { return platform::checked(k, 1, count); }
 
 // y(t) of initial value problem k; 0 for the equations without one.
 Real detail::y_exact(int k, Real t) {
-    const ProblemConstants& c = problem_constants;
+    const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (k) {
         case 1:
             return -std::cos(pi * t) + 0.125L * t + 1;
@@ -276,7 +275,7 @@ void init_problem_constants() {
     const float m_transient = 0.0f;
     const float m_level = 5.0f;
 
-    ProblemConstants& c = problem_constants;
+    detail::ProblemConstants& c = detail::state.problem_constants;
     c.i_scale = i_scale;
     c.i_rate = c.i_scale * (-2);
     c.l_rate = l_rate;
@@ -299,8 +298,8 @@ void reset_numeric_state() {
     last_t = 0;
     last_y = 0;
     source_start = false;
-    y_low = 0;
-    y_high = 0;
+    detail::state.y_low = 0;
+    detail::state.y_high = 0;
     track_stages = false;
     // The constants are part of the start state: they never change after.
     init_problem_constants();
@@ -313,7 +312,7 @@ void reset_numeric_state() {
 void eval_rhs(int16_t k, Real t, const Real& y, Real& f) {
     ++detail::state.rhs_evaluations;
     rhs_defined = true;
-    const ProblemConstants& c = problem_constants;
+    const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (entry(problem_index, equation_count)) {
         case 1:
             f = std::sin(pi * t) * pi + 0.125L;
@@ -427,7 +426,7 @@ void set_problem_window(int16_t k, PlotRange& range) {
         range.y_min = y_lo;
     } else if (k == 12) {
         // exp(l_rate·t) is monotonic: its ends are its extremes.
-        if (problem_constants.l_rate > 0) {
+        if (detail::state.problem_constants.l_rate > 0) {
             range.y_max = detail::y_exact(k, range.t_max);
             range.y_min = detail::y_exact(k, range.t_min);
         } else {

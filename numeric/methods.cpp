@@ -9,8 +9,6 @@ namespace numeric {
 constinit Real last_t = 0;
 constinit Real last_y = 0;
 constinit bool source_start = false;
-constinit Real y_low = 0;
-constinit Real y_high = 0;
 constinit bool track_stages = false;
 
 // clang-format off
@@ -51,10 +49,10 @@ void f(Real t, const Real& y, Real& slope) { eval_rhs(problem_index, t, y, slope
 
 // A new maximum is tested first, so one value moves one extreme only.
 void offer(const Real& v) {
-    if (v > y_high)
-        y_high = v;
-    else if (v < y_low)
-        y_low = v;
+    if (v > detail::state.y_high)
+        detail::state.y_high = v;
+    else if (v < detail::state.y_low)
+        detail::state.y_low = v;
 }
 
 void track(const Real& v) {
@@ -158,8 +156,8 @@ void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n) {
     Real t = 0;
     Real y = 0;
     exact_solution(t_start, t, y, true);
-    y_low = y;
-    y_high = y;
+    detail::state.y_low = y;
+    detail::state.y_high = y;
 
     for (int i = 1; i <= n; ++i) {
         if (detail::state.escape_poll != nullptr && detail::state.escape_poll()) return;
@@ -168,12 +166,12 @@ void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n) {
     }
 
     // The upper margin is taken from the spread after the lower one grew.
-    y_low = y_low - (y_high - y_low) * y_margin;
-    y_high = (y_high - y_low) * y_margin + y_high;
+    detail::state.y_low = detail::state.y_low - (detail::state.y_high - detail::state.y_low) * y_margin;
+    detail::state.y_high = (detail::state.y_high - detail::state.y_low) * y_margin + detail::state.y_high;
 
     PlotRange& r = plot_ranges[w];
-    if (r.y_min > y_low) r.y_min = y_low;
-    if (r.y_max < y_high) r.y_max = y_high;
+    if (r.y_min > detail::state.y_low) r.y_min = detail::state.y_low;
+    if (r.y_max < detail::state.y_high) r.y_max = detail::state.y_high;
 
     r.t_max = r.t_max > 0 ? r.t_max * t_grow : r.t_max * t_shrink;
     if (r.t_min == 0)

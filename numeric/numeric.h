@@ -35,15 +35,8 @@ extern int16_t calc_status;
 
 extern Real last_t, last_y;  // current point of the stepping sources
 extern bool source_start;    // set by a caller before a plotting pass
-extern Real y_low, y_high;   // running extremes of the integration pass
 extern bool track_stages;    // stage values enter the extremes too
 
-struct ProblemConstants {
-    Real i_scale, i_rate, l_rate;
-    Real j_stiffness, j_transient, j_level;
-    Real m_stiffness, m_transient, m_level;
-};
-extern ProblemConstants problem_constants;
 
 // The keyboard poll of a running computation: returns true when Esc was
 // pressed (and has set calc_status to -2). Without one the pass never stops.

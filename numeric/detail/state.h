@@ -5,9 +5,18 @@
 
 namespace numeric::detail {
 
+// Constants of problems I, J, L and M, fixed by init_problem_constants.
+struct ProblemConstants {
+    Real i_scale, i_rate, l_rate;
+    Real j_stiffness, j_transient, j_level;
+    Real m_stiffness, m_transient, m_level;
+};
+
 struct ModuleState {
     uint64_t rhs_evaluations;
     EscapePoll escape_poll;
+    Real y_low, y_high;  // running extremes of the integration pass
+    ProblemConstants problem_constants;
 };
 extern ModuleState state;
 

@@ -23,9 +23,9 @@ TEST_F(NumericTest, ResetGivesTheStartValues) {
     track_stages = true;
     last_t = 5;
     last_y = 6;
-    y_low = -1;
-    y_high = 1;
-    problem_constants = ProblemConstants{};
+    detail::state.y_low = -1;
+    detail::state.y_high = 1;
+    detail::state.problem_constants = detail::ProblemConstants{};
     Real f = 0;
     eval_rhs(1, 0, f, f);
 
@@ -47,15 +47,15 @@ TEST_F(NumericTest, ResetGivesTheStartValues) {
     EXPECT_FALSE(track_stages);
     EXPECT_EQ(last_t, 0);
     EXPECT_EQ(last_y, 0);
-    EXPECT_EQ(y_low, 0);
-    EXPECT_EQ(y_high, 0);
+    EXPECT_EQ(detail::state.y_low, 0);
+    EXPECT_EQ(detail::state.y_high, 0);
     EXPECT_EQ(rhs_evaluations(), 0u);
-    EXPECT_EQ(problem_constants.i_scale, 10);
+    EXPECT_EQ(detail::state.problem_constants.i_scale, 10);
 }
 
 TEST_F(NumericTest, ProblemConstantsAsTabled) {
     init_problem_constants();
-    const ProblemConstants& c = problem_constants;
+    const detail::ProblemConstants& c = detail::state.problem_constants;
     EXPECT_EQ(c.i_scale, 10);
     EXPECT_EQ(c.i_rate, -20);
     EXPECT_EQ(c.l_rate, -5);

@@ -41,8 +41,8 @@ TEST_F(IntegrateTest, RungeKuttaOneStepOnAWidensTheWindow) {
     expect_range(plot_ranges[1], {-0.0315L, 1.05L, -0.0665819L, 2.2879744L}, 5e-8L);
     EXPECT_EQ(plot_ranges[1].t_max, 1.05L);
     EXPECT_EQ(plot_ranges[1].t_min, 1.05L * -0.03L);
-    EXPECT_NEAR(y_low, -0.0665819L, 5e-8L);
-    EXPECT_NEAR(y_high, 2.2879744L, 5e-8L);
+    EXPECT_NEAR(detail::state.y_low, -0.0665819L, 5e-8L);
+    EXPECT_NEAR(detail::state.y_high, 2.2879744L, 5e-8L);
 }
 
 TEST_F(IntegrateTest, TrackedStagesRaiseTheUpperExtreme) {

@@ -130,16 +130,16 @@ TEST_F(NumericTest, StageTrackerOffersTheIntermediateValues) {
     for (bool tracked : {false, true}) {
         problem_index = 1;
         track_stages = tracked;
-        y_low = 0;
-        y_high = 0;
+        detail::state.y_low = 0;
+        detail::state.y_high = 0;
         Real t = 0;
         Real y = 0;
         runge_kutta_step(6, t, y, 1);
-        EXPECT_EQ(y_low, 0);
+        EXPECT_EQ(detail::state.y_low, 0);
         if (tracked)
-            EXPECT_NEAR(y_high, pi + 0.125L, 1e-17L);
+            EXPECT_NEAR(detail::state.y_high, pi + 0.125L, 1e-17L);
         else
-            EXPECT_EQ(y_high, 0);
+            EXPECT_EQ(detail::state.y_high, 0);
     }
 }
 
@@ -147,13 +147,13 @@ TEST_F(NumericTest, StageTrackerLowersTheMinimum) {
     // Euler-Cauchy on L from 1 with h = 1: the predictor 1 - 5 = -4 is a stage.
     problem_index = 12;
     track_stages = true;
-    y_low = 1;
-    y_high = 1;
+    detail::state.y_low = 1;
+    detail::state.y_high = 1;
     Real t = 0;
     Real y = 1;
     runge_kutta_step(4, t, y, 1);
-    EXPECT_EQ(y_low, -4);
-    EXPECT_EQ(y_high, 1);
+    EXPECT_EQ(detail::state.y_low, -4);
+    EXPECT_EQ(detail::state.y_high, 1);
 }
 
 }  // namespace

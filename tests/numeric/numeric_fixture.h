@@ -3,6 +3,7 @@
 
 #include "tests/support/halt_code.h"
 
+#include "numeric/detail/state.h"
 #include "numeric/numeric.h"
 #include "platform/platform.h"
 
