@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/graphics.h"
+#include "graphics/detail/state.h"
+#include "graphics/vports.h"
+#include "graphics/dump.h"
 #include "platform/platform.h"
 #include "textui/textui.h"
 
@@ -39,8 +41,8 @@ bool known_mode(uint8_t mode) { return mode <= 6 || (mode >= 129 && mode <= 132)
 
 // Every byte is written and flushed on its own, so the result follows the paper.
 bool send(uint8_t b) {
-    dump_result = int16_t(platform::printer_write(b));
-    return dump_result == 0;
+    detail::state.dump_result = int16_t(platform::printer_write(b));
+    return detail::state.dump_result == 0;
 }
 
 bool send(std::string_view text) {
@@ -62,7 +64,7 @@ void poll_escape() {
 
 bool line_start(int n) {
     if (dump.mode == 3) n *= 2;
-    const int spaces = printer_margin == 0 ? 1 : printer_margin;
+    const int spaces = detail::state.printer_margin == 0 ? 1 : detail::state.printer_margin;
     for (int i = 0; i < spaces; ++i)
         if (!send(' ')) return false;
     // Without a BIOS print-screen service mode 255 prints as mode 0 does.
@@ -117,8 +119,8 @@ void image_by_columns(int area_max_x, int area_max_y) {
 
 bool raster_start() {
     const std::string resolution = pcl_resolutions[dump.mode & 7];
-    return send(esc) && send("*t" + resolution + "R") && send(esc) && send("&a" + printer_margin_text + "C") &&
-           send(esc) && send("*r1A");
+    return send(esc) && send("*t" + resolution + "R") && send(esc) &&
+           send("&a" + detail::state.printer_margin_text + "C") && send(esc) && send("*r1A");
 }
 
 // Write failures do not stop the raster: the printer gets every row.
@@ -160,9 +162,9 @@ void raster_by_columns(int area_max_x, int area_max_y, int row_bytes) {
 }  // namespace
 
 void dump_screen(uint8_t mode) {
-    vports_check(vports_ready, 0);
-    platform::set_viewport(0, 0, max_x, max_y, true);
-    dump_area(max_x, max_y, mode);
+    vports_check(detail::state.vports_ready, 0);
+    platform::set_viewport(0, 0, detail::state.max_x, detail::state.max_y, true);
+    dump_area(detail::state.max_x, detail::state.max_y, mode);
     activate_last_viewport();
 }
 

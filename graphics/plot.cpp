@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "graphics/graphics.h"
+#include "graphics/plot.h"
 #include "platform/platform.h"
 #include "textui/textui.h"
 

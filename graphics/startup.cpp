@@ -4,18 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/graphics.h"
+#include "graphics/detail/state.h"
+#include "graphics/vports.h"
+#include "graphics/plot.h"
+#include "graphics/dump.h"
+#include "graphics/startup.h"
 #include "platform/platform.h"
 #include "textui/textui.h"
 
 namespace graphics {
 
 bool graphics_active;
-std::string driver_dir_fallback;
-Viewport* screen_vp;
-bool metrics_pending;
 int16_t scr_max_x, scr_max_y;
-int16_t half_char_w, half_char_h, char_w, char_h, line_h;
+int16_t half_char_w, half_char_h, char_w, line_h;
 Real frac_high, frac_low;
 
 namespace {
@@ -91,7 +92,7 @@ int16_t round_half_even(Real v) { return int16_t(std::nearbyint(v)); }
 
 void close_graphics_screen() {
     if (!graphics_active) return;
-    if (vports_ready) close_VPorts();
+    if (detail::state.vports_ready) close_VPorts();
     graphics_active = false;
 }
 
@@ -128,17 +129,17 @@ void init_driver_dir_fallback(std::string_view program_path) {
     // The program sits a fixed-length folder below the driver files' folder.
     const std::string dir = platform::fsplit(program_path).dir;
     const size_t keep = dir.size() > 12 ? dir.size() - 12 : 0;
-    driver_dir_fallback = dir.substr(0, keep);
-    driver_dir_fallback += '/';
-    if (driver_dir_fallback.size() > 67) driver_dir_fallback.resize(67);
+    detail::state.driver_dir_fallback = dir.substr(0, keep);
+    detail::state.driver_dir_fallback += '/';
+    if (detail::state.driver_dir_fallback.size() > 67) detail::state.driver_dir_fallback.resize(67);
 }
 
 void init_graphic_keybars() {
     keybar_height = 0;
     keybar_reserved = false;
     graphics_active = false;
-    screen_vp = nullptr;
-    metrics_pending = true;
+    detail::state.screen_vp = nullptr;
+    detail::state.metrics_pending = true;
     state = State{};
     textui::set_graphics_closer(close_graphics_screen);
 }
@@ -149,28 +150,29 @@ void start_graphics() {
     const std::string_view file = driver_file_for(driver);
     std::string found;
     if (!file.empty()) found = platform::fsearch(file, platform::get_env("PATH"));
-    const std::string dir = found.empty() ? driver_dir_fallback : platform::fsplit(platform::fexpand(found)).dir;
+    const std::string dir =
+        found.empty() ? detail::state.driver_dir_fallback : platform::fsplit(platform::fexpand(found)).dir;
     init_VPorts(platform::detect, 0, dir);
     set_graphics_background(0);
-    open_screen_viewport(screen_vp, 0, "", "");
+    open_screen_viewport(detail::state.screen_vp, 0, "", "");
     graphics_active = true;
 
-    if (!metrics_pending) return;
+    if (!detail::state.metrics_pending) return;
     scr_max_x = platform::get_max_x();
     scr_max_y = platform::get_max_y();
     platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
     half_char_w = round_half_even(Real(platform::text_width("M")) / 2);
     half_char_h = round_half_even(Real(platform::text_height("M")) / 2);
     char_w = int16_t(2 * half_char_w);
-    char_h = int16_t(2 * half_char_h);
+    detail::state.char_h = int16_t(2 * half_char_h);
     line_h = int16_t(3 * half_char_h);
     frac_high = 0.99L;
     frac_low = 0.01L;
     state.colours = textui::monochrome ? monochrome_screen : colour_screen;
-    state.alarm_text_size = textui::monochrome || graph_mode == 1 ? 1 : 2;
+    state.alarm_text_size = textui::monochrome || detail::state.graph_mode == 1 ? 1 : 2;
     state.strip = {};
     state.box = {};
-    metrics_pending = false;
+    detail::state.metrics_pending = false;
 }
 
 void stop_graphics() {

@@ -4,23 +4,16 @@
 #include <new>
 #include <string>
 
-#include "graphics/graphics.h"
+#include "graphics/detail/state.h"
+#include "graphics/vports.h"
 #include "platform/platform.h"
 #include "textui/textui.h"
 
 namespace graphics {
 
-bool vports_ready;
-int16_t graph_driver, graph_mode;
-int16_t max_x, max_y, screen_width, screen_height;
-Viewport* first_viewport;
-Viewport* last_viewport;
-bool viewport_active, temporary_mode, tiling_allowed, overlap_found;
-uint8_t printer_margin;
-std::string printer_margin_text;
-int16_t dump_result;
-HeapDiagnostics heap_diagnostics;
-std::string driver_path;
+namespace detail {
+constinit ModuleState state{};
+}
 
 namespace {
 
@@ -100,11 +93,11 @@ void capture_drawing_state(Viewport& v) {
 }
 
 void save_drawing_state() {
-    if (last_viewport == nullptr) {
+    if (detail::state.last_viewport == nullptr) {
         library_defaults();
         return;
     }
-    Viewport& v = *last_viewport;
+    Viewport& v = *detail::state.last_viewport;
     v.cur_x = platform::get_x();
     v.cur_y = platform::get_y();
     capture_drawing_state(v);
@@ -136,17 +129,17 @@ void save_viewport_image(Viewport& p) {
 }
 
 void mark_overlapped(const Viewport& n) {
-    overlap_found = false;
-    for (Viewport* p = first_viewport; p != nullptr; p = p->next) p->marked = false;
-    for (Viewport* p = first_viewport; p != nullptr; p = p->next) {
+    detail::state.overlap_found = false;
+    for (Viewport* p = detail::state.first_viewport; p != nullptr; p = p->next) p->marked = false;
+    for (Viewport* p = detail::state.first_viewport; p != nullptr; p = p->next) {
         if (meet(*p, n)) {
             p->marked = true;
-            overlap_found = true;
+            detail::state.overlap_found = true;
         }
     }
-    if (!overlap_found) return;
+    if (!detail::state.overlap_found) return;
     // Marks spread forward: a later viewport lying over a marked one is covered too.
-    for (Viewport* p = first_viewport; p != nullptr; p = p->next) {
+    for (Viewport* p = detail::state.first_viewport; p != nullptr; p = p->next) {
         if (!p->marked) continue;
         for (Viewport* q = p->next; q != nullptr; q = q->next) {
             if (meet(*p, *q)) q->marked = true;
@@ -155,30 +148,30 @@ void mark_overlapped(const Viewport& n) {
 }
 
 void link_viewport(Viewport& n) {
-    temporary_mode = temporary_mode || !tiling_allowed;
-    if (temporary_mode) {
-        if (last_viewport != nullptr) save_viewport_image(n);
+    detail::state.temporary_mode = detail::state.temporary_mode || !detail::state.tiling_allowed;
+    if (detail::state.temporary_mode) {
+        if (detail::state.last_viewport != nullptr) save_viewport_image(n);
     } else {
         mark_overlapped(n);
-        if (overlap_found) {
-            for (Viewport* p = first_viewport; p != nullptr; p = p->next) {
+        if (detail::state.overlap_found) {
+            for (Viewport* p = detail::state.first_viewport; p != nullptr; p = p->next) {
                 if (!p->saved && p->marked) save_viewport_image(*p);
             }
         }
     }
-    n.prev = last_viewport;
+    n.prev = detail::state.last_viewport;
     n.next = nullptr;
-    if (last_viewport != nullptr)
-        last_viewport->next = &n;
+    if (detail::state.last_viewport != nullptr)
+        detail::state.last_viewport->next = &n;
     else
-        first_viewport = &n;
-    last_viewport = &n;
-    n.temporary = temporary_mode;
+        detail::state.first_viewport = &n;
+    detail::state.last_viewport = &n;
+    n.temporary = detail::state.temporary_mode;
 }
 
 int16_t viewport_count() {
     int16_t count = 0;
-    for (Viewport* p = first_viewport; p != nullptr; p = p->next) ++count;
+    for (Viewport* p = detail::state.first_viewport; p != nullptr; p = p->next) ++count;
     return count;
 }
 
@@ -186,11 +179,11 @@ void write_heap_diagnostics() {
     // clang-format off
     // label                              value
     const struct { const char* label; uint32_t value; } lines[] = {
-        {"Liczba otwartych okien : ", uint32_t(heap_diagnostics.viewport_count)},
-        {"Suma pamieci okien ....: ", heap_diagnostics.viewport_memory},
-        {"Brak bloku o pojemnosci: ", heap_diagnostics.failed_size},
-        {"System.MemAvail .......: ", heap_diagnostics.mem_avail},
-        {"System.MaxAvail .......: ", heap_diagnostics.max_avail},
+        {"Liczba otwartych okien : ", uint32_t(detail::state.heap_diagnostics.viewport_count)},
+        {"Suma pamieci okien ....: ", detail::state.heap_diagnostics.viewport_memory},
+        {"Brak bloku o pojemnosci: ", detail::state.heap_diagnostics.failed_size},
+        {"System.MemAvail .......: ", detail::state.heap_diagnostics.mem_avail},
+        {"System.MaxAvail .......: ", detail::state.heap_diagnostics.max_avail},
     };
     // clang-format on
     platform::write_line();
@@ -200,58 +193,60 @@ void write_heap_diagnostics() {
 }  // namespace
 
 void init_vports_package() {
-    vports_ready = false;
-    graph_driver = graph_mode = 0;
-    max_x = max_y = screen_width = screen_height = 0;
-    first_viewport = last_viewport = nullptr;
-    viewport_active = temporary_mode = tiling_allowed = overlap_found = false;
-    printer_margin = 0;
-    printer_margin_text.clear();
-    dump_result = 0;
-    heap_diagnostics = {};
-    driver_path.clear();
+    detail::state.vports_ready = false;
+    detail::state.graph_driver = detail::state.graph_mode = 0;
+    detail::state.max_x = detail::state.max_y = detail::state.screen_width = detail::state.screen_height = 0;
+    detail::state.first_viewport = detail::state.last_viewport = nullptr;
+    detail::state.viewport_active = detail::state.temporary_mode = detail::state.tiling_allowed =
+        detail::state.overlap_found = false;
+    detail::state.printer_margin = 0;
+    detail::state.printer_margin_text.clear();
+    detail::state.dump_result = 0;
+    detail::state.heap_diagnostics = {};
+    detail::state.driver_path.clear();
     state.colors = start_colors;
 }
 
 void init_VPorts(int16_t driver, int16_t mode, std::string_view path) {
-    vports_check(!vports_ready, 6);
-    graph_driver = driver;
-    graph_mode = mode;
+    vports_check(!detail::state.vports_ready, 6);
+    detail::state.graph_driver = driver;
+    detail::state.graph_mode = mode;
     std::string dir(path.substr(0, 79));
     if (dir.empty()) textui::path_dir(graph_module_file, dir);
-    driver_path = dir;
-    platform::init_graph(graph_driver, graph_mode, dir);
+    detail::state.driver_path = dir;
+    platform::init_graph(detail::state.graph_driver, detail::state.graph_mode, dir);
     const int16_t r = platform::graph_result();
     vports_check(r == platform::gr_ok, r);
     // The 640x480 mode would need more than the two image blocks a full-screen viewport has.
-    if (driver == platform::detect && graph_driver == platform::vga) {
+    if (driver == platform::detect && detail::state.graph_driver == platform::vga) {
         platform::set_graph_mode(platform::vga_med);
-        graph_mode = platform::vga_med;
+        detail::state.graph_mode = platform::vga_med;
     }
-    max_x = platform::get_max_x();
-    max_y = platform::get_max_y();
-    screen_width = int16_t(max_x + 1);
-    screen_height = int16_t(max_y + 1);
-    temporary_mode = false;
-    tiling_allowed = true;
-    first_viewport = last_viewport = nullptr;
-    viewport_active = false;
+    detail::state.max_x = platform::get_max_x();
+    detail::state.max_y = platform::get_max_y();
+    detail::state.screen_width = int16_t(detail::state.max_x + 1);
+    detail::state.screen_height = int16_t(detail::state.max_y + 1);
+    detail::state.temporary_mode = false;
+    detail::state.tiling_allowed = true;
+    detail::state.first_viewport = detail::state.last_viewport = nullptr;
+    detail::state.viewport_active = false;
     set_printer_margin(12);
-    vports_ready = true;
+    detail::state.vports_ready = true;
 }
 
 void set_printer_margin(uint8_t n) {
     if (n > 32) n = 32;
-    printer_margin = n;
-    printer_margin_text = std::to_string(n);
-    if (printer_margin_text.size() < 2) printer_margin_text.insert(0, 1, ' ');
+    detail::state.printer_margin = n;
+    detail::state.printer_margin_text = std::to_string(n);
+    if (detail::state.printer_margin_text.size() < 2) detail::state.printer_margin_text.insert(0, 1, ' ');
 }
 
 void open_viewport(Viewport*& v, int16_t x, int16_t y, int16_t width, int16_t height, int8_t border,
                    std::string_view title, std::string_view footer) {
-    vports_check(vports_ready, 0);
-    const bool ok = x >= 0 && x < max_x && y >= 0 && y < max_y && width >= 20 && height >= 20 &&
-                    int(x) + width <= max_x + 1 && int(y) + height <= max_y + 1 && border >= 0 && border <= 7;
+    vports_check(detail::state.vports_ready, 0);
+    const bool ok = x >= 0 && x < detail::state.max_x && y >= 0 && y < detail::state.max_y && width >= 20 &&
+                    height >= 20 && int(x) + width <= detail::state.max_x + 1 &&
+                    int(y) + height <= detail::state.max_y + 1 && border >= 0 && border <= 7;
     vports_check(ok, 1);
     save_drawing_state();
 
@@ -328,20 +323,20 @@ void open_viewport(Viewport*& v, int16_t x, int16_t y, int16_t width, int16_t he
 }
 
 void open_screen_viewport(Viewport*& v, int8_t border, std::string_view title, std::string_view footer) {
-    tiling_allowed = false;
-    open_viewport(v, 0, 0, screen_width, screen_height, border, title, footer);
+    detail::state.tiling_allowed = false;
+    open_viewport(v, 0, 0, detail::state.screen_width, detail::state.screen_height, border, title, footer);
 }
 
 void activate_last_viewport() {
-    if (last_viewport == nullptr) {
-        first_viewport = nullptr;
-        viewport_active = false;
-        temporary_mode = false;
-        tiling_allowed = true;
+    if (detail::state.last_viewport == nullptr) {
+        detail::state.first_viewport = nullptr;
+        detail::state.viewport_active = false;
+        detail::state.temporary_mode = false;
+        detail::state.tiling_allowed = true;
         library_defaults();
         return;
     }
-    Viewport& v = *last_viewport;
+    Viewport& v = *detail::state.last_viewport;
     platform::set_viewport(v.x1, v.y1, v.x2, v.y2, true);
     platform::set_bk_color(v.bk_color);
     platform::set_color(v.color);
@@ -355,35 +350,35 @@ void activate_last_viewport() {
         free_images(v);
         v.saved = false;
     }
-    viewport_active = true;
+    detail::state.viewport_active = true;
 }
 
 void close_all_viewports() {
-    vports_check(vports_ready, 0);
-    Viewport* p = last_viewport;
+    vports_check(detail::state.vports_ready, 0);
+    Viewport* p = detail::state.last_viewport;
     while (p != nullptr) {
         Viewport* before = p->prev;
-        if (p->saved || (p->temporary && p != first_viewport)) free_images(*p);
+        if (p->saved || (p->temporary && p != detail::state.first_viewport)) free_images(*p);
         p->~Viewport();
         platform::heap_free(p);
         p = before;
     }
-    last_viewport = nullptr;
+    detail::state.last_viewport = nullptr;
     activate_last_viewport();
 }
 
 void close_VPorts() {
-    vports_check(vports_ready, 0);
+    vports_check(detail::state.vports_ready, 0);
     close_all_viewports();
     platform::close_graph();
-    vports_ready = false;
+    detail::state.vports_ready = false;
 }
 
 void get_vport_colors(VPortColors& c) { c = state.colors; }
 void set_vport_colors(const VPortColors& c) { state.colors = c; }
 
 void viewport_text(int16_t h, int16_t v, std::string_view s) {
-    vports_check(viewport_active, 2);
+    vports_check(detail::state.viewport_active, 2);
     const platform::TextSettings kept = platform::get_text_settings();
     platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
     platform::set_text_justify(h, v);
@@ -393,9 +388,9 @@ void viewport_text(int16_t h, int16_t v, std::string_view s) {
 }
 
 void set_world_window(Real wx_min_, Real wy_min_, Real wx_max_, Real wy_max_) {
-    vports_check(viewport_active, 2);
+    vports_check(detail::state.viewport_active, 2);
     vports_check(wx_min_ < wx_max_ && wy_min_ < wy_max_, 3);
-    Viewport& v = *last_viewport;
+    Viewport& v = *detail::state.last_viewport;
     v.wx_min = wx_min_;
     v.wy_min = wy_min_;
     v.wx_max = wx_max_;
@@ -416,22 +411,22 @@ void set_world_window(Real wx_min_, Real wy_min_, Real wx_max_, Real wy_max_) {
 }
 
 int vports_heap_error(uint32_t size) {
-    heap_diagnostics.mem_avail = platform::mem_avail();
-    heap_diagnostics.max_avail = platform::max_avail();
-    heap_diagnostics.failed_size = size;
-    heap_diagnostics.viewport_count = viewport_count();
+    detail::state.heap_diagnostics.mem_avail = platform::mem_avail();
+    detail::state.heap_diagnostics.max_avail = platform::max_avail();
+    detail::state.heap_diagnostics.failed_size = size;
+    detail::state.heap_diagnostics.viewport_count = viewport_count();
     uint32_t memory = 0;
-    for (Viewport* p = first_viewport; p != nullptr; p = p->next) {
+    for (Viewport* p = detail::state.first_viewport; p != nullptr; p = p->next) {
         memory += sizeof(Viewport);
         if (p->saved || p->temporary) memory += uint32_t(p->size1) + p->size2;
     }
-    heap_diagnostics.viewport_memory = memory;
+    detail::state.heap_diagnostics.viewport_memory = memory;
     return 1;  // the request yields no block; the caller reports message 9
 }
 
 void vports_check(bool ok, int16_t code) {
     if (ok) return;
-    if (vports_ready) close_VPorts();
+    if (detail::state.vports_ready) close_VPorts();
     textui::reset_text_screen();
     if (code < 0) {
         platform::write_line("Komunikat pakietu Graph:- ");

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "graphics/plot.h"
+#include "graphics/startup.h"
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/graphics.h"
+#include "graphics/plot.h"
 #include "numeric/numeric.h"
 
 namespace modes {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "graphics/plot.h"
+#include "graphics/startup.h"
+#include "graphics/vports.h"
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"

@@ -2,6 +2,8 @@
 // differ in the number of steps; each key press replaces one window.
 #include <string>
 
+#include "graphics/plot.h"
+#include "graphics/startup.h"
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"

@@ -13,7 +13,7 @@
 #include <new>
 #include <string_view>
 
-#include "graphics/graphics.h"
+#include "graphics/startup.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
 #include "shell/detail/shell_detail.h"

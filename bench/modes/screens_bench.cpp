@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "graphics/graphics.h"
+#include "graphics/plot.h"
+#include "graphics/startup.h"
 #include "modes/detail/screens.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"

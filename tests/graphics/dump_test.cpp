@@ -52,7 +52,7 @@ TEST_F(Dump, Mode0IsEightyTurnedLinesOf350Bytes) {
     for (int k = 0; k < 80; ++k)
         for (int i = 0; i < 350; ++i) lit += out[3 + k * line + 17 + i] != 0;
     EXPECT_EQ(lit, 3u);
-    EXPECT_EQ(graphics::dump_result, 0);
+    EXPECT_EQ(graphics::detail::state.dump_result, 0);
 }
 
 TEST_F(Dump, Mode3AnnouncesTwiceTheColumnsAndDoublesEveryByte) {
@@ -179,7 +179,7 @@ TEST_F(Dump, WriteFailureStopsTheBitImageDumpAtOnce) {
     // A key at the first poll: a dump that went on past the failure would test for it and take it.
     start_screen("wait:1 x", "/dev/full");
     graphics::dump_screen(0);
-    EXPECT_NE(graphics::dump_result, 0);
+    EXPECT_NE(graphics::detail::state.dump_result, 0);
     EXPECT_TRUE(platform::key_pressed());
 }
 
@@ -212,7 +212,7 @@ TEST_F(Dump, WriteFailureInALineEndStopsBeforeItsKeyTest) {
         FileSizeLimit guard(limit);
         graphics::dump_screen(0);
     }
-    EXPECT_NE(graphics::dump_result, 0);
+    EXPECT_NE(graphics::detail::state.dump_result, 0);
     EXPECT_EQ(printed().size(), limit);
     EXPECT_TRUE(platform::key_pressed());  // the second poll is this one
 }

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include "graphics/detail/state.h"
+#include "graphics/dump.h"
+#include "graphics/vports.h"
+#include "graphics/plot.h"
+#include "graphics/startup.h"
 #include "platform/platform.h"
 #include "textui/textui.h"
 

@@ -28,7 +28,7 @@ TEST(DriverDirFallback, KeepsAllButTheLast12CharactersOfTheDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         graphics::init_driver_dir_fallback(c.program);
-        EXPECT_EQ(graphics::driver_dir_fallback, c.fallback);
+        EXPECT_EQ(graphics::detail::state.driver_dir_fallback, c.fallback);
     }
 }
 
@@ -52,7 +52,7 @@ TEST_F(Startup, DriverFoundAlongPathGivesItsDirectory) {
     std::ofstream(dir + "/EGAVGA.BGI") << "x";
     set_path("/nonexistent-veldano:" + dir);
     graphics::start_graphics();
-    EXPECT_EQ(graphics::driver_path, dir + "/");
+    EXPECT_EQ(graphics::detail::state.driver_path, dir + "/");
     std::remove((dir + "/EGAVGA.BGI").c_str());
     rmdir(dir.c_str());
 }
@@ -62,14 +62,14 @@ TEST_F(Startup, NoDriverFileUsesTheFallbackAndStillStarts) {
     set_path("/nonexistent-veldano");
     graphics::init_driver_dir_fallback("/opt/XYZ/ABCDEFGHIJ/veldano");
     graphics::start_graphics();
-    EXPECT_EQ(graphics::driver_path, "/opt/XYZ/");
+    EXPECT_EQ(graphics::detail::state.driver_path, "/opt/XYZ/");
     EXPECT_TRUE(graphics::graphics_active);
     EXPECT_TRUE(platform::display().graphics);
     EXPECT_EQ(platform::display().height, 350);
-    EXPECT_EQ(graphics::graph_mode, 1);
+    EXPECT_EQ(graphics::detail::state.graph_mode, 1);
     EXPECT_EQ(pixel(320, 175), 0);  // cleared to black
-    ASSERT_NE(graphics::screen_vp, nullptr);
-    EXPECT_EQ(graphics::screen_vp->x2, 639);
+    ASSERT_NE(graphics::detail::state.screen_vp, nullptr);
+    EXPECT_EQ(graphics::detail::state.screen_vp->x2, 639);
 }
 
 TEST_F(Startup, MetricsOnceAndKeptAcrossEntries) {
@@ -80,11 +80,11 @@ TEST_F(Startup, MetricsOnceAndKeptAcrossEntries) {
     EXPECT_EQ(graphics::half_char_w, 4);
     EXPECT_EQ(graphics::half_char_h, 4);
     EXPECT_EQ(graphics::char_w, 8);
-    EXPECT_EQ(graphics::char_h, 8);
+    EXPECT_EQ(graphics::detail::state.char_h, 8);
     EXPECT_EQ(graphics::line_h, 12);
     EXPECT_EQ(graphics::frac_high, 0.99L);
     EXPECT_EQ(graphics::frac_low, 0.01L);
-    EXPECT_FALSE(graphics::metrics_pending);
+    EXPECT_FALSE(graphics::detail::state.metrics_pending);
     textui::push_screen();
     graphics::stop_graphics();
     EXPECT_FALSE(graphics::graphics_active);
@@ -102,7 +102,7 @@ TEST_F(Startup, GraphicsCloserClosesAnOpenScreen) {
     textui::push_screen();
     textui::leave_graphics();
     EXPECT_FALSE(graphics::graphics_active);
-    EXPECT_FALSE(graphics::vports_ready);
+    EXPECT_FALSE(graphics::detail::state.vports_ready);
     EXPECT_FALSE(platform::display().graphics);
     textui::leave_graphics();  // nothing open: nothing to close
 }

@@ -176,19 +176,19 @@ TEST_F(VPorts, OpenLeavesPositionAtLowerLeftAndWorldWindow0To100) {
 TEST_F(VPorts, DetectedVgaRunsAt640x350) {
     start();
     graphics::init_VPorts(0, 0, "");
-    EXPECT_EQ(graphics::graph_driver, platform::vga);
-    EXPECT_EQ(graphics::graph_mode, 1);
-    EXPECT_EQ(graphics::max_x, 639);
-    EXPECT_EQ(graphics::max_y, 349);
-    EXPECT_EQ(graphics::screen_height, 350);
-    EXPECT_EQ(graphics::printer_margin, 12);
-    EXPECT_EQ(graphics::printer_margin_text, "12");
+    EXPECT_EQ(graphics::detail::state.graph_driver, platform::vga);
+    EXPECT_EQ(graphics::detail::state.graph_mode, 1);
+    EXPECT_EQ(graphics::detail::state.max_x, 639);
+    EXPECT_EQ(graphics::detail::state.max_y, 349);
+    EXPECT_EQ(graphics::detail::state.screen_height, 350);
+    EXPECT_EQ(graphics::detail::state.printer_margin, 12);
+    EXPECT_EQ(graphics::detail::state.printer_margin_text, "12");
 }
 
 TEST_F(VPorts, FullScreenAt640x480EndsWithMessage7) {
     start();
     graphics::init_VPorts(platform::vga, platform::vga_hi, "");
-    ASSERT_EQ(graphics::max_y, 479);
+    ASSERT_EQ(graphics::detail::state.max_y, 479);
     Viewport* v = nullptr;
     EXPECT_EQ(halt_code([&] { graphics::open_screen_viewport(v, 0, "", ""); }), 1);
     EXPECT_EQ(row_text(1), vports_prefix + "Pamiec okna przekracza 128 KB");
@@ -209,7 +209,7 @@ TEST_F(VPorts, SecondInitEndsWithMessage6) {
     graphics::init_VPorts(0, 0, "");
     EXPECT_EQ(halt_code([] { graphics::init_VPorts(0, 0, ""); }), 1);
     EXPECT_EQ(row_text(1), vports_prefix + "Powtorne inicjowanie bez zamykania");
-    EXPECT_FALSE(graphics::vports_ready);
+    EXPECT_FALSE(graphics::detail::state.vports_ready);
     EXPECT_FALSE(platform::display().graphics);
 }
 
@@ -218,7 +218,7 @@ TEST_F(VPorts, InitAgainAfterCloseIsAllowed) {
     graphics::init_VPorts(0, 0, "");
     graphics::close_VPorts();
     EXPECT_EQ(halt_code([] { graphics::init_VPorts(0, 0, ""); }), -1);
-    EXPECT_TRUE(graphics::vports_ready);
+    EXPECT_TRUE(graphics::detail::state.vports_ready);
 }
 
 TEST_F(VPorts, OperationsBeforeInitEndWithMessage0) {
@@ -354,7 +354,7 @@ TEST_F(VPorts, AfterScreenViewportEveryOpenSavesTheAreaBeneath) {
     const auto lower = image_of(100, 150, 199, 199);
     Viewport* n = nullptr;
     graphics::open_viewport(n, 100, 100, 100, 100, 0, "", "");
-    EXPECT_TRUE(graphics::temporary_mode);
+    EXPECT_TRUE(graphics::detail::state.temporary_mode);
     EXPECT_TRUE(n->temporary);
     EXPECT_FALSE(n->saved);
     EXPECT_TRUE(holds(n->image1, upper));
@@ -369,10 +369,10 @@ TEST_F(VPorts, CloseAllFreesEveryBlockAndClearsTheScreen) {
     graphics::open_viewport(n, 100, 100, 100, 100, 0, "", "");
     EXPECT_EQ(platform::heap_blocks_in_use(), blocks + 3);  // record and two halves
     graphics::close_all_viewports();
-    EXPECT_EQ(graphics::last_viewport, nullptr);
-    EXPECT_FALSE(graphics::viewport_active);
-    EXPECT_TRUE(graphics::tiling_allowed);
-    EXPECT_FALSE(graphics::temporary_mode);
+    EXPECT_EQ(graphics::detail::state.last_viewport, nullptr);
+    EXPECT_FALSE(graphics::detail::state.viewport_active);
+    EXPECT_TRUE(graphics::detail::state.tiling_allowed);
+    EXPECT_FALSE(graphics::detail::state.temporary_mode);
     EXPECT_EQ(platform::heap_blocks_in_use(), blocks - 1);  // the screen viewport's record too
     EXPECT_EQ(pixel(300, 300), 0);                          // the package background, black as the start-up sets it
 }
@@ -385,7 +385,7 @@ TEST_F(VPorts, HeapExhaustionEndsWithMessage9AndTheFiveFigures) {
         ASSERT_NE(platform::heap_alloc(std::min<uint32_t>(platform::max_avail() - 1000, 60000)), nullptr);
     Viewport* n = nullptr;
     EXPECT_EQ(halt_code([&] { graphics::open_viewport(n, 0, 0, 200, 100, 0, "", ""); }), 1);
-    const graphics::HeapDiagnostics& d = graphics::heap_diagnostics;
+    const graphics::detail::HeapDiagnostics& d = graphics::detail::state.heap_diagnostics;
     EXPECT_EQ(d.failed_size, 5006u);  // 6 + 50 rows of 4 planes of 25 bytes
     EXPECT_EQ(d.viewport_count, 1);
     // The screen viewport is temporary: its two halves count though it holds none.
@@ -417,7 +417,7 @@ TEST_F(VPorts, LibraryErrorIsReportedUnderGraph) {
     EXPECT_EQ(row_text(1), "Komunikat pakietu Graph:-");  // its closing blank does not show
     EXPECT_EQ(row_text(2), "");
     EXPECT_NE(row_text(3), "");
-    EXPECT_FALSE(graphics::vports_ready);
+    EXPECT_FALSE(graphics::detail::state.vports_ready);
 }
 
 }  // namespace

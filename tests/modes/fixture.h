@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include "graphics/plot.h"
+#include "graphics/startup.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"
 #include "platform/platform.h"

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "graphics/graphics.h"
+#include "graphics/vports.h"
+#include "graphics/plot.h"
+#include "graphics/startup.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"
 #include "textui/textui.h"
