@@ -8,7 +8,7 @@
 #include "graphics/vports.h"
 #include "graphics/dump.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
 
 namespace graphics {
 

@@ -10,7 +10,7 @@
 
 #include "graphics/plot.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
 
 namespace graphics {
 

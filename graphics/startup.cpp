@@ -10,7 +10,8 @@
 #include "graphics/dump.h"
 #include "graphics/startup.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/keys.h"
 
 namespace graphics {
 

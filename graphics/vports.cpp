@@ -7,7 +7,7 @@
 #include "graphics/detail/state.h"
 #include "graphics/vports.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
 
 namespace graphics {
 

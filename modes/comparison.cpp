@@ -8,7 +8,8 @@
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/keys.h"
+#include "textui/number_text.h"
 
 namespace modes {
 
@@ -28,11 +29,11 @@ void init_comparison_windows() {
     plot_top = 0;
     keybar_height = 0;
     keybar_reserved = true;
-    window_count = 4;
+    detail::state.window_count = 4;
     for (int w = 1; w <= 4; ++w) {
-        axis_nx[w] = 1;
-        axis_ny[w] = 1;
-        axis_left_edge[w] = 0;
+        detail::state.axis_nx[w] = 1;
+        detail::state.axis_ny[w] = 1;
+        detail::state.axis_left_edge[w] = 0;
     }
 }
 
@@ -103,10 +104,11 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
 namespace detail {
 
 bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors) {
-    PlotArea& area = checked_at(plot_areas, k);
+    PlotArea& area = checked_at(detail::state.plot_areas, k);
     const PlotRange& range = numeric::plot_ranges[k];
-    draw_plot_frame(true, true, false, true, panel_fracs[k], range, plot_colors, area, axis_nx[k], false, axis_ny[k],
-                    false, false, axis_left_edge[k], true, title, "t", "y", 0);
+    draw_plot_frame(true, true, false, true, detail::state.panel_fracs[k], range, plot_colors, area,
+                    detail::state.axis_nx[k], false, detail::state.axis_ny[k], false, false,
+                    detail::state.axis_left_edge[k], true, title, "t", "y", 0);
     area.clip = true;
 
     plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
@@ -114,8 +116,8 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
 
     numeric::source_start = true;
     plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
-               step_count, platform::solid_ln, solution_colours[3], platform::norm_width, mark_nodes, white,
-               errors.end_error, errors.max_error, errors.t_of_max);
+               step_count, platform::solid_ln, solution_colours[3], platform::norm_width, detail::state.mark_nodes,
+               white, errors.end_error, errors.max_error, errors.t_of_max);
     return calc_status != status_escape;
 }
 
@@ -123,13 +125,13 @@ void draw_end_error_bar(int16_t k) {
     // After the numerical pass the end-error source gives the two end values.
     Real unused1 = 0, unused2 = 0, unused3 = 0;
     numeric::source_start = true;
-    plot_nodes(checked_at(plot_areas, k), numeric::plot_ranges[k], numeric::end_error_source, numeric::exact_solution,
-               numeric::t_start, numeric::t_end, 1, platform::solid_ln, solution_colours[2], platform::thick_width,
-               mark_nodes, white, unused1, unused2, unused3);
+    plot_nodes(checked_at(detail::state.plot_areas, k), numeric::plot_ranges[k], numeric::end_error_source,
+               numeric::exact_solution, numeric::t_start, numeric::t_end, 1, platform::solid_ln, solution_colours[2],
+               platform::thick_width, detail::state.mark_nodes, white, unused1, unused2, unused3);
 }
 
 void comparison_pass(const int16_t methods[4], int16_t panel_page) {
-    mark_nodes = step_count <= 20 ? 1 : 0;
+    detail::state.mark_nodes = step_count <= 20 ? 1 : 0;
     numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
     for (int w = 2; w <= 4; ++w) numeric::plot_ranges[w] = numeric::plot_ranges[1];
 
@@ -139,10 +141,10 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
     draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
 
     open_panel();
-    const int16_t x0 = panel_left;
-    const int16_t y0 = panel_top;
+    const int16_t x0 = detail::state.panel_left;
+    const int16_t y0 = detail::state.panel_top;
     const int16_t h = line_h;
-    draw_page(panel_page, x0, y0, panel_y);
+    draw_page(panel_page, x0, y0, detail::state.panel_y);
 
     for (int16_t k = 1; k <= 4; ++k) {
         full_screen_viewport();
@@ -185,7 +187,7 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
 void compare_methods(const int16_t methods[4], int16_t panel_page) {
     start_graphics();
     calc_status = detail::status_ok;
-    window_count = 4;
+    detail::state.window_count = 4;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);
     step_count = 1;

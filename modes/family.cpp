@@ -9,7 +9,8 @@
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/keys.h"
 
 namespace modes {
 
@@ -301,9 +302,10 @@ void family_picture() {
     const bool has_exact = k <= numeric::ivp_count;
     const std::string_view exact_text = has_exact ? numeric::exact_label(k) : std::string_view();
     const int16_t mode = textui::monochrome ? 1 : 0;
-    PlotArea& area = plot_areas[1];
-    draw_plot_frame(true, true, false, true, panel_fracs[1], range, plot_colors, area, axis_nx[1], false, axis_ny[1],
-                    false, false, axis_left_edge[1], has_exact, exact_text, "t", "y", mode);
+    PlotArea& area = detail::state.plot_areas[1];
+    draw_plot_frame(true, true, false, true, detail::state.panel_fracs[1], range, plot_colors, area,
+                    detail::state.axis_nx[1], false, detail::state.axis_ny[1], false, false,
+                    detail::state.axis_left_edge[1], has_exact, exact_text, "t", "y", mode);
     area.clip = true;
 
     trace_family(1, area, k, solution_colours[5]);
@@ -312,8 +314,9 @@ void family_picture() {
     // On a monochrome display grid and family share colour 7: axes go on top.
     if (textui::monochrome) {
         full_screen_viewport();
-        draw_plot_frame(true, true, false, true, panel_fracs[1], range, plot_colors, area, axis_nx[1], false,
-                        axis_ny[1], false, false, axis_left_edge[1], has_exact, exact_text, "t", "y", 2);
+        draw_plot_frame(true, true, false, true, detail::state.panel_fracs[1], range, plot_colors, area,
+                        detail::state.axis_nx[1], false, detail::state.axis_ny[1], false, false,
+                        detail::state.axis_left_edge[1], has_exact, exact_text, "t", "y", 2);
     }
     if (has_exact)
         plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
@@ -324,7 +327,7 @@ void family_picture() {
 
 void family_of_solutions() {
     start_graphics();
-    window_count = 1;
+    detail::state.window_count = 1;
     layout_windows(1, 2, 1, 0);
 
     for (;;) {

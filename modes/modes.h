@@ -11,17 +11,12 @@ namespace modes {
 
 using Real = long double;
 
+// ---------------------------------------------------------------- shared with the shell
+
 extern int16_t step_count;  // N, the number of equal steps
-extern int16_t mark_nodes;  // 1 when node circles are drawn
-extern int16_t window_count;
 // Entries 1..5: stage points, end-point error bar, numerical solution, exact
 // solution, family curves.
 extern int16_t solution_colours[6];
-
-// The comparison windows 1..4.
-extern graphics::PanelFrac panel_fracs[5];
-extern graphics::PlotArea plot_areas[5];
-extern int16_t axis_nx[5], axis_ny[5], axis_left_edge[5];
 
 // The method sets of the two method comparisons.
 extern const int16_t methods_order_1_to_4[4];
@@ -34,10 +29,6 @@ void compare_methods(const int16_t methods[4], int16_t panel_page);
 void compare_step_lengths(int16_t panel_page);
 
 // ---------------------------------------------------------------- panels
-
-extern Real panel_fraction;  // left edge of the panel, 0.99 without one
-extern int16_t panel_left, panel_right, panel_top, panel_bottom;
-extern int16_t panel_y;  // the panel's current text row
 
 void layout_windows(int16_t count, int16_t first_page, int16_t last_page, int16_t min_width);
 void set_window_frac(int16_t w, Real left, Real right, Real lower, Real upper);

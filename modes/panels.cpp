@@ -9,34 +9,22 @@
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
+#include "textui/keys.h"
 
 namespace modes {
 
 using namespace graphics;
 
 constinit int16_t step_count = 1;
-constinit int16_t mark_nodes = 0;
-constinit int16_t window_count = 4;
 // clang-format off
 //                                         -  stage  error  numeric  exact  family
 constinit int16_t solution_colours[6]   = { 0,  14,    12,    14,      11,    7 };
 // clang-format on
 
-constinit PanelFrac panel_fracs[5] = {};
-constinit PlotArea plot_areas[5] = {};
-constinit int16_t axis_nx[5] = {};
-constinit int16_t axis_ny[5] = {};
-constinit int16_t axis_left_edge[5] = {};
-
-constinit Real panel_fraction = 0.99L;
-constinit int16_t panel_left = 0;
-constinit int16_t panel_right = 0;
-constinit int16_t panel_top = 0;
-constinit int16_t panel_bottom = 0;
-constinit int16_t panel_y = 0;
-
 namespace detail {
+
+constinit ModuleState state{};
 
 void full_screen_viewport() { platform::set_viewport(0, 0, scr_max_x, scr_max_y, true); }
 
@@ -69,7 +57,7 @@ int16_t round_px(Real x) { return static_cast<int16_t>(std::nearbyintl(x)); }
 void set_window_frac(int16_t w, Real left, Real right, Real lower, Real upper) {
     // A margin of 1 % of the height keeps neighbouring windows apart.
     const Real margin = 0.01L * (lower - upper);
-    platform::checked_at(panel_fracs, w) = PanelFrac{left, right, lower - margin, upper + margin};
+    platform::checked_at(detail::state.panel_fracs, w) = PanelFrac{left, right, lower - margin, upper + margin};
 }
 
 void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_width) {
@@ -89,22 +77,22 @@ void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_widt
     }
 
     if (width == 0) {
-        panel_fraction = frac_high;
+        detail::state.panel_fraction = frac_high;
     } else {
         platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
         // Three characters more than the widest line.
         const int w = platform::text_width(widest) + 6 * half_char_w;
-        panel_fraction = 0.99L - Real(w) / Real(scr_max_x);
+        detail::state.panel_fraction = 0.99L - Real(w) / Real(scr_max_x);
     }
 
     if (count == 1) {
-        set_window_frac(1, frac_low, panel_fraction, 0.99L, 0.01L);
+        set_window_frac(1, frac_low, detail::state.panel_fraction, 0.99L, 0.01L);
     } else {
-        const Real middle = (frac_low + panel_fraction) / 2;
+        const Real middle = (frac_low + detail::state.panel_fraction) / 2;
         set_window_frac(1, frac_low, middle, 0.5L, 0);
-        set_window_frac(2, middle, panel_fraction, 0.5L, 0);
+        set_window_frac(2, middle, detail::state.panel_fraction, 0.5L, 0);
         set_window_frac(3, frac_low, middle, 1, 0.5L);
-        set_window_frac(4, middle, panel_fraction, 1, 0.5L);
+        set_window_frac(4, middle, detail::state.panel_fraction, 1, 0.5L);
     }
 }
 
@@ -113,20 +101,21 @@ void open_panel() {
     const int16_t top = int16_t(plot_top + half_char_h);
     const int16_t bottom = int16_t(scr_max_y - keybar_height - half_char_h);
     const int16_t right = int16_t(round_px(scr_max_x * 0.99L) - half_char_w);
-    const int16_t left = int16_t(half_char_w + round_px(scr_max_x * panel_fraction));
+    const int16_t left = int16_t(half_char_w + round_px(scr_max_x * detail::state.panel_fraction));
 
     platform::set_color(detail::white);
     platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
     platform::rectangle(left, top, right, bottom);
 
-    panel_top = int16_t(top + half_char_h);
-    panel_bottom = int16_t(bottom - half_char_h);
-    panel_right = int16_t(right - char_w);
-    panel_left = int16_t(left + char_w);
-    panel_y = panel_top;
+    detail::state.panel_top = int16_t(top + half_char_h);
+    detail::state.panel_bottom = int16_t(bottom - half_char_h);
+    detail::state.panel_right = int16_t(right - char_w);
+    detail::state.panel_left = int16_t(left + char_w);
+    detail::state.panel_y = detail::state.panel_top;
 
     platform::set_fill_style(platform::empty_fill, detail::black);
-    platform::bar(panel_left, panel_top, panel_right, panel_bottom);
+    platform::bar(detail::state.panel_left, detail::state.panel_top, detail::state.panel_right,
+                  detail::state.panel_bottom);
 }
 
 void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {
@@ -134,7 +123,7 @@ void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {
     std::string line;
     textui::get_firstline(textui::doc_pages, uint16_t(page), line);
     platform::set_fill_style(platform::empty_fill, detail::black);
-    platform::bar(x, y, panel_right, panel_bottom);
+    platform::bar(x, y, detail::state.panel_right, detail::state.panel_bottom);
 
     // Line 0 of every page is empty and never drawn.
     platform::set_color(detail::white);

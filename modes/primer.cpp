@@ -9,7 +9,9 @@
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/keys.h"
+#include "textui/number_text.h"
 
 namespace modes {
 
@@ -52,7 +54,7 @@ struct Primer {
 constinit Primer primer = {};
 
 const PlotRange& range() { return numeric::plot_ranges[1]; }
-const PlotArea& area() { return plot_areas[1]; }
+const PlotArea& area() { return detail::state.plot_areas[1]; }
 
 void to_pixel(Real t, Real y, int16_t& px, int16_t& py) {
     const PlotRange& r = range();
@@ -124,31 +126,32 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
     const std::string header =
         step_count > 1 ? " Krok " + std::to_string(primer.step) + " Etap " + stage : "   Etap " + stage;
     platform::set_fill_style(platform::empty_fill, detail::black);
-    platform::bar(panel_left, primer.stage_top, panel_right, panel_bottom);
-    panel_text(panel_left, int16_t(primer.stage_top + line_h), platform::left_text, header);
+    platform::bar(detail::state.panel_left, primer.stage_top, detail::state.panel_right, detail::state.panel_bottom);
+    panel_text(detail::state.panel_left, int16_t(primer.stage_top + line_h), platform::left_text, header);
 
-    panel_y = int16_t(primer.stage_top + 2 * line_h);
-    draw_page(int16_t(checked_at(detail::first_page, primer.method) + stage_no), panel_left, panel_y, panel_y);
+    detail::state.panel_y = int16_t(primer.stage_top + 2 * line_h);
+    draw_page(int16_t(checked_at(detail::first_page, primer.method) + stage_no), detail::state.panel_left,
+              detail::state.panel_y, detail::state.panel_y);
     bool exponent = false;
     const char* p = stage_no == 1 ? " " : "arg";
     const char* q = stage_no == 1 ? "" : "  ";
     const std::string t_text = std::string(p) + "t = " + textui::short_number_text(tau, 10, exponent);
     const std::string y_text = std::string(p) + "y = " + textui::short_number_text(v, 10, exponent);
     const std::string k_value = textui::short_number_text(K, 10, exponent);
-    panel_text(panel_left, panel_y, platform::left_text, t_text);
-    panel_text(panel_left, int16_t(panel_y + line_h), platform::left_text, y_text);
-    panel_text(panel_left, int16_t(panel_y + 2 * line_h), platform::left_text,
+    panel_text(detail::state.panel_left, detail::state.panel_y, platform::left_text, t_text);
+    panel_text(detail::state.panel_left, int16_t(detail::state.panel_y + line_h), platform::left_text, y_text);
+    panel_text(detail::state.panel_left, int16_t(detail::state.panel_y + 2 * line_h), platform::left_text,
                std::string(q) + "K" + stage + " = " + k_value);
-    panel_y = int16_t(panel_y + 3 * line_h);
+    detail::state.panel_y = int16_t(detail::state.panel_y + 3 * line_h);
 
     const bool escape = !wait_for_space();
 
     // Finished stages stay listed one per line above the next header.
     if (stage_no < checked_at(numeric::stage_counts, primer.method)) {
-        panel_text(panel_left, primer.stage_top, platform::left_text, "  K" + stage + " = " + k_value);
+        panel_text(detail::state.panel_left, primer.stage_top, platform::left_text, "  K" + stage + " = " + k_value);
         primer.stage_top = int16_t(primer.stage_top + line_h);
         platform::set_fill_style(platform::empty_fill, detail::black);
-        platform::bar(panel_left, primer.stage_top, panel_right, panel_y);
+        platform::bar(detail::state.panel_left, primer.stage_top, detail::state.panel_right, detail::state.panel_y);
     }
     detail::area_viewport(area());
     return escape;
@@ -226,10 +229,11 @@ bool one_step(Real t, Real& y, Real h, Real t_new) {
 void result_page() {
     detail::full_screen_viewport();
     platform::set_fill_style(platform::empty_fill, detail::black);
-    platform::bar(panel_left, primer.stage_top_start, panel_right, panel_bottom);
+    platform::bar(detail::state.panel_left, primer.stage_top_start, detail::state.panel_right,
+                  detail::state.panel_bottom);
     int16_t row = 0;
-    draw_page(checked_at(detail::last_page, primer.method), panel_left, primer.stage_top_start, row);
-    const int16_t middle = int16_t(std::nearbyintl((panel_left + panel_right) / 2.0L));
+    draw_page(checked_at(detail::last_page, primer.method), detail::state.panel_left, primer.stage_top_start, row);
+    const int16_t middle = int16_t(std::nearbyintl((detail::state.panel_left + detail::state.panel_right) / 2.0L));
     bool exponent = false;
     platform::set_color(white);
     panel_text(middle, row, platform::center_text, "t = " + textui::short_number_text(numeric::last_t, 10, exponent));
@@ -239,7 +243,7 @@ void result_page() {
     // The error bar at last_t from the numerical to the exact value.
     numeric::source_start = true;
     plot_curve(area(), range(), numeric::end_error_source, numeric::t_start, numeric::t_end, 1, platform::solid_ln,
-               solution_colours[2], platform::thick_width, mark_nodes, node_colour);
+               solution_colours[2], platform::thick_width, detail::state.mark_nodes, node_colour);
 
     detail::full_screen_viewport();
     platform::set_color(white);
@@ -269,7 +273,7 @@ void animation() {
         primer.step = i;
         detail::area_viewport(area());
         if (i == 1) to_pixel(t, y, px, py);
-        // Every node gets its circle, whatever mark_nodes says.
+        // Every node gets its circle, whatever detail::state.mark_nodes says.
         platform::set_color(node_colour);
         platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
         platform::circle(px, py, 4);
@@ -303,8 +307,9 @@ void animation() {
 }
 
 void draw_frame(const std::string& title, int16_t mode) {
-    draw_plot_frame(true, true, false, true, panel_fracs[1], range(), plot_colors, plot_areas[1], axis_nx[1], false,
-                    axis_ny[1], false, false, axis_left_edge[1], true, title, "t", "y", mode);
+    draw_plot_frame(true, true, false, true, detail::state.panel_fracs[1], range(), plot_colors,
+                    detail::state.plot_areas[1], detail::state.axis_nx[1], false, detail::state.axis_ny[1], false,
+                    false, detail::state.axis_left_edge[1], true, title, "t", "y", mode);
 }
 
 }  // namespace
@@ -313,7 +318,7 @@ namespace detail {
 
 void primer_pass() {
     calc_status = status_ok;
-    mark_nodes = step_count <= 30 ? 1 : 0;
+    detail::state.mark_nodes = step_count <= 30 ? 1 : 0;
     const int16_t m = numeric::method_index;
     primer.method = m;
     layout_windows(1, checked_at(first_page, m), checked_at(last_page, m), 17);
@@ -328,13 +333,13 @@ void primer_pass() {
                    white, white, plot_top);
     const std::string title = std::string(numeric::method_name(m)) + "  -  " + steps_text();
     draw_frame(title, textui::monochrome ? 1 : 0);
-    plot_areas[1].clip = true;
+    detail::state.plot_areas[1].clip = true;
 
     open_panel();
-    draw_page(checked_at(first_page, m), panel_left, panel_y, panel_y);
-    primer.stage_top = int16_t(panel_y + line_h);
+    draw_page(checked_at(first_page, m), detail::state.panel_left, detail::state.panel_y, detail::state.panel_y);
+    primer.stage_top = int16_t(detail::state.panel_y + line_h);
 
-    trace_family(1, plot_areas[1], numeric::problem_index, solution_colours[5]);
+    trace_family(1, detail::state.plot_areas[1], numeric::problem_index, solution_colours[5]);
     if (calc_status == status_escape) return;
     if (textui::monochrome) {
         full_screen_viewport();
@@ -342,8 +347,8 @@ void primer_pass() {
     }
 
     show_graphic_keybar(8, false);
-    plot_curve(plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start, numeric::t_end, 100,
-               platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
+    plot_curve(detail::state.plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
+               numeric::t_end, 100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
 
     primer.poly_style = platform::solid_ln;
     primer.poly_colour = solution_colours[3];
@@ -356,7 +361,7 @@ void primer_pass() {
 
 void method_primer() {
     start_graphics();
-    window_count = 1;
+    detail::state.window_count = 1;
     for (int m = 0; m < 7; ++m) detail::slope_divisors[m] = detail::slope_divisor_values[m];
 
     for (;;) {

@@ -7,7 +7,7 @@
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/number_text.h"
 
 namespace modes {
 
@@ -25,7 +25,7 @@ constinit Visit visit = {};
 
 void fill_strip(int16_t top, int16_t bottom) {
     platform::set_fill_style(platform::empty_fill, detail::black);
-    platform::bar(visit.x0, top, panel_right, bottom);
+    platform::bar(visit.x0, top, detail::state.panel_right, bottom);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void draw_step_window(int16_t k) {
 
 void step_lengths_entry(int16_t panel_page) {
     calc_status = status_ok;
-    window_count = 4;
+    detail::state.window_count = 4;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);
 
@@ -90,16 +90,16 @@ void step_lengths_entry(int16_t panel_page) {
     draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
 
     open_panel();
-    visit.x0 = panel_left;
-    visit.y0 = panel_top;
+    visit.x0 = detail::state.panel_left;
+    visit.y0 = detail::state.panel_top;
     visit.h = line_h;
     visit.r1 = int16_t(visit.y0 + 5 * visit.h);
     visit.r2 = int16_t(visit.y0 + 15 * visit.h);
-    draw_page(panel_page, visit.x0, visit.y0, panel_y);
+    draw_page(panel_page, visit.x0, visit.y0, detail::state.panel_y);
 
     for (int16_t w = 1; w <= 4; ++w) {
         step_count = w == 1 ? int16_t(1) : int16_t(step_count + step_count);
-        mark_nodes = 1;
+        detail::state.mark_nodes = 1;
         draw_step_window(w);
         if (calc_status == status_escape) break;
     }
@@ -114,7 +114,7 @@ void compare_step_lengths(int16_t panel_page) {
     int16_t next_window = 0;
     while (detail::step_key_loop(11) == detail::StepKey::change_steps) {
         next_step_count(16384);
-        mark_nodes = step_count <= 20 ? 1 : 0;
+        detail::state.mark_nodes = step_count <= 20 ? 1 : 0;
         next_window = int16_t((next_window + 1) % 5);
         if (next_window == 0) next_window = 1;
         // A fresh range: the window must not keep the one of its earlier count.

@@ -18,7 +18,8 @@
 #include "platform/platform.h"
 #include "shell/detail/shell_detail.h"
 #include "shell/shell.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/keys.h"
 
 namespace shell {
 namespace {
@@ -114,7 +115,7 @@ struct FaultState {
     std::new_handler old_new_handler;
     fenv_t saved_env;
 };
-constinit FaultState state{};
+constinit FaultState faults{};
 
 alignas(16) char alt_stack[alt_stack_bytes];
 
@@ -134,7 +135,9 @@ int fpe_code(int si_code) {
     }
 }
 
-bool on_stack_edge(uintptr_t address) { return address < state.stack_high && address + stack_slack >= state.stack_low; }
+bool on_stack_edge(uintptr_t address) {
+    return address < faults.stack_high && address + stack_slack >= faults.stack_low;
+}
 
 void on_fault(int sig, siginfo_t* info, void*) {
     int code = code_other;
@@ -142,13 +145,13 @@ void on_fault(int sig, siginfo_t* info, void*) {
         code = fpe_code(info->si_code);
     else
         code = on_stack_edge(reinterpret_cast<uintptr_t>(info->si_addr)) ? code_stack : code_pointer;
-    if (state.innermost == nullptr || state.reporting) {
+    if (faults.innermost == nullptr || faults.reporting) {
         // A fault with no place to go back to, or inside the report itself:
         // the default action ends the program when the instruction runs again.
         signal(sig, SIG_DFL);
         return;
     }
-    siglongjmp(state.innermost->jump, code);
+    siglongjmp(faults.innermost->jump, code);
 }
 
 void out_of_memory() { platform::halt(code_heap); }
@@ -252,7 +255,7 @@ std::string_view fault_text(int code) {
 void report_exit(int code) {
     const std::string_view text = fault_text(code);
     if (text.empty()) return;
-    state.reporting = true;
+    faults.reporting = true;
     if (graphics::graphics_active) textui::leave_graphics();
     textui::open_frame(text, report_line, textui::dialog_colors, 3, 78, 17, 20);
     textui::show_keybar(13);
@@ -267,28 +270,28 @@ void report_exit(int code) {
 namespace detail {
 
 void push_recovery(Recovery& r) {
-    r.outer = state.innermost;
-    state.innermost = &r;
+    r.outer = faults.innermost;
+    faults.innermost = &r;
 }
 
 void pop_recovery(Recovery& r) {
-    if (state.innermost == &r) state.innermost = r.outer;
+    if (faults.innermost == &r) faults.innermost = r.outer;
 }
 
 void prepare_requested_fault() {
-    state.requested = Fault::none;
-    state.in_menu = false;
+    faults.requested = Fault::none;
+    faults.in_menu = false;
     const char* value = std::getenv("VELDANO_FAULT");
     if (value == nullptr) return;
     std::string_view name = value;
     constexpr std::string_view menu_suffix = "@menu";
     if (name.size() > menu_suffix.size() && name.substr(name.size() - menu_suffix.size()) == menu_suffix) {
         name.remove_suffix(menu_suffix.size());
-        state.in_menu = true;
+        faults.in_menu = true;
     }
     for (const FaultName& n : fault_names)
-        if (n.name == name) state.requested = n.fault;
-    if (state.requested == Fault::heap) setenv("VELDANO_HEAP_LIMIT", fault_heap_limit, 0);
+        if (n.name == name) faults.requested = n.fault;
+    if (faults.requested == Fault::heap) setenv("VELDANO_HEAP_LIMIT", fault_heap_limit, 0);
 }
 
 void install_fault_traps() {
@@ -303,47 +306,47 @@ void install_fault_traps() {
     const rlim_t stack_bytes =
         getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : default_stack_limit;
     volatile char here = 0;
-    state.stack_high = reinterpret_cast<uintptr_t>(&here) + 64 * 1024;
-    state.stack_low = state.stack_high > stack_bytes ? state.stack_high - stack_bytes : 0;
+    faults.stack_high = reinterpret_cast<uintptr_t>(&here) + 64 * 1024;
+    faults.stack_low = faults.stack_high > stack_bytes ? faults.stack_high - stack_bytes : 0;
 
     stack_t alt{};
     alt.ss_sp = alt_stack;
     alt.ss_size = sizeof alt_stack;
-    sigaltstack(&alt, &state.old_alt_stack);
+    sigaltstack(&alt, &faults.old_alt_stack);
 
     struct sigaction action {};
     action.sa_sigaction = on_fault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, &state.old_fpe);
-    sigaction(SIGSEGV, &action, &state.old_segv);
-    sigaction(SIGBUS, &action, &state.old_bus);
+    sigaction(SIGFPE, &action, &faults.old_fpe);
+    sigaction(SIGSEGV, &action, &faults.old_segv);
+    sigaction(SIGBUS, &action, &faults.old_bus);
 
-    state.old_new_handler = std::set_new_handler(out_of_memory);
+    faults.old_new_handler = std::set_new_handler(out_of_memory);
 
     // Only this thread traps: threads the platform started earlier keep
     // their own floating-point environment.
-    fegetenv(&state.saved_env);
+    fegetenv(&faults.saved_env);
     feclearexcept(FE_ALL_EXCEPT);
     feenableexcept(trapped_exceptions);
 
-    state.reporting = false;
-    state.armed = state.requested != Fault::none;
-    state.installed = true;
+    faults.reporting = false;
+    faults.armed = faults.requested != Fault::none;
+    faults.installed = true;
 }
 
 void remove_fault_traps() {
-    if (!state.installed) return;
-    state.installed = false;
-    state.armed = false;
+    if (!faults.installed) return;
+    faults.installed = false;
+    faults.armed = false;
     fedisableexcept(FE_ALL_EXCEPT);
-    fesetenv(&state.saved_env);
-    std::set_new_handler(state.old_new_handler);
-    sigaction(SIGFPE, &state.old_fpe, nullptr);
-    sigaction(SIGSEGV, &state.old_segv, nullptr);
-    sigaction(SIGBUS, &state.old_bus, nullptr);
-    sigaltstack(&state.old_alt_stack, nullptr);
-    state.innermost = nullptr;
+    fesetenv(&faults.saved_env);
+    std::set_new_handler(faults.old_new_handler);
+    sigaction(SIGFPE, &faults.old_fpe, nullptr);
+    sigaction(SIGSEGV, &faults.old_segv, nullptr);
+    sigaction(SIGBUS, &faults.old_bus, nullptr);
+    sigaltstack(&faults.old_alt_stack, nullptr);
+    faults.innermost = nullptr;
 }
 
 void reset_fp_after_fault() {
@@ -365,10 +368,10 @@ void reset_fp_after_fault() {
 extern "C" uint8_t __real__ZN8platform8read_keyEv();
 extern "C" uint8_t __wrap__ZN8platform8read_keyEv() {
     const bool due =
-        shell::state.in_menu ? !graphics::graphics_active && textui::saved_screens > 0 : graphics::graphics_active;
-    if (shell::state.armed && due) {
-        shell::state.armed = false;
-        shell::raise_fault(shell::state.requested);
+        shell::faults.in_menu ? !graphics::graphics_active && textui::saved_screens > 0 : graphics::graphics_active;
+    if (shell::faults.armed && due) {
+        shell::faults.armed = false;
+        shell::raise_fault(shell::faults.requested);
     }
     return __real__ZN8platform8read_keyEv();
 }

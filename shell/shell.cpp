@@ -15,12 +15,17 @@
 #include "platform/platform.h"
 #include "shell/detail/shell_detail.h"
 #include "shell/shell.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
+#include "textui/screen.h"
+#include "textui/menu.h"
+#include "textui/help.h"
+#include "textui/keys.h"
 
 namespace shell {
 
-int video_mode;
-textui::FrameColors title_colors;
+namespace detail {
+constinit ModuleState state{};
+}
 
 namespace {
 
@@ -128,7 +133,7 @@ void run_comparison(const int16_t methods[4]) {
 }
 
 void dispatch() {
-    switch (menu_item) {
+    switch (detail::state.menu_item) {
         case 1:
             textui::set_help_topics(1, 9, 0);
             textui::show_help(1);
@@ -157,9 +162,9 @@ void start_packages() {
     textui::init_TWindows();
     graphics::init_vports_package();
 
-    video_mode = platform::start_video_mode();
-    textui::monochrome = monochrome_display(video_mode, platform::param_str(1));
-    title_colors = title_set[textui::monochrome ? 0 : 1];
+    detail::state.video_mode = platform::start_video_mode();
+    textui::monochrome = monochrome_display(detail::state.video_mode, platform::param_str(1));
+    detail::state.title_colors = title_set[textui::monochrome ? 0 : 1];
 
     textui::init_text_services();
 
@@ -183,7 +188,7 @@ void main_program() {
         for (int c = 1; c <= 5; ++c) modes::solution_colours[c] = mono_solution_colours[c];
     graphics::axis_thickness = 1;
 
-    show_title(banner_colors);
+    show_title(detail::state.banner_colors);
     detail::show_title_boxes();
     textui::help_path = std::string(help_file_name);
     title_wait();
@@ -197,12 +202,12 @@ void main_program() {
     numeric::method_index = 1;
     modes::step_count = 1;
     modes::init_comparison_windows();
-    menu_item = 1;
+    detail::state.menu_item = 1;
     textui::set_cursor(false);
 
-    while (menu_item != item_quit) {
+    while (detail::state.menu_item != item_quit) {
         main_menu(program_name, menu_count, menu_items);
-        loop.mode_title = platform::checked_at(mode_titles, menu_item - 1);
+        loop.mode_title = platform::checked_at(mode_titles, detail::state.menu_item - 1);
         dispatch();
     }
     textui::text_shutdown();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textui/textui.h"
+#include "textui/screen.h"
 
 namespace shell {
 
@@ -14,17 +14,11 @@ int run(int argc, char** argv);
 
 // ---------------------------------------------------------------- start-up, main loop
 
-extern int16_t menu_item;  // the main menu's current and chosen item, 1..7
-extern int video_mode;     // the text mode in force at program start
-extern textui::FrameColors title_colors;
-
 // Monochrome when started in mode 7, or when the first argument (held to four
 // characters) has M or m as its second character.
 bool monochrome_display(int start_mode, std::string_view argument);
 
 // ---------------------------------------------------------------- title screen, main menu
-
-extern textui::FrameColors banner_colors;
 
 void init_title_menu();  // colours by the display, menu_item := 1
 void show_title(textui::FrameColors colors);

@@ -5,12 +5,12 @@
 #include "platform/platform.h"
 #include "shell/detail/shell_detail.h"
 #include "shell/shell.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/menu.h"
+#include "textui/help.h"
+#include "textui/keys.h"
 
 namespace shell {
-
-textui::FrameColors banner_colors;
-int16_t menu_item;
 
 namespace {
 
@@ -61,8 +61,8 @@ int colour_set() { return textui::monochrome ? 0 : 1; }
 }  // namespace
 
 void init_title_menu() {
-    banner_colors = banner_set[colour_set()];
-    menu_item = 1;
+    detail::state.banner_colors = banner_set[colour_set()];
+    detail::state.menu_item = 1;
 }
 
 void put_centred_attr(int16_t row, uint16_t attr, std::string_view text) {
@@ -91,10 +91,10 @@ void show_title(textui::FrameColors colors) {
 }
 
 void detail::show_title_boxes() {
-    textui::open_frame("", "", title_colors, 24, 58, 16, 20);
+    textui::open_frame("", "", detail::state.title_colors, 24, 58, 16, 20);
     const uint8_t attr = subtitle_attr[colour_set()];
     for (int i = 0; i < int(std::size(long_title)); ++i) put_centred_attr(int16_t(17 + i), attr, long_title[i]);
-    textui::open_frame("PROGRAM VELDANO", "", title_colors, 30, 52, 21, 23);
+    textui::open_frame("PROGRAM VELDANO", "", detail::state.title_colors, 30, 52, 21, 23);
 }
 
 void title_wait() {
@@ -117,16 +117,17 @@ void main_menu(std::string_view name, int16_t count, const std::string_view* ite
         textui::menu_restore = false;
         textui::set_help_topics(count, 1, 1);
         textui::show_keybar(8);
-        textui::list_menu(40, 5, title, "", items, count, menu_item, textui::menu_colors, menu_item);
-        if (menu_item != 0) break;
+        textui::list_menu(40, 5, title, "", items, count, detail::state.menu_item, textui::menu_colors,
+                          detail::state.menu_item);
+        if (detail::state.menu_item != 0) break;
         textui::show_keybar(5);
         if (textui::ask_yes_no(question, 18, true) == 1) {
-            menu_item = count;
+            detail::state.menu_item = count;
             break;
         }
         textui::show_saved_screen();
         // Esc wrote 0 into the choice; "Nie" brings the bar back where it was.
-        menu_item = textui::menu_bar_item;
+        detail::state.menu_item = textui::menu_bar_item;
     }
     textui::menu_restore = true;
 }

@@ -1,6 +1,7 @@
 // The documentation pages drawn into the panels of the teaching screens, kept
 // in their stored form: the reader walks these bytes through the directory.
-#include "textui/textui.h"
+#include "textui/detail/text.h"
+#include "textui/twindows.h"
 
 namespace textui {
 

@@ -11,7 +11,9 @@
 #include "platform/checked.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/help.h"
+#include "textui/keys.h"
 
 namespace textui {
 
@@ -88,7 +90,7 @@ void help_colours() {
 
 void show_lines(const std::string* lines, int n) {
     int a = n / 2, b = n - a;
-    open_frame("", "", help_colors, 9, 72, int16_t(12 - b), int16_t(13 + a));
+    open_frame("", "", detail::state.help_colors, 9, 72, int16_t(12 - b), int16_t(13 + a));
     for (int i = 1; i <= n; ++i) put_text(11, int16_t(12 - b + i), lines[i - 1]);
 }
 
@@ -99,7 +101,7 @@ void show_help_bar(std::string_view text, std::initializer_list<std::pair<int, i
     platform::clr_eol();
     uint8_t col = 0;
     put_centred(text, 25, col);
-    for (auto [offset, length] : spans) put_attr(int16_t(col + offset), 25, int16_t(length), keybar_hot);
+    for (auto [offset, length] : spans) put_attr(int16_t(col + offset), 25, int16_t(length), detail::state.keybar_hot);
 }
 
 uint8_t read_viewer_key() {
@@ -172,7 +174,7 @@ void show_help(uint8_t item) {
         show_message("Brak pliku " + help_path);
         return;
     }
-    bool was_visible = cursor_visible == 1;
+    bool was_visible = detail::state.cursor_visible == 1;
     set_cursor(false);
     help_colours();
 
@@ -186,8 +188,8 @@ void show_help(uint8_t item) {
         show_pages(lines);
     }
 
-    platform::text_color(text_foreground);
-    platform::text_background(text_background);
+    platform::text_color(detail::state.text_foreground);
+    platform::text_background(detail::state.text_background);
     if (was_visible) set_cursor(true);
 }
 

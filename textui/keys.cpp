@@ -2,12 +2,12 @@
 #include "numeric/numeric.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/keys.h"
 
 namespace textui {
 
 uint8_t key_char;
-uint8_t keybar_hot;
 
 namespace {
 
@@ -93,24 +93,24 @@ void show_keybar(int16_t number) {
     // The monochrome adapter reduces background 15 to 7.
     platform::text_background(monochrome ? 15 : 7);
     platform::text_color(0);
-    keybar_hot = monochrome ? 0x0F : 0x74;
+    detail::state.keybar_hot = monochrome ? 0x0F : 0x74;
     platform::goto_xy(1, 25);
     platform::clr_eol();
     for (const KeyBar& bar : key_bars) {
         if (bar.number != number) continue;
         put_text(bar.col, 25, bar.text);
-        for (const KeySpan& span : bar.spans) put_attr(span.col, 25, span.length, keybar_hot);
+        for (const KeySpan& span : bar.spans) put_attr(span.col, 25, span.length, detail::state.keybar_hot);
     }
     platform::goto_xy(6, 25);
-    platform::text_background(text_background);
-    platform::text_color(text_foreground);
+    platform::text_background(detail::state.text_background);
+    platform::text_color(detail::state.text_foreground);
 }
 
 void show_message(std::string_view text) {
     // The text is held to the inside of a full-width box, so that the box
     // keeps to the screen and to its rows.
     text = text.substr(0, platform::text_cols - 2);
-    bool was_visible = cursor_visible == 1;
+    bool was_visible = detail::state.cursor_visible == 1;
     if (was_visible) set_cursor(false);
     push_screen();
     int16_t half = int16_t((text.size() + 1) / 2);

@@ -4,7 +4,9 @@
 
 #include "platform/platform.h"
 #include "textui/detail/text.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/menu.h"
+#include "textui/help.h"
 
 namespace textui {
 

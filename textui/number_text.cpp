@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "textui/textui.h"
+#include "textui/number_text.h"
 
 namespace textui {
 

@@ -7,16 +7,14 @@
 #include "numeric/numeric.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
+#include "textui/keys.h"
 
 namespace textui {
 
 bool monochrome;
-uint16_t screen_segment;
-uint16_t cursor_visible;
 int16_t saved_screens;
-uint16_t text_background, text_foreground;
-FrameColors menu_colors, help_colors, dialog_colors;
+FrameColors menu_colors, dialog_colors;
 
 namespace {
 
@@ -80,16 +78,16 @@ void put_char(int col, int row, uint8_t ch) {
 }  // namespace
 
 void init_text_services() {
-    screen_segment = platform::bios_video_mode() == 7 ? 0xB000 : 0xB800;
-    text_background = 0;
-    text_foreground = 15;
+    detail::state.screen_segment = platform::bios_video_mode() == 7 ? 0xB000 : 0xB800;
+    detail::state.text_background = 0;
+    detail::state.text_foreground = 15;
     if (!monochrome) {
         platform::text_color(15);
         platform::text_background(0);
     }
     int set = monochrome ? 0 : 1;
     menu_colors = menu_set[set];
-    help_colors = help_set[set];
+    detail::state.help_colors = help_set[set];
     dialog_colors = dialog_set[set];
     saved_screens = 0;
     std::fill(std::begin(screen.saved), std::end(screen.saved), nullptr);
@@ -100,7 +98,7 @@ void set_cursor(bool visible) {
     uint16_t shape = cursor_shape_off;
     if (visible) shape = platform::bios_video_mode() == 7 ? cursor_shape_mono : cursor_shape_colour;
     platform::set_cursor_type(shape);
-    cursor_visible = visible ? 1 : 0;
+    detail::state.cursor_visible = visible ? 1 : 0;
 }
 
 uint8_t file_state(std::string_view name) {

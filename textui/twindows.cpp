@@ -5,15 +5,16 @@
 
 #include "platform/platform.h"
 #include "textui/detail/text.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
 
 namespace textui {
 
 uint8_t last_key;
-uint8_t last_scan;
-uint16_t last_code;
-bool beep_on;
 uint16_t page_end;
+
+namespace detail {
+constinit ModuleState state{};
+}
 
 namespace {
 
@@ -71,7 +72,7 @@ void init_TWindows() {
     if (mode == 0 || mode == 1) {
         // 40 columns cannot show the program's screens.
         platform::set_text_mode(3);
-        beep_on = true;
+        detail::state.beep_on = true;
         beep(3);
         platform::halt(0);
     }
@@ -79,10 +80,10 @@ void init_TWindows() {
     tw = TWindowsState{};
     tw.started = true;
     tw.start_mode = uint8_t(mode);
-    beep_on = true;
+    detail::state.beep_on = true;
     last_key = 0;
-    last_scan = 0;
-    last_code = 0;
+    detail::state.last_scan = 0;
+    detail::state.last_code = 0;
     page_end = 0;
     platform::set_text_mode(mode);
     platform::set_text_attr(attr);
@@ -133,16 +134,16 @@ void get_nextline(std::string& line) {
 void wait_key() {
     do {
         uint8_t key = platform::read_key();
-        last_scan = 0;
-        if (key == 0) last_scan = platform::read_key();
+        detail::state.last_scan = 0;
+        if (key == 0) detail::state.last_scan = platform::read_key();
         last_key = upper_ascii(key);
-        last_code = uint16_t(last_scan * 256 + last_key);
+        detail::state.last_code = uint16_t(detail::state.last_scan * 256 + last_key);
     } while (platform::key_pressed());
-    if (last_code == 0x2200) beep_on = !beep_on;  // Alt+G
+    if (detail::state.last_code == 0x2200) detail::state.beep_on = !detail::state.beep_on;  // Alt+G
 }
 
 void beep(uint8_t count) {
-    if (!beep_on || count == 0) return;
+    if (!detail::state.beep_on || count == 0) return;
     for (int k = count; k >= 1; --k) {
         platform::sound(k % 2 == 1 ? 782 : 586);
         platform::delay(50);

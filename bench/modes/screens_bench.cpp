@@ -13,7 +13,7 @@
 #include "modes/modes.h"
 #include "numeric/numeric.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
 #include "tests/support/program_start.h"
 
 namespace {
@@ -101,7 +101,7 @@ void method_comparison(benchmark::State& state) {
     const auto n = int16_t(state.range(1));
     numeric::problem_index = problem;
     numeric::track_stages = false;
-    modes::window_count = 4;
+    modes::detail::state.window_count = 4;
     modes::layout_windows(4, 29, 29, 15);
     numeric::reset_rhs_evaluations();
     const Stopwatch watch;
@@ -126,7 +126,7 @@ void step_length_window(benchmark::State& state) {
     for (auto _ : state) {
         // What one Space or Enter does: a fresh range, then one window.
         modes::step_count = n;
-        modes::mark_nodes = n <= 20 ? 1 : 0;
+        modes::detail::state.mark_nodes = n <= 20 ? 1 : 0;
         numeric::set_problem_window(problem, numeric::plot_ranges[2]);
         modes::detail::draw_step_window(2);
     }
@@ -138,7 +138,7 @@ void step_length_window(benchmark::State& state) {
 
 void family_picture(benchmark::State& state) {
     const auto k = int16_t(state.range(0));
-    modes::window_count = 1;
+    modes::detail::state.window_count = 1;
     modes::layout_windows(1, 2, 1, 0);
     numeric::reset_rhs_evaluations();
     modes::reset_trace_counts();
@@ -162,7 +162,7 @@ void family_picture(benchmark::State& state) {
 void primer_animation(benchmark::State& state) {
     numeric::problem_index = 1;
     numeric::method_index = 6;
-    modes::window_count = 1;
+    modes::detail::state.window_count = 1;
     for (int m = 0; m < 7; ++m) modes::detail::slope_divisors[m] = modes::detail::slope_divisor_values[m];
     numeric::reset_rhs_evaluations();
     const Stopwatch watch;

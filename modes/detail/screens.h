@@ -8,6 +8,22 @@
 
 namespace modes::detail {
 
+// What the teaching screens keep between calls; other packages never see it.
+struct ModuleState {
+    int16_t mark_nodes;  // 1 when node circles are drawn
+    int16_t window_count;
+
+    // The comparison windows 1..4.
+    graphics::PanelFrac panel_fracs[5];
+    graphics::PlotArea plot_areas[5];
+    int16_t axis_nx[5], axis_ny[5], axis_left_edge[5];
+
+    Real panel_fraction;  // left edge of the panel, 0.99 without one
+    int16_t panel_left, panel_right, panel_top, panel_bottom;
+    int16_t panel_y;  // the panel's current text row
+};
+extern ModuleState state;
+
 // Values of numeric::calc_status.
 enum CalcStatus : int16_t {
     status_ok = 0,

@@ -2,8 +2,19 @@
 #pragma once
 
 #include <csetjmp>
+#include <cstdint>
+
+#include "textui/screen.h"
 
 namespace shell::detail {
+
+// What the shell keeps between calls.
+struct ModuleState {
+    int16_t menu_item;  // the main menu's current and chosen item, 1..7
+    int video_mode;     // the text mode in force at program start
+    textui::FrameColors title_colors, banner_colors;
+};
+extern ModuleState state;
 
 // title.cpp: steps 5 to 7 of the title screen, the two boxes under the banner.
 void show_title_boxes();

@@ -19,7 +19,9 @@
 #include "graphics/plot.h"
 #include "graphics/startup.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
+#include "textui/keys.h"
+#include "textui/screen.h"
 
 namespace graphics_test {
 

@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         start("");
         graphics::start_graphics();
-        modes::window_count = 1;
+        modes::detail::state.window_count = 1;
         modes::layout_windows(1, 2, 1, 0);
     }
 };
@@ -60,7 +60,7 @@ TEST_F(Pictures, ExactCurveAndTitleBoxOnlyForAToM) {
         numeric::problem_index = k;
         const std::size_t texts_before = texts().size();
         modes::detail::family_picture();
-        const graphics::PlotArea& a = modes::plot_areas[1];
+        const graphics::PlotArea& a = modes::detail::state.plot_areas[1];
         EXPECT_EQ(count_in_area(a, 11) > 0, k <= 13) << k;
         EXPECT_GT(count_in_area(a, 7), 0) << k;
         bool title_box = false;
@@ -96,7 +96,7 @@ protected:
     void frame(int16_t k) {
         numeric::problem_index = k;
         modes::detail::family_picture();
-        modes::detail::start_tracing(1, modes::plot_areas[1], 7);
+        modes::detail::start_tracing(1, modes::detail::state.plot_areas[1], 7);
         modes::reset_trace_counts();
     }
     struct End {
@@ -163,7 +163,7 @@ TEST_F(Tracer, CurveEndsBeforeAnUndefinedPoint) {
 TEST_F(Tracer, ABoxIsMarkedByFamilyPixelsOnItsBorderOnly) {
     frame(8);
     platform::set_viewport(0, 0, graphics::scr_max_x, graphics::scr_max_y, true);
-    const graphics::PlotArea a = modes::plot_areas[1];
+    const graphics::PlotArea a = modes::detail::state.plot_areas[1];
     platform::set_fill_style(platform::solid_fill, 0);
     platform::bar(a.x1, a.y1, a.x2, a.y2);
     const numeric::PlotRange r = numeric::plot_ranges[1];
@@ -206,7 +206,7 @@ TEST_F(Tracer, TheFirstCurveStartsInTheMiddleColumnAboveTheMiddleRow) {
     numeric::problem_index = 8;
     EXPECT_EQ(run([] { modes::family_of_solutions(); }), 3);
     EXPECT_EQ(numeric::calc_status, -2);
-    const graphics::PlotArea a = modes::plot_areas[1];
+    const graphics::PlotArea a = modes::detail::state.plot_areas[1];
     const numeric::PlotRange r = numeric::plot_ranges[1];
     const long double hx = (r.t_max - r.t_min) / 21, hy = (r.y_max - r.y_min) / 12;
     const long double t0 = r.t_min + 10.5L * hx, y0 = r.y_min + 6.5L * hy;  // centre of cell (11, 7)
@@ -237,7 +237,7 @@ TEST_F(Tracer, EscDuringTracingThenSpaceShowsTheNextEquation) {
     EXPECT_EQ(run([] { modes::family_of_solutions(); }), 3);
     EXPECT_EQ(numeric::problem_index, 4);
     EXPECT_GE(last_index(std::string(numeric::exact_label(4))), 0);
-    EXPECT_GT(count_in_area(modes::plot_areas[1], 11), 0);
+    EXPECT_GT(count_in_area(modes::detail::state.plot_areas[1], 11), 0);
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 
 #include "graphics/plot.h"
 #include "graphics/startup.h"
+#include "modes/detail/screens.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/keys.h"
+#include "textui/number_text.h"
+#include "textui/screen.h"
 #include "tests/support/program_start.h"
 
 namespace modes_test {
@@ -102,7 +105,7 @@ protected:
 
     // Absolute pixel of a world point in window w.
     static void window_pixel(int w, numeric::Real t, numeric::Real y, int& x_out, int& y_out) {
-        const graphics::PlotArea& a = modes::plot_areas[w];
+        const graphics::PlotArea& a = modes::detail::state.plot_areas[w];
         const numeric::PlotRange& r = numeric::plot_ranges[w];
         int16_t px = 0, py = 0;
         graphics::world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t, y, 0, int16_t(a.x2 - a.x1),

@@ -85,25 +85,25 @@ TEST_F(Panels, PanelWidthFollowsTheWidestPageLine) {
     // clang-format on
     for (const LayoutCase& c : cases) {
         modes::layout_windows(1, c.first, c.last, c.min);
-        EXPECT_NEAR(double(modes::panel_fraction), double(c.fraction), 5e-5) << c.first << ".." << c.last;
+        EXPECT_NEAR(double(modes::detail::state.panel_fraction), double(c.fraction), 5e-5) << c.first << ".." << c.last;
     }
 }
 
 TEST_F(Panels, OneWindowSpansThePlotAreaFourWindowsTwoAboveTwo) {
     modes::layout_windows(1, 2, 1, 0);
-    const graphics::PanelFrac& one = modes::panel_fracs[1];
+    const graphics::PanelFrac& one = modes::detail::state.panel_fracs[1];
     EXPECT_NEAR(double(one.left), 0.01, 1e-12);
     EXPECT_NEAR(double(one.right), 0.99, 1e-12);
     EXPECT_NEAR(double(one.bottom), 0.9802, 1e-12);
     EXPECT_NEAR(double(one.top), 0.0198, 1e-12);
 
     modes::layout_windows(4, 30, 30, 15);
-    const long double m = (0.01L + modes::panel_fraction) / 2;
-    const graphics::PanelFrac* f = modes::panel_fracs;
+    const long double m = (0.01L + modes::detail::state.panel_fraction) / 2;
+    const graphics::PanelFrac* f = modes::detail::state.panel_fracs;
     EXPECT_NEAR(double(f[1].left), 0.01, 1e-12);
     EXPECT_NEAR(double(f[1].right), double(m), 1e-12);
     EXPECT_NEAR(double(f[2].left), double(m), 1e-12);
-    EXPECT_NEAR(double(f[2].right), double(modes::panel_fraction), 1e-12);
+    EXPECT_NEAR(double(f[2].right), double(modes::detail::state.panel_fraction), 1e-12);
     EXPECT_NEAR(double(f[1].bottom), 0.495, 1e-12);
     EXPECT_NEAR(double(f[2].top), 0.005, 1e-12);
     EXPECT_NEAR(double(f[3].bottom), 0.995, 1e-12);
@@ -118,29 +118,30 @@ TEST_F(Panels, OpenPanelFramesTheRightEdgeAndDrawPageWritesLinesBelowEachOther) 
     modes::layout_windows(4, 29, 29, 15);
     modes::open_panel();
     // 640x350, 8x8 font: half a character is 4 pixels.
-    const int left = 4 + int(std::nearbyintl(639 * modes::panel_fraction));
-    EXPECT_EQ(modes::panel_top, 20 + 4 + 4);
-    EXPECT_EQ(modes::panel_bottom, 349 - 24 - 4 - 4);
-    EXPECT_EQ(modes::panel_right, 633 - 4 - 8);
-    EXPECT_EQ(modes::panel_left, left + 8);
-    EXPECT_EQ(modes::panel_y, modes::panel_top);
+    const int left = 4 + int(std::nearbyintl(639 * modes::detail::state.panel_fraction));
+    EXPECT_EQ(modes::detail::state.panel_top, 20 + 4 + 4);
+    EXPECT_EQ(modes::detail::state.panel_bottom, 349 - 24 - 4 - 4);
+    EXPECT_EQ(modes::detail::state.panel_right, 633 - 4 - 8);
+    EXPECT_EQ(modes::detail::state.panel_left, left + 8);
+    EXPECT_EQ(modes::detail::state.panel_y, modes::detail::state.panel_top);
     EXPECT_EQ(pixel(left, 24), 15);
     EXPECT_EQ(pixel(629, 200), 15);
     EXPECT_EQ(pixel(left, 349 - 24 - 4), 15);
 
     const int16_t h = graphics::line_h;
     int16_t y_out = 0;
-    modes::draw_page(29, modes::panel_left, modes::panel_top, y_out);
-    EXPECT_EQ(y_out, modes::panel_top + 15 * h);
-    EXPECT_EQ(text_at(modes::panel_left, modes::panel_top + 4 * h), "MET.  y-ydokl");
-    EXPECT_EQ(text_at(modes::panel_left, modes::panel_top + 14 * h), "MET.");
-    EXPECT_EQ(text_at(modes::panel_left, modes::panel_top + 1 * h), "     BLAD");
-    EXPECT_EQ(text_at(modes::panel_left, modes::panel_top + 3 * h), "");  // empty lines leave a gap
+    modes::draw_page(29, modes::detail::state.panel_left, modes::detail::state.panel_top, y_out);
+    EXPECT_EQ(y_out, modes::detail::state.panel_top + 15 * h);
+    EXPECT_EQ(text_at(modes::detail::state.panel_left, modes::detail::state.panel_top + 4 * h), "MET.  y-ydokl");
+    EXPECT_EQ(text_at(modes::detail::state.panel_left, modes::detail::state.panel_top + 14 * h), "MET.");
+    EXPECT_EQ(text_at(modes::detail::state.panel_left, modes::detail::state.panel_top + 1 * h), "     BLAD");
+    EXPECT_EQ(text_at(modes::detail::state.panel_left, modes::detail::state.panel_top + 3 * h),
+              "");  // empty lines leave a gap
 
     // A page of eight lines returns eight rows lower.
-    modes::draw_page(6, modes::panel_left, 100, y_out);
+    modes::draw_page(6, modes::detail::state.panel_left, 100, y_out);
     EXPECT_EQ(y_out, 100 + 8 * h);
-    EXPECT_EQ(text_at(modes::panel_left, 100 + 4 * h), "y:=y+h*(K1+2*(K2+k3)+K4)/6");
+    EXPECT_EQ(text_at(modes::detail::state.panel_left, 100 + 4 * h), "y:=y+h*(K1+2*(K2+k3)+K4)/6");
 }
 
 }  // namespace

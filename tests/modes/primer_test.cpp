@@ -15,11 +15,13 @@ protected:
         return run([] { modes::method_primer(); });
     }
     // Row where the stage area starts: below the method's tableau page.
-    static int stage_top(int tableau_lines) { return modes::panel_top + (tableau_lines + 1) * graphics::line_h; }
+    static int stage_top(int tableau_lines) {
+        return modes::detail::state.panel_top + (tableau_lines + 1) * graphics::line_h;
+    }
     static int lh() { return graphics::line_h; }
     // Rightmost and leftmost column of the stage colour inside the plot.
     static void stage_extent(int& left, int& right) {
-        const graphics::PlotArea& a = modes::plot_areas[1];
+        const graphics::PlotArea& a = modes::detail::state.plot_areas[1];
         left = 10000;
         right = -1;
         for (int y = a.y1; y <= a.y2; ++y)
@@ -38,7 +40,7 @@ TEST_F(Primer, EulerOnOneStepOfAnExactProblem) {
     const int st = stage_top(5);
     // The header, then the result page over it.
     EXPECT_EQ(count_text("   Etap 1"), 1);
-    EXPECT_EQ(text_at(modes::panel_left, st + lh()), "Rozw. numeryczne");
+    EXPECT_EQ(text_at(modes::detail::state.panel_left, st + lh()), "Rozw. numeryczne");
     EXPECT_EQ(count_text("  K1 = f(t,y)"), 1);
     EXPECT_EQ(count_text(" t =    0.00000"), 1);
     EXPECT_EQ(count_text(" y =    1.00000"), 1);
@@ -83,7 +85,7 @@ TEST_F(Primer, TwoStepsNameTheStepInTheHeader) {
 TEST_F(Primer, RungeKuttaListsTheFinishedStagesAboveTheFourthHeader) {
     EXPECT_EQ(run_screen(1, 6, "Space Space Space Space"), 3);
     const int st = stage_top(8);
-    const int16_t x = modes::panel_left;
+    const int16_t x = modes::detail::state.panel_left;
     EXPECT_EQ(text_at(x, st), "  K1 =    0.12500");
     EXPECT_EQ(text_at(x, st + lh()), "  K2 =    3.26659");
     EXPECT_EQ(text_at(x, st + 2 * lh()), "  K3 =    3.26659");
@@ -162,8 +164,8 @@ TEST_F(Primer, StepCountsCycleWithinTheMethodsLimit) {
 TEST_F(Primer, EscDuringTheFamilySkipsTheExactCurveAndTheAnimation) {
     EXPECT_EQ(run_screen(1, 6, "wait:30 Esc"), 3);
     EXPECT_EQ(numeric::calc_status, -2);
-    EXPECT_EQ(count_in_area(modes::plot_areas[1], 11), 0);
-    EXPECT_EQ(count_in_area(modes::plot_areas[1], 14), 0);
+    EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[1], 11), 0);
+    EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[1], 14), 0);
     EXPECT_GT(last_index("Esc                D            Enter, Space                "), 0);
 }
 
@@ -174,7 +176,7 @@ TEST_F(Primer, PanelWidthFollowsTheMethodsPages) {
     };
     for (const Case& c : {Case{1, 0.7396}, Case{4, 0.7396}, Case{5, 0.7021}, Case{6, 0.6269}}) {
         EXPECT_EQ(run_screen(8, c.method, ""), 3);
-        EXPECT_NEAR(double(modes::panel_fraction), c.fraction, 5e-5) << c.method;
+        EXPECT_NEAR(double(modes::detail::state.panel_fraction), c.fraction, 5e-5) << c.method;
         TearDown();
     }
 }

@@ -13,8 +13,8 @@ protected:
         numeric::method_index = method;
         return run([&] { modes::compare_step_lengths(30); });
     }
-    int16_t x0() const { return modes::panel_left; }
-    int16_t row(int j) const { return int16_t(modes::panel_top + j * graphics::line_h); }
+    int16_t x0() const { return modes::detail::state.panel_left; }
+    int16_t row(int j) const { return int16_t(modes::detail::state.panel_top + j * graphics::line_h); }
     static std::string title(int k, int n) { return std::to_string(k) + ".  Liczba krokow = " + std::to_string(n); }
     // The panel rows of window k agree with the convergence table for n steps.
     void expect_rows(int k, int16_t problem, int16_t method, int16_t n) {
@@ -37,7 +37,7 @@ TEST_F(StepLengths, EntryDrawsOneTwoFourAndEightSteps) {
     const int counts[] = {1, 2, 4, 8};
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(count_text(title(k, counts[k - 1])), 1) << k;
-        EXPECT_GT(count_in_area(modes::plot_areas[k], 15), 0) << k;  // node circles everywhere
+        EXPECT_GT(count_in_area(modes::detail::state.plot_areas[k], 15), 0) << k;  // node circles everywhere
         expect_rows(k, 1, 5, int16_t(counts[k - 1]));
     }
 }
@@ -52,8 +52,8 @@ TEST_F(StepLengths, EachKeyReplacesTheNextWindowInTurn) {
     expect_rows(2, 1, 1, 18);
     expect_rows(3, 1, 1, 36);
     expect_rows(4, 1, 1, 8);
-    EXPECT_GT(count_in_area(modes::plot_areas[2], 15), 0);
-    EXPECT_EQ(count_in_area(modes::plot_areas[3], 15), 0);  // 36 steps: no circles
+    EXPECT_GT(count_in_area(modes::detail::state.plot_areas[2], 15), 0);
+    EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[3], 15), 0);  // 36 steps: no circles
     // No flanks at 36 steps: the exact curve stays whole under the start node.
     int x = 0, y = 0;
     window_pixel(3, 0, 0, x, y);

@@ -12,7 +12,7 @@
 #include "shell/shell.h"
 #include "tests/robust/key_fuzz.h"
 #include "tests/robust/program_runner.h"
-#include "textui/textui.h"
+#include "textui/screen.h"
 
 namespace {
 

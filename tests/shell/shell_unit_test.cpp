@@ -6,7 +6,9 @@
 
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "textui/textui.h"
+#include "textui/detail/text.h"
+#include "textui/twindows.h"
+#include "textui/screen.h"
 
 namespace {
 
@@ -146,7 +148,7 @@ TEST_F(Screen, ReportExitShowsTheWindowAndEndsWithCodeZero) {
     }
     EXPECT_EQ(code, 0);
     EXPECT_EQ(textui::saved_screens, 0);
-    EXPECT_EQ(textui::cursor_visible, 1);
+    EXPECT_EQ(textui::detail::state.cursor_visible, 1);
     for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 80; ++col) ASSERT_EQ(ch(col, row), ' ') << col << "," << row;
 }

@@ -10,7 +10,10 @@
 #include "graphics/startup.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
+#include "textui/screen.h"
+#include "textui/menu.h"
+#include "textui/help.h"
 
 namespace test_support {
 

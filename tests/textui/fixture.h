@@ -10,7 +10,12 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "textui/textui.h"
+#include "textui/twindows.h"
+#include "textui/screen.h"
+#include "textui/menu.h"
+#include "textui/detail/text.h"
+#include "textui/help.h"
+#include "textui/keys.h"
 
 namespace textui_test {
 

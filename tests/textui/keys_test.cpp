@@ -192,7 +192,7 @@ TEST_P(KeyBar, WritesItsTextAndPaintsTheKeyNames) {
     std::string expected = std::string(std::size_t(bar.col - 1), ' ') + bar.text;
     expected.resize(80, ' ');
     EXPECT_EQ(row_text(25), expected);
-    EXPECT_EQ(textui::keybar_hot, display.hot);
+    EXPECT_EQ(textui::detail::state.keybar_hot, display.hot);
     for (int col = 1; col <= 80; ++col) {
         bool hot = false;
         for (auto [first, length] : bar.spans) hot = hot || (col >= first && col < first + length);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "textui/textui.h"
+#include "textui/number_text.h"
 
 namespace {
 

@@ -26,12 +26,12 @@ class TextServicesStart : public Screen, public ::testing::WithParamInterface<Co
 TEST_P(TextServicesStart, LoadsTheColourSetsOfTheDisplay) {
     start("", 3, GetParam().mono);
     EXPECT_EQ(textui::menu_colors, GetParam().menu);
-    EXPECT_EQ(textui::help_colors, GetParam().help);
+    EXPECT_EQ(textui::detail::state.help_colors, GetParam().help);
     EXPECT_EQ(textui::dialog_colors, GetParam().dialog);
-    EXPECT_EQ(textui::text_background, 0);
-    EXPECT_EQ(textui::text_foreground, 15);
+    EXPECT_EQ(textui::detail::state.text_background, 0);
+    EXPECT_EQ(textui::detail::state.text_foreground, 15);
     EXPECT_EQ(textui::saved_screens, 0);
-    EXPECT_EQ(textui::screen_segment, 0xB800);
+    EXPECT_EQ(textui::detail::state.screen_segment, 0xB800);
     // Colour mode writes white on black from here on; monochrome keeps TWindows' attribute.
     EXPECT_EQ(platform::text_attr(), GetParam().mono ? 0x17 : 0x0F);
 }
@@ -45,13 +45,13 @@ INSTANTIATE_TEST_SUITE_P(Displays, TextServicesStart, ::testing::Values(
 
 TEST_F(Screen, MonochromeModeUsesItsOwnSegmentAndCursor) {
     start("", 7, true);
-    EXPECT_EQ(textui::screen_segment, 0xB000);
+    EXPECT_EQ(textui::detail::state.screen_segment, 0xB000);
     textui::set_cursor(true);
     EXPECT_EQ(platform::cursor_type(), 0x0C0D);
-    EXPECT_EQ(textui::cursor_visible, 1);
+    EXPECT_EQ(textui::detail::state.cursor_visible, 1);
     textui::set_cursor(false);
     EXPECT_EQ(platform::cursor_type(), 0x2000);
-    EXPECT_EQ(textui::cursor_visible, 0);
+    EXPECT_EQ(textui::detail::state.cursor_visible, 0);
 }
 
 TEST_F(Screen, ColourModeCursorHasTheLowerScanLines) {
@@ -60,7 +60,7 @@ TEST_F(Screen, ColourModeCursorHasTheLowerScanLines) {
     EXPECT_EQ(platform::cursor_type(), 0x2000);
     textui::set_cursor(true);
     EXPECT_EQ(platform::cursor_type(), 0x0607);
-    EXPECT_EQ(textui::cursor_visible, 1);
+    EXPECT_EQ(textui::detail::state.cursor_visible, 1);
 }
 
 // ---------------------------------------------------------------- direct writes

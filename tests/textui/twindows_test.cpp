@@ -272,7 +272,7 @@ TEST_P(TWindowsStart, ClearsTheScreenInTheColourSetOfTheMode) {
         EXPECT_EQ(row_text(row), std::string(80, ' '));
         EXPECT_TRUE(attrs_are(1, row, 80, GetParam().attr)) << "row " << row;
     }
-    EXPECT_TRUE(textui::beep_on);
+    EXPECT_TRUE(textui::detail::state.beep_on);
     textui::reset_text_screen();
     EXPECT_EQ(platform::text_attr(), 0x07);
     EXPECT_EQ(platform::cursor_type(), GetParam().cursor);
@@ -317,8 +317,8 @@ TEST_F(TWindowsKeys, LastKeyOfABurstCounts) {
     start("a+b+c");
     textui::wait_key();
     EXPECT_EQ(textui::last_key, 'C');
-    EXPECT_EQ(textui::last_scan, 0);
-    EXPECT_EQ(textui::last_code, 'C');
+    EXPECT_EQ(textui::detail::state.last_scan, 0);
+    EXPECT_EQ(textui::detail::state.last_code, 'C');
     EXPECT_FALSE(platform::key_pressed());
 }
 
@@ -326,20 +326,20 @@ TEST_F(TWindowsKeys, ExtendedKeyKeepsItsSecondCode) {
     start("Up");
     textui::wait_key();
     EXPECT_EQ(textui::last_key, 0);
-    EXPECT_EQ(textui::last_scan, 72);
-    EXPECT_EQ(textui::last_code, 0x4800);
+    EXPECT_EQ(textui::detail::state.last_scan, 72);
+    EXPECT_EQ(textui::detail::state.last_code, 0x4800);
 }
 
 TEST_F(TWindowsKeys, AltGSwitchesTheBeepOffAndOnAgain) {
     start("AltG AltG");
     textui::wait_key();
-    EXPECT_EQ(textui::last_code, 0x2200);
-    EXPECT_FALSE(textui::beep_on);
+    EXPECT_EQ(textui::detail::state.last_code, 0x2200);
+    EXPECT_FALSE(textui::detail::state.beep_on);
     tone_log_clear();
     textui::beep(3);
     EXPECT_TRUE(sounded().empty());
     textui::wait_key();
-    EXPECT_TRUE(textui::beep_on);
+    EXPECT_TRUE(textui::detail::state.beep_on);
     textui::beep(1);
     EXPECT_EQ(sounded(), (Tones{{782, 50}}));
 }

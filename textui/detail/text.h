@@ -5,7 +5,29 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textui/screen.h"
+
 namespace textui {
+
+namespace detail {
+
+// What the files of the package keep between calls; other packages never see it.
+struct ModuleState {
+    uint8_t last_scan;   // second code of an extended key read by wait_key, else 0
+    uint16_t last_code;  // last_scan * 256 + last_key
+    bool beep_on;
+    uint16_t screen_segment;
+    uint16_t cursor_visible;
+    uint16_t text_background, text_foreground;
+    FrameColors help_colors;
+    uint8_t keybar_hot;
+};
+extern ModuleState state;
+
+}  // namespace detail
+
+// The size of the documentation page table in bytes.
+extern const uint32_t doc_pages_size;
 
 // BIOS cursor shapes: scan lines 12..13 on the monochrome adapter, 6..7 on the others.
 constexpr uint16_t cursor_shape_mono = 0x0C0D;

@@ -1,0 +1,19 @@
+// Keyboard, the prompt tone, the key-hint bars on row 25 and the message window.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace textui {
+
+extern uint8_t key_char;  // last key of read_key/take_key, upper-cased; 0 for an extended key
+
+void alert(int16_t count);
+void read_key();
+void take_key();
+bool check_escape();  // also installed as the integrator's Esc poll
+void wait_escape();
+void show_keybar(int16_t number);
+void show_message(std::string_view text);
+
+}  // namespace textui

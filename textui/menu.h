@@ -1,0 +1,22 @@
+// The list selection menu of the main menu, the problem list and the method list.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "textui/screen.h"
+
+namespace textui {
+
+// ---------------------------------------------------------------- shared with the shell
+
+// False keeps the menu's window on the screen when the menu closes.
+extern bool menu_restore;
+// The item under the bar when the last menu closed, also after Esc.
+extern int16_t menu_bar_item;
+
+void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string_view title2,
+               const std::string_view* items, int16_t count, int16_t current, FrameColors colors, int16_t& result);
+void init_list_menu();
+
+}  // namespace textui
