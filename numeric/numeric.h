@@ -37,7 +37,6 @@ extern Real last_t, last_y;  // current point of the stepping sources
 extern bool source_start;    // set by a caller before a plotting pass
 extern bool track_stages;    // stage values enter the extremes too
 
-
 // The keyboard poll of a running computation: returns true when Esc was
 // pressed (and has set calc_status to -2). Without one the pass never stops.
 using EscapePoll = bool (*)();
