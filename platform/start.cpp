@@ -24,6 +24,10 @@ struct StartState {
 constinit StartState state{};
 
 std::string self_exe() {
+#ifdef __EMSCRIPTEN__
+    // Under node /proc/self/exe is node itself; the program is its argv[0].
+    return {};
+#endif
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string();

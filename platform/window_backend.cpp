@@ -335,21 +335,6 @@ private:
         repaint_ = true;
     }
 
-    // The emulated display as colour numbers, with the cursor when asked.
-    void draw_frame(const Display& d, bool with_cursor, std::vector<uint8_t>& out, int& w, int& h) const {
-        if (d.graphics) {
-            w = d.width;
-            h = d.height;
-            out.assign(d.pixels, d.pixels + static_cast<size_t>(w) * static_cast<size_t>(h));
-            return;
-        }
-        w = detail::text_width_px;
-        h = detail::text_height_px;
-        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        detail::draw_text_cells(d.cells, &text_glyph, out.data());
-        if (with_cursor) detail::draw_text_cursor(d.cells, d.cursor_col, d.cursor_row, d.cursor_shape, out.data());
-    }
-
     // Shows display() when it differs from what the window shows, the cursor
     // blinked or the window needs painting again.
     void refresh(uint64_t now) {
@@ -389,7 +374,7 @@ private:
 
     bool upload_frame(const Display& d, bool cursor_on) {
         int w = 0, h = 0;
-        draw_frame(d, cursor_on, indices_, w, h);
+        detail::draw_display_frame(d, cursor_on, indices_, w, h);
         if (!texture_ || w != texture_w_ || h != texture_h_) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -445,7 +430,7 @@ private:
         const Display d = display();
         std::vector<uint8_t> frame;
         int w = 0, h = 0;
-        draw_frame(d, false, frame, w, h);
+        detail::draw_display_frame(d, false, frame, w, h);
         const std::string part = dump_path_ + ".part";
         if (write_png(part, w, h, frame.data())) std::rename(part.c_str(), dump_path_.c_str());
     }

@@ -93,7 +93,9 @@ constexpr FaultName fault_names[] = {
 };
 // clang-format on
 
+#ifndef __EMSCRIPTEN__
 constexpr int trapped_exceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+#endif
 constexpr std::size_t alt_stack_bytes = 256 * 1024;
 // A fault this far below the lowest allowed stack address still counts as
 // running out of stack: the guard gap lies there.
@@ -117,6 +119,7 @@ struct FaultState {
 };
 constinit FaultState faults{};
 
+#ifndef __EMSCRIPTEN__
 alignas(16) char alt_stack[alt_stack_bytes];
 
 int fpe_code(int si_code) {
@@ -153,6 +156,7 @@ void on_fault(int sig, siginfo_t* info, void*) {
     }
     siglongjmp(faults.innermost->jump, code);
 }
+#endif
 
 void out_of_memory() { platform::halt(code_heap); }
 
@@ -294,6 +298,26 @@ void prepare_requested_fault() {
     if (faults.requested == Fault::heap) setenv("VELDANO_HEAP_LIMIT", fault_heap_limit, 0);
 }
 
+#ifdef __EMSCRIPTEN__
+// WebAssembly has no floating-point traps and no signals: the faults the
+// desktop traps are checked for where they arise.
+void install_fault_traps() {
+    state.old_new_handler = std::set_new_handler(out_of_memory);
+    state.reporting = false;
+    state.armed = state.requested != Fault::none;
+    state.installed = true;
+}
+
+void remove_fault_traps() {
+    if (!state.installed) return;
+    state.installed = false;
+    state.armed = false;
+    std::set_new_handler(state.old_new_handler);
+    state.innermost = nullptr;
+}
+
+void reset_fp_after_fault() {}
+#else
 void install_fault_traps() {
     // The stack ends where the limit says; an unlimited stack would swallow
     // the machine's memory before it ran out.
@@ -356,6 +380,7 @@ void reset_fp_after_fault() {
 #endif
     fedisableexcept(FE_ALL_EXCEPT);
 }
+#endif
 
 }  // namespace detail
 }  // namespace shell

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace platform::detail {
 
@@ -65,6 +68,21 @@ inline void draw_text_cursor(const uint8_t* cells, int col, int row, uint16_t sh
         uint8_t* px = out + ((row - 1) * cell_height_px + y) * text_width_px + (col - 1) * cell_width_px;
         std::memset(px, fg, cell_width_px);
     }
+}
+
+// The emulated display as colour numbers, with the cursor when asked.
+inline void draw_display_frame(const Display& d, bool with_cursor, std::vector<uint8_t>& out, int& w, int& h) {
+    if (d.graphics) {
+        w = d.width;
+        h = d.height;
+        out.assign(d.pixels, d.pixels + static_cast<size_t>(w) * static_cast<size_t>(h));
+        return;
+    }
+    w = text_width_px;
+    h = text_height_px;
+    out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    draw_text_cells(d.cells, &text_glyph, out.data());
+    if (with_cursor) draw_text_cursor(d.cells, d.cursor_col, d.cursor_row, d.cursor_shape, out.data());
 }
 
 struct Rect {

@@ -1,0 +1,207 @@
+// The web backend: shows the emulated display on the page's canvas, takes
+// the page's keys and sounds the speaker through WebAudio. A key wait
+// suspends the program (asyncify) and hands the page back to the browser; a
+// running computation yields to it every few tens of milliseconds, so that
+// Esc is seen and the picture stays live. The page side is web/page.js.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/detail/dom_keys.h"
+#include "platform/detail/window_frame.h"
+
+// clang-format off
+EM_JS(void, page_show, (const uint8_t* rgba, int width, int height), {
+    Module.veldanoPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, page_waiting, (int waiting, int cursor_col, int cursor_row, int cursor_visible), {
+    Module.veldanoPage.waiting(!!waiting, cursor_col, cursor_row, !!cursor_visible);
+});
+EM_JS(void, page_tone, (int freq_hz), { Module.veldanoPage.tone(freq_hz); });
+EM_JS(void, page_tone_heard, (int freq_hz, double duration_ms), {
+    Module.veldanoPage.toneHeard(freq_hz, duration_ms);
+});
+EM_JS(void, page_fullscreen, (), { Module.veldanoPage.fullscreen(); });
+EM_JS(void, page_wake, (), { if (Module.veldanoWake) Module.veldanoWake(); });
+// Sleeps until the time is up or a key wakes it.
+EM_ASYNC_JS(void, page_sleep, (int timeout_ms), {
+    await new Promise(resolve => {
+        const done = () => { clearTimeout(timer); Module.veldanoWake = null; resolve(); };
+        const timer = setTimeout(done, timeout_ms);
+        Module.veldanoWake = done;
+    });
+});
+// One turn of the browser's event loop without the 4 ms that nested timers cost.
+EM_ASYNC_JS(void, page_yield, (), {
+    await new Promise(resolve => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(0);
+    });
+});
+// clang-format on
+
+namespace platform {
+namespace {
+
+using detail::KeyAction;
+
+constexpr double live_refresh_ms = 30;  // a running computation yields and looks live at this rate
+constexpr double blink_half_ms = 125;   // the text cursor is on, then off, this long
+constexpr int idle_wait_ms = 500;       // nothing to blink: wake up this seldom
+// Tone lengths are counted as the headless backend counts them: the delays
+// the program asked for, and a millisecond a poll.
+constexpr uint64_t poll_ms = 1;
+
+struct PcKey {
+    uint8_t ch, scan;
+};
+
+class WebBackend final : public Backend {
+public:
+    bool start(std::string&) override {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
+        return true;
+    }
+
+    void stop() override {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+        tone(0);
+        refresh(emscripten_get_now());
+    }
+
+    void present() override {
+        pending_ = true;
+        const double now = emscripten_get_now();
+        if (now - last_refresh_ms_ >= live_refresh_ms) refresh(now);
+    }
+
+    void pump_keys(bool wait) override {
+        if (!wait) {
+            script_clock_ms_ += poll_ms;
+            const double now = emscripten_get_now();
+            if (now - last_yield_ms_ >= live_refresh_ms) {
+                if (pending_) refresh(now);
+                page_yield();
+                last_yield_ms_ = emscripten_get_now();
+            }
+            deliver();
+            return;
+        }
+        refresh(emscripten_get_now());
+        if (deliver()) return;
+        page_waiting(1, shown_.cursor_col, shown_.cursor_row, blinking_ ? 1 : 0);
+        while (!deliver()) {
+            page_sleep(sleep_ms(emscripten_get_now()));
+            refresh(emscripten_get_now());
+        }
+        page_waiting(0, 0, 0, 0);
+        last_yield_ms_ = emscripten_get_now();
+    }
+
+    void tone(int freq_hz) override {
+        freq_hz = std::max(freq_hz, 0);
+        if (tone_hz_ > 0) page_tone_heard(tone_hz_, double(script_clock_ms_ - tone_start_ms_));
+        tone_hz_ = freq_hz;
+        tone_start_ms_ = script_clock_ms_;
+        page_tone(freq_hz);
+    }
+
+    void wait_ms(int delay_ms) override {
+        if (delay_ms <= 0) return;
+        script_clock_ms_ += uint64_t(delay_ms);
+        double now = emscripten_get_now();
+        if (pending_) refresh(now);
+        const double end = now + delay_ms;
+        while (now < end) {
+            page_sleep(int(std::min(end - now, double(sleep_ms(now)))) + 1);
+            now = emscripten_get_now();
+            refresh(now);
+        }
+        last_yield_ms_ = now;
+    }
+
+    uint64_t now_ms() override { return uint64_t(emscripten_get_now()); }
+
+private:
+    static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* event, void* user) {
+        auto* self = static_cast<WebBackend*>(user);
+        const KeyAction action =
+            detail::translate_dom_key(event->key, event->code, event->altKey, event->ctrlKey, event->shiftKey);
+        switch (action.kind) {
+            case KeyAction::key:
+                self->typed_.push_back({action.ch, action.scan});
+                page_wake();
+                return true;
+            case KeyAction::toggle_fullscreen:
+                // Inside the key event: browsers grant full screen to a user's gesture only.
+                if (!event->repeat) page_fullscreen();
+                return true;
+            case KeyAction::none:
+                break;
+        }
+        return false;  // the browser keeps it
+    }
+
+    // Moves the keys typed since the last call into the key queue.
+    bool deliver() {
+        if (typed_.empty()) return false;
+        for (const PcKey& k : typed_) push_key(k.ch, k.scan);
+        typed_.clear();
+        return true;
+    }
+
+    int sleep_ms(double now) const {
+        if (!blinking_) return idle_wait_ms;
+        return int(blink_half_ms - std::fmod(now, blink_half_ms)) + 1;
+    }
+
+    // Shows display() when it differs from what the canvas shows, or the cursor blinked.
+    void refresh(double now) {
+        last_refresh_ms_ = now;
+        pending_ = false;
+        const Display d = display();
+        if (d.graphics && (!d.pixels || d.width <= 0 || d.height <= 0)) return;
+        blinking_ = !d.graphics && detail::cursor_rows(d.cursor_shape).visible;
+        const bool cursor_on = blinking_ && int64_t(now / blink_half_ms) % 2 == 0;
+        shown_ = d;
+        int w = 0, h = 0;
+        detail::draw_display_frame(d, cursor_on, indices_, w, h);
+        if (w == shown_w_ && h == shown_h_ && indices_ == shown_indices_) return;
+        shown_w_ = w;
+        shown_h_ = h;
+        shown_indices_ = indices_;
+        rgba_.resize(indices_.size() * 4);
+        for (size_t i = 0; i < indices_.size(); ++i) {
+            const uint8_t* rgb = palette_rgb[indices_[i] & 0x0F];
+            std::memcpy(&rgba_[i * 4], rgb, 3);
+            rgba_[i * 4 + 3] = 255;
+        }
+        page_show(rgba_.data(), w, h);
+    }
+
+    std::vector<PcKey> typed_;
+    Display shown_{};
+    std::vector<uint8_t> indices_, shown_indices_, rgba_;
+    int shown_w_ = 0, shown_h_ = 0;
+    bool blinking_ = false;
+    bool pending_ = false;
+    double last_refresh_ms_ = -1e9;
+    double last_yield_ms_ = 0;
+    int tone_hz_ = 0;
+    uint64_t script_clock_ms_ = 0;
+    uint64_t tone_start_ms_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const Options&) { return std::make_unique<WebBackend>(); }
+
+}  // namespace platform

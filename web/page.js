@@ -1,0 +1,153 @@
+// The page around the program: the canvas at 4:3, the keys, the tones, the
+// end of the run, and the downloads of the printer's pages. The program
+// (veldano.js, the web backend) calls Module.veldanoPage.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const context = canvas.getContext('2d', { alpha: false });
+  const status = document.getElementById('status');
+  const overlay = document.getElementById('overlay');
+  const downloads = document.getElementById('downloads');
+  const params = new URLSearchParams(location.search);
+
+  // What tests read: the program's key waits, its tones and its end.
+  const probe = {
+    waits: 0,           // key waits begun
+    waiting: false,     // the program waits for a key now
+    cursor: { col: 0, row: 0, visible: false },
+    tones: [],          // [frequency, length in ms] as the headless backend logs them
+    frames: 0,
+    firstFrameMs: null, // since navigation start
+    titleMs: null,      // the first key wait: the title screen stands
+    downloads: [],      // names offered for download
+    exitCode: null,
+    aborted: false,
+  };
+  window.veldano = probe;
+
+  // ---------------------------------------------------------------- the picture
+
+  // The 4:3 monitor, as large as the window allows, on whole device pixels.
+  function layout() {
+    const area = document.getElementById('screen').getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    let w = Math.floor(area.width * ratio), h = Math.floor(area.height * ratio);
+    if (w * 3 > h * 4) w = Math.floor(h * 4 / 3); else h = Math.floor(w * 3 / 4);
+    canvas.style.width = (w / ratio) + 'px';
+    canvas.style.height = (h / ratio) + 'px';
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  layout();
+
+  function show(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    probe.frames++;
+    if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
+  }
+
+  function waiting(on, col, row, cursorVisible) {
+    probe.waiting = on;
+    if (!on) return;
+    probe.cursor = { col: col, row: row, visible: cursorVisible };
+    probe.waits++;
+    if (probe.titleMs === null) probe.titleMs = performance.now();
+  }
+
+  // ---------------------------------------------------------------- the speaker
+
+  // Browsers start sound only after a user's gesture: the first key press.
+  let audio = null, oscillator = null, gain = null, frequency = 0;
+  function startAudio() {
+    if (audio) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    gain = audio.createGain();
+    gain.gain.value = 0;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start();
+    tone(frequency);
+  }
+  window.addEventListener('keydown', startAudio, { capture: true });
+
+  function tone(hz) {
+    frequency = hz;
+    if (!audio) return;
+    const now = audio.currentTime;
+    if (hz > 0) oscillator.frequency.setValueAtTime(hz, now);
+    gain.gain.setValueAtTime(hz > 0 ? 0.08 : 0, now);
+  }
+
+  function toneHeard(hz, ms) { probe.tones.push([hz, ms]); }
+
+  // ---------------------------------------------------------------- full screen
+
+  function fullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    document.documentElement.requestFullscreen().then(() => {
+      // Esc stays the program's key, where the browser allows it.
+      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
+    }).catch(() => {});
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+  });
+
+  // ---------------------------------------------------------------- printing
+
+  let printed = 0;
+  function offer(name, bytes, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
+    link.download = name;
+    link.textContent = name;
+    downloads.appendChild(link);
+    probe.downloads.push(name);
+  }
+  // A screen dump has been printed: its printer bytes and the page they print.
+  function dumped(prn, png) {
+    printed++;
+    offer('veldano-' + printed + '.prn', prn, 'application/octet-stream');
+    if (png) offer('veldano-' + printed + '.png', png, 'image/png');
+  }
+
+  // ---------------------------------------------------------------- the program
+
+  const args = ['--printer', '/veldano.prn'];
+  if (params.has('mono')) args.push('/m');
+  const env = {};
+  if (params.has('video_mode')) env.VELDANO_VIDEO_MODE = params.get('video_mode');
+  if (params.has('fault')) env.VELDANO_FAULT = params.get('fault');
+
+  window.Module = {
+    arguments: args,
+    thisProgram: '/veldano',
+    canvas: canvas,
+    preRun: [function () { Object.assign(ENV, env); }],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onExit: function (code) {
+      probe.exitCode = code;
+      status.textContent = 'Program zakonczyl dzialanie. Odswiez strone, aby uruchomic go ponownie.';
+    },
+    onAbort: function () {
+      probe.aborted = true;
+      overlay.textContent = 'Program przerwal dzialanie na bledzie, ktorego nie mogl zglosic. ' +
+        'Odswiez strone, aby uruchomic go ponownie.';
+      overlay.style.display = 'flex';
+    },
+    veldanoPage: { show: show, waiting: waiting, tone: tone, toneHeard: toneHeard, fullscreen: fullscreen,
+                   dumped: dumped },
+  };
+})();
