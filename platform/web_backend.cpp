@@ -18,12 +18,12 @@
 #include "platform/detail/window_frame.h"
 
 // clang-format off
-EM_JS(void, page_show, (const uint8_t* rgba, int width, int height), {
-    Module.veldanoPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// The cursor is the blinking text cursor's cell, 1-based.
+EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int cursor_col, int cursor_row, int blinking), {
+    Module.veldanoPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                            { col: cursor_col, row: cursor_row, visible: !!blinking });
 });
-EM_JS(void, page_waiting, (int waiting, int cursor_col, int cursor_row, int cursor_visible), {
-    Module.veldanoPage.waiting(!!waiting, cursor_col, cursor_row, !!cursor_visible);
-});
+EM_JS(void, page_waiting, (int waiting), { Module.veldanoPage.waiting(!!waiting); });
 EM_JS(void, page_tone, (int freq_hz), { Module.veldanoPage.tone(freq_hz); });
 EM_JS(void, page_tone_heard, (int freq_hz, double duration_ms), {
     Module.veldanoPage.toneHeard(freq_hz, duration_ms);
@@ -97,12 +97,12 @@ public:
         }
         refresh(emscripten_get_now());
         if (deliver()) return;
-        page_waiting(1, shown_.cursor_col, shown_.cursor_row, blinking_ ? 1 : 0);
+        page_waiting(1);
         while (!deliver()) {
             page_sleep(sleep_ms(emscripten_get_now()));
             refresh(emscripten_get_now());
         }
-        page_waiting(0, 0, 0, 0);
+        page_waiting(0);
         last_yield_ms_ = emscripten_get_now();
     }
 
@@ -171,7 +171,6 @@ private:
         if (d.graphics && (!d.pixels || d.width <= 0 || d.height <= 0)) return;
         blinking_ = !d.graphics && detail::cursor_rows(d.cursor_shape).visible;
         const bool cursor_on = blinking_ && int64_t(now / blink_half_ms) % 2 == 0;
-        shown_ = d;
         int w = 0, h = 0;
         detail::draw_display_frame(d, cursor_on, indices_, w, h);
         if (w == shown_w_ && h == shown_h_ && indices_ == shown_indices_) return;
@@ -184,11 +183,10 @@ private:
             std::memcpy(&rgba_[i * 4], rgb, 3);
             rgba_[i * 4 + 3] = 255;
         }
-        page_show(rgba_.data(), w, h);
+        page_show(rgba_.data(), w, h, d.cursor_col, d.cursor_row, blinking_ ? 1 : 0);
     }
 
     std::vector<PcKey> typed_;
-    Display shown_{};
     std::vector<uint8_t> indices_, shown_indices_, rgba_;
     int shown_w_ = 0, shown_h_ = 0;
     bool blinking_ = false;

@@ -41,7 +41,8 @@
   document.addEventListener('fullscreenchange', layout);
   layout();
 
-  function show(rgba, width, height) {
+  function show(rgba, width, height, cursor) {
+    probe.cursor = cursor;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -51,10 +52,9 @@
     if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
   }
 
-  function waiting(on, col, row, cursorVisible) {
+  function waiting(on) {
     probe.waiting = on;
     if (!on) return;
-    probe.cursor = { col: col, row: row, visible: cursorVisible };
     probe.waits++;
     if (probe.titleMs === null) probe.titleMs = performance.now();
   }
@@ -129,6 +129,12 @@
   const env = {};
   if (params.has('video_mode')) env.VELDANO_VIDEO_MODE = params.get('video_mode');
   if (params.has('fault')) env.VELDANO_FAULT = params.get('fault');
+
+  // exit() unwinds the program with an ExitStatus; after a key wait that
+  // unwinding ends in a promise of the wait, which is no error of the page.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
 
   window.Module = {
     arguments: args,

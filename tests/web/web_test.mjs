@@ -1,0 +1,222 @@
+// The web build in headless Chromium: real key events on the page, the
+// canvas read at the program's own key waits and compared pixel for pixel
+// with the headless backend of the same wasm build under node, for the same
+// keys. Also the page's tones, downloads and end of the program.
+//
+//   node web_test.mjs SITE_DIR NODE_PROGRAM [--only NAME]
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+import { scenarios } from './scenarios.mjs';
+
+const [siteDir, nodeProgram] = process.argv.slice(2);
+const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
+if (!siteDir || !nodeProgram) {
+  console.error('usage: node web_test.mjs SITE_DIR NODE_PROGRAM [--only NAME]');
+  process.exit(2);
+}
+
+// ---------------------------------------------------------------- a static server
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+function serve(siteRoot) {
+  const dir = path.resolve(siteRoot);
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---------------------------------------------------------------- the headless reference
+
+// Our own PNG files only: 8-bit palette, filter 0 on every row.
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0;
+  const idat = [];
+  while (at < data.length) {
+    const length = data.readUInt32BE(at);
+    const type = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') { width = body.readUInt32BE(0); height = body.readUInt32BE(4); }
+    if (type === 'IDAT') idat.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const indices = Buffer.alloc(width * height);
+  for (let y = 0; y < height; y++) raw.copy(indices, y * width, y * (width + 1) + 1, (y + 1) * (width + 1));
+  return { width, height, indices };
+}
+
+function headlessRun(scenario, dir) {
+  const env = { ...process.env, ...scenario.env };
+  const args = ['--no-experimental-fetch', nodeProgram, '--headless', '--keys', scenario.keys, '--snapshot-dir', dir,
+                '--printer', path.join(dir, 'printer.prn'), ...(scenario.args || [])];
+  const run = spawnSync('node', args, { env, encoding: 'utf8' });
+  const shots = fs.readdirSync(dir).filter((f) => f.endsWith('.png')).sort().map((f) => ({
+    picture: readPng(path.join(dir, f)),
+    text: fs.readFileSync(path.join(dir, f.replace('.png', '.txt')), 'utf8'),
+  }));
+  const tones = [];
+  for (const shot of shots) {
+    const line = shot.text.split('\n').find((l) => l.startsWith('tones'));
+    for (const t of line.split(' ').slice(1)) tones.push(t.split(':').map(Number));
+  }
+  return { code: run.status, stderr: run.stderr, shots, tones };
+}
+
+// ---------------------------------------------------------------- the page
+
+const pageKeys = {
+  enter: 'Enter', esc: 'Escape', space: ' ', tab: 'Tab', backspace: 'Backspace', up: 'ArrowUp', down: 'ArrowDown',
+  left: 'ArrowLeft', right: 'ArrowRight', pgup: 'PageUp', pgdn: 'PageDown', home: 'Home', end: 'End', ins: 'Insert',
+  del: 'Delete', altg: 'Alt+g',
+};
+function pageKey(token) {
+  if (token.length === 1) return token;
+  const key = pageKeys[token.toLowerCase()];
+  if (key) return key;
+  if (/^F([1-9]|10)$/i.test(token)) return token.toUpperCase();
+  throw new Error('unknown key ' + token);
+}
+
+const palette = [
+  [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0], [170, 170, 170],
+  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85],
+  [255, 255, 255],
+];
+
+// The canvas against a snapshot: the number of pixels that differ, leaving
+// out the blinking text cursor's cell.
+async function compareCanvas(page, picture) {
+  return page.evaluate(({ width, height, expected, palette }) => {
+    const canvas = document.getElementById('canvas');
+    if (canvas.width !== width || canvas.height !== height)
+      return { differ: -1, size: canvas.width + 'x' + canvas.height };
+    const rgba = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    const indices = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+    const cursor = window.veldano.cursor;
+    let differ = 0, first = null;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        if (cursor.visible && height === 400 && Math.floor(x / 8) + 1 === cursor.col &&
+            Math.floor(y / 16) + 1 === cursor.row) continue;
+        const i = y * width + x;
+        const rgb = palette[indices[i]];
+        if (rgba[i * 4] !== rgb[0] || rgba[i * 4 + 1] !== rgb[1] || rgba[i * 4 + 2] !== rgb[2]) {
+          differ++;
+          if (!first) first = [x, y];
+        }
+      }
+    }
+    return { differ, first };
+  }, { width: picture.width, height: picture.height, expected: picture.indices.toString('base64'), palette });
+}
+
+// Plays the key script on the page as the headless backend does: one token
+// at each key wait. `wait:N` sends the next key while the program computes.
+async function playOnPage(browser, base, scenario, reference, failures) {
+  const page = await browser.newPage({ viewport: { width: 960, height: 760 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(base + '/' + (scenario.query || ''));
+  const waitForKeyWait = async (after) => {
+    await page.waitForFunction((n) => window.veldano.waiting && window.veldano.waits > n, after, { timeout: 30000 });
+  };
+  let shot = 0, waits = 0, early = false;
+  const check = async (label) => {
+    const expected = reference.shots[shot++];
+    if (!expected) { failures.push(`${label}: no headless snapshot to compare with`); return; }
+    const result = await compareCanvas(page, expected.picture);
+    if (result.differ !== 0)
+      failures.push(`${label}: canvas differs from the headless snapshot ${shot} ` +
+                    (result.differ < 0 ? `(canvas ${result.size})` : `in ${result.differ} pixels, first at ${result.first}`));
+  };
+  for (const token of scenario.keys.split(/\s+/).filter(Boolean)) {
+    if (token.startsWith('wait:')) { early = true; continue; }
+    if (early) {
+      // Pressed while the computation runs, once it has started.
+      await page.waitForFunction(() => !window.veldano.waiting, null, { timeout: 30000 });
+      await page.waitForTimeout(scenario.pressAfterMs || 50);
+    } else {
+      await waitForKeyWait(waits);
+    }
+    if (token === 'snap') { await check(`${scenario.name} snap ${shot + 1}`); continue; }
+    waits = await page.evaluate(() => window.veldano.waits);
+    for (const key of token.split(/(?<=.)\+/)) await page.keyboard.press(pageKey(key));
+    early = false;
+  }
+  if (reference.code === 3) {
+    await waitForKeyWait(waits);
+    await check(`${scenario.name} final`);
+  } else {
+    await page.waitForFunction(() => window.veldano.exitCode !== null || window.veldano.aborted, null,
+                               { timeout: 30000 });
+    const end = await page.evaluate(() => ({ code: window.veldano.exitCode, status: document.getElementById('status').textContent }));
+    if (end.code !== reference.code) failures.push(`${scenario.name}: page ended with ${end.code}, headless with ${reference.code}`);
+    if (!/zakonczyl/.test(end.status)) failures.push(`${scenario.name}: the page does not say that the program ended`);
+    await check(`${scenario.name} end`);
+  }
+  const page_tones = await page.evaluate(() => window.veldano.tones);
+  if (scenario.tones !== false && JSON.stringify(page_tones) !== JSON.stringify(reference.tones))
+    failures.push(`${scenario.name}: tones ${JSON.stringify(page_tones)}, headless ${JSON.stringify(reference.tones)}`);
+  if (scenario.after) await scenario.after(page, reference, failures);
+  if (errors.length) failures.push(`${scenario.name}: page errors: ${errors.join('; ')}`);
+  if (scenario.screenshot) await page.screenshot({ path: scenario.screenshot });
+  await page.close();
+}
+
+// ---------------------------------------------------------------- main
+
+const server = await serve(siteDir);
+const base = `http://127.0.0.1:${server.address().port}`;
+const root = process.getuid && process.getuid() === 0;
+const browser = await chromium.launch({
+  executablePath: process.env.VELDANO_CHROMIUM || '/usr/bin/chromium',
+  args: root ? ['--no-sandbox'] : [],
+});
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldano-web-'));
+let failed = 0;
+try {
+  for (const scenario of scenarios) {
+    if (only && scenario.name !== only) continue;
+    const started = Date.now();
+    const dir = path.join(work, scenario.name);
+    fs.mkdirSync(dir);
+    const reference = headlessRun(scenario, dir);
+    const failures = [];
+    if (scenario.expectCode !== undefined && reference.code !== scenario.expectCode)
+      failures.push(`${scenario.name}: headless run ended with ${reference.code}: ${reference.stderr}`);
+    try {
+      await playOnPage(browser, base, scenario, reference, failures);
+    } catch (e) {
+      failures.push(`${scenario.name}: ${e.message.split('\n')[0]}`);
+    }
+    const ms = Date.now() - started;
+    if (failures.length) {
+      failed++;
+      console.log(`FAIL ${scenario.name} (${ms} ms)`);
+      for (const f of failures) console.log('  ' + f);
+    } else {
+      console.log(`ok   ${scenario.name} (${ms} ms)`);
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+console.log(failed ? `${failed} web scenario(s) failed` : 'all web scenarios passed');
+process.exit(failed ? 1 : 0);
