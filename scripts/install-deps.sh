@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev zlib1g-dev libpng-dev
   console-setup-linux
   xvfb xdotool imagemagick python3
+  emscripten nodejs npm chromium
 )
 
 missing=()

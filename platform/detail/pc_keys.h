@@ -24,5 +24,4 @@ constexpr uint8_t alt_letter_scan[26] = {
 };
 // clang-format on
 
-
 }  // namespace platform::detail
