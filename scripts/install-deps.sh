@@ -9,13 +9,16 @@ packages=(
   libsdl2-dev zlib1g-dev libpng-dev
   console-setup-linux
   xvfb xdotool imagemagick python3
-  emscripten nodejs npm chromium
+  emscripten chromium
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# node and npm may come from elsewhere (a node that brings its own npm).
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()

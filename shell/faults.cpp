@@ -45,14 +45,7 @@ constexpr FaultText fault_texts[] = {
 constexpr std::string_view other_fault_text = "Blad fatalny!";
 constexpr std::string_view report_line = "Poinformuj o tym bledzie autorow systemu.";
 
-constexpr int code_division = 200;
-constexpr int code_range = 201;
-constexpr int code_stack = 202;
 constexpr int code_heap = 203;
-constexpr int code_pointer = 204;
-constexpr int code_overflow = 205;
-constexpr int code_underflow = 206;
-constexpr int code_invalid = 207;
 constexpr int code_other = 208;
 
 enum class Fault : uint8_t {
@@ -94,13 +87,21 @@ constexpr FaultName fault_names[] = {
 // clang-format on
 
 #ifndef __EMSCRIPTEN__
+// The codes of the faults that the desktop traps.
+constexpr int code_division = 200;
+constexpr int code_stack = 202;
+constexpr int code_pointer = 204;
+constexpr int code_overflow = 205;
+constexpr int code_underflow = 206;
+constexpr int code_invalid = 207;
+
 constexpr int trapped_exceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
-#endif
 constexpr std::size_t alt_stack_bytes = 256 * 1024;
 // A fault this far below the lowest allowed stack address still counts as
 // running out of stack: the guard gap lies there.
 constexpr uintptr_t stack_slack = 1024 * 1024;
 constexpr rlim_t default_stack_limit = 8 * 1024 * 1024;
+#endif
 // The heap that VELDANO_FAULT=heap exhausts when no limit is given.
 constexpr const char* fault_heap_limit = "1048576";
 
