@@ -248,6 +248,57 @@ void raise_fault(Fault f) {
     platform::halt(code);
 }
 
+#ifdef __EMSCRIPTEN__
+// WebAssembly has no floating-point traps and no signals: the faults the
+// desktop traps are checked for where they arise.
+void install_hardware_traps() {}
+void remove_hardware_traps() {}
+#else
+void install_hardware_traps() {
+    // The stack ends where the limit says; an unlimited stack would swallow
+    // the machine's memory before it ran out.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > default_stack_limit ? default_stack_limit
+                                                                                                 : limit.rlim_max;
+        setrlimit(RLIMIT_STACK, &limit);
+    }
+    const rlim_t stack_bytes =
+        getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : default_stack_limit;
+    volatile char here = 0;
+    faults.stack_high = reinterpret_cast<uintptr_t>(&here) + 64 * 1024;
+    faults.stack_low = faults.stack_high > stack_bytes ? faults.stack_high - stack_bytes : 0;
+
+    stack_t alt{};
+    alt.ss_sp = alt_stack;
+    alt.ss_size = sizeof alt_stack;
+    sigaltstack(&alt, &faults.old_alt_stack);
+
+    struct sigaction action {};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, &faults.old_fpe);
+    sigaction(SIGSEGV, &action, &faults.old_segv);
+    sigaction(SIGBUS, &action, &faults.old_bus);
+
+    // Only this thread traps: threads the platform started earlier keep
+    // their own floating-point environment.
+    fegetenv(&faults.saved_env);
+    feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(trapped_exceptions);
+}
+
+void remove_hardware_traps() {
+    fedisableexcept(FE_ALL_EXCEPT);
+    fesetenv(&faults.saved_env);
+    sigaction(SIGFPE, &faults.old_fpe, nullptr);
+    sigaction(SIGSEGV, &faults.old_segv, nullptr);
+    sigaction(SIGBUS, &faults.old_bus, nullptr);
+    sigaltstack(&faults.old_alt_stack, nullptr);
+}
+#endif
+
 }  // namespace
 
 std::string_view fault_text(int code) {
@@ -299,62 +350,9 @@ void prepare_requested_fault() {
     if (faults.requested == Fault::heap) setenv("VELDANO_HEAP_LIMIT", fault_heap_limit, 0);
 }
 
-#ifdef __EMSCRIPTEN__
-// WebAssembly has no floating-point traps and no signals: the faults the
-// desktop traps are checked for where they arise.
 void install_fault_traps() {
-    state.old_new_handler = std::set_new_handler(out_of_memory);
-    state.reporting = false;
-    state.armed = state.requested != Fault::none;
-    state.installed = true;
-}
-
-void remove_fault_traps() {
-    if (!state.installed) return;
-    state.installed = false;
-    state.armed = false;
-    std::set_new_handler(state.old_new_handler);
-    state.innermost = nullptr;
-}
-
-void reset_fp_after_fault() {}
-#else
-void install_fault_traps() {
-    // The stack ends where the limit says; an unlimited stack would swallow
-    // the machine's memory before it ran out.
-    rlimit limit{};
-    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY) {
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > default_stack_limit ? default_stack_limit
-                                                                                                 : limit.rlim_max;
-        setrlimit(RLIMIT_STACK, &limit);
-    }
-    const rlim_t stack_bytes =
-        getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : default_stack_limit;
-    volatile char here = 0;
-    faults.stack_high = reinterpret_cast<uintptr_t>(&here) + 64 * 1024;
-    faults.stack_low = faults.stack_high > stack_bytes ? faults.stack_high - stack_bytes : 0;
-
-    stack_t alt{};
-    alt.ss_sp = alt_stack;
-    alt.ss_size = sizeof alt_stack;
-    sigaltstack(&alt, &faults.old_alt_stack);
-
-    struct sigaction action {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, &faults.old_fpe);
-    sigaction(SIGSEGV, &action, &faults.old_segv);
-    sigaction(SIGBUS, &action, &faults.old_bus);
-
+    install_hardware_traps();
     faults.old_new_handler = std::set_new_handler(out_of_memory);
-
-    // Only this thread traps: threads the platform started earlier keep
-    // their own floating-point environment.
-    fegetenv(&faults.saved_env);
-    feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(trapped_exceptions);
-
     faults.reporting = false;
     faults.armed = faults.requested != Fault::none;
     faults.installed = true;
@@ -364,16 +362,14 @@ void remove_fault_traps() {
     if (!faults.installed) return;
     faults.installed = false;
     faults.armed = false;
-    fedisableexcept(FE_ALL_EXCEPT);
-    fesetenv(&faults.saved_env);
+    remove_hardware_traps();
     std::set_new_handler(faults.old_new_handler);
-    sigaction(SIGFPE, &faults.old_fpe, nullptr);
-    sigaction(SIGSEGV, &faults.old_segv, nullptr);
-    sigaction(SIGBUS, &faults.old_bus, nullptr);
-    sigaltstack(&faults.old_alt_stack, nullptr);
     faults.innermost = nullptr;
 }
 
+#ifdef __EMSCRIPTEN__
+void reset_fp_after_fault() {}
+#else
 void reset_fp_after_fault() {
     feclearexcept(FE_ALL_EXCEPT);
 #if defined(__x86_64__) || defined(__i386__)
