@@ -15,6 +15,8 @@ namespace platform {
 
 struct Options {
     bool headless = false;          // --headless or VELDANO_VIDEO=headless
+    bool help = false;              // --help: print the usage and end
+    bool version = false;           // --version: print the version and end
     std::string keys;               // --keys SCRIPT (headless)
     std::string snapshot_dir;       // --snapshot-dir DIR (headless)
     std::string printer;            // --printer PATH, else VELDANO_PRINTER

@@ -91,16 +91,20 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
     bool plain_only = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (!plain_only && arg == "--") {
+            plain_only = true;
+            continue;
+        }
         if (plain_only || arg.size() < 3 || arg.substr(0, 2) != "--") {
             out.args.emplace_back(arg);
             continue;
         }
-        if (arg == "--") {
-            plain_only = true;
-            continue;
-        }
         if (arg == "--headless") {
             out.headless = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? out.help : out.version) = true;
             continue;
         }
         std::string* target = nullptr;

@@ -20,6 +20,7 @@
 #include "textui/menu.h"
 #include "textui/help.h"
 #include "textui/keys.h"
+#include "version/version.h"
 
 namespace shell {
 
@@ -67,6 +68,20 @@ constexpr std::string_view ivp_title2 = "Wybierz zagadnienie poczatkowe";
 constexpr std::string_view method_title2 = " Wybierz metode Rungego-Kutty ";
 constexpr int16_t step_panel_page = 30;
 constexpr int16_t method_panel_page = 29;
+
+// The usage as the README gives it.
+constexpr std::string_view usage_text =
+    "usage: veldano [--headless] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [ARG]\n"
+    "\n"
+    "  --headless          run without a window or sound, on a virtual clock\n"
+    "  --keys SCRIPT       headless: the keys to deliver, tokens separated by blanks\n"
+    "  --snapshot-dir DIR  headless: write every snapshot there as NNN.png and NNN.txt\n"
+    "  --printer PATH      where the printer output goes: a file or a device\n"
+    "  ARG                 a second character M or m (/m, -M) selects monochrome colours\n"
+    "  --version           print the version and end\n"
+    "  --help              print this text and end\n"
+    "\n"
+    "Environment variables, exit codes and files: man veldano.\n";
 
 struct LoopState {
     std::string_view mode_title;
@@ -258,6 +273,11 @@ int run(int argc, char** argv) {
     if (!platform::parse_command_line(argc, argv, options, error)) {
         std::fprintf(stderr, "veldano: %s\n", error.c_str());
         return 2;
+    }
+    if (options.version) return version::print(stdout, "veldano");
+    if (options.help) {
+        std::fwrite(usage_text.data(), 1, usage_text.size(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     detail::prepare_requested_fault();
     if (!platform::start(options, error)) {

@@ -44,6 +44,21 @@ TEST_F(Start, OptionsAreTakenOutAndEverythingElseIsAPlainArgument) {
     EXPECT_TRUE(o.args.empty());
 }
 
+TEST_F(Start, HelpAndVersionAreOptionsOnlyBeforeTheEndOfOptions) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--help"}, o, error));
+    EXPECT_TRUE(o.help);
+    EXPECT_FALSE(o.version);
+    ASSERT_TRUE(parse({"/m", "--version"}, o, error));
+    EXPECT_TRUE(o.version);
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.args, (std::vector<std::string>{"/m"}));
+    ASSERT_TRUE(parse({"--", "--help", "--version"}, o, error));
+    EXPECT_FALSE(o.help || o.version);
+    EXPECT_EQ(o.args, (std::vector<std::string>{"--help", "--version"}));
+}
+
 TEST_F(Start, AnOptionWithoutItsValueIsRefused) {
     for (const char* option : {"--keys", "--snapshot-dir", "--printer"}) {
         Options o;

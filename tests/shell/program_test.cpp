@@ -2,7 +2,12 @@
 // orderly ends, as the running program shows them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
 #include <tuple>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -455,6 +460,38 @@ TEST(CommandLine, BadHeadlessSettingsAreExitCodeTwoWithTheirOwnMessage) {
         EXPECT_EQ(r.err.find("--headless"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// What the program prints on stdout for these arguments, and its exit code.
+std::pair<std::string, int> printed(const std::string& args) {
+    std::FILE* p = popen((std::string(VELDANO_PROGRAM) + " " + args + " 2>&1").c_str(), "r");
+    std::string out;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(CommandLine, HelpPrintsTheUsageTheReadmeGives) {
+    std::ifstream readme("README.md");
+    std::string line, usage;
+    bool in_section = false;
+    while (std::getline(readme, line) && usage.empty()) {
+        if (line.rfind("## ", 0) == 0) in_section = line == "## Using the program";
+        if (in_section && line.rfind("    veldano ", 0) == 0) usage = line.substr(4);
+    }
+    ASSERT_FALSE(usage.empty()) << "no usage line under \"## Using the program\" in README.md";
+    for (const char* args : {"--help", "--headless --help /m"}) {
+        const auto [out, code] = printed(args);
+        EXPECT_EQ(code, 0) << args;
+        EXPECT_EQ(out.substr(0, out.find('\n')), "usage: " + usage) << args;
+    }
+}
+
+TEST(CommandLine, VersionPrintsTheProgramsNameAndTheProjectVersion) {
+    EXPECT_EQ(printed("--version"), std::make_pair(std::string("veldano " VELDANO_VERSION_NUMBER "\n"), 0));
+    // After "--" it is a plain argument and the program starts as usual.
+    EXPECT_EQ(run_program("Esc", {}, {"--", "--version"}).exit_code, 0);
 }
 
 TEST(CommandLine, ScriptEndWhileWaitingPassesCodeThree) {

@@ -2,5 +2,9 @@
 #include <cstdio>
 
 #include "tools/print/print_preview.h"
+#include "version/version.h"
 
-int main(int argc, char** argv) { return print_preview::run_print(argc, argv, stderr); }
+int main(int argc, char** argv) {
+    if (version::requested(argc, argv)) return version::print(stdout, "veldano-print");
+    return print_preview::run_print(argc, argv, stderr);
+}
