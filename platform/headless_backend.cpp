@@ -62,7 +62,8 @@ constexpr NamedKey named_keys[] = {
 struct Step {
     bool snap;
     std::vector<Key> keys;
-    int hold_polls;  // 0: delivered at a blocking read only
+    int hold_polls;      // 0: delivered at a blocking read only
+    bool close = false;  // the window's close button instead of keys
 };
 
 struct HeadlessState {
@@ -142,6 +143,9 @@ bool parse_script(std::string_view script, std::vector<Step>& steps, std::string
         at = end;
         if (token == "snap") {
             steps.push_back({true, {}, 0});
+        } else if (token == "close") {
+            steps.push_back({false, {}, hold, true});
+            hold = 0;
         } else if (token.size() > 5 && token.substr(0, 5) == "wait:") {
             const std::string count(token.substr(5));
             char* stop = nullptr;
@@ -200,10 +204,13 @@ void arm_snaps() {
 }
 
 void deliver() {
-    for (const Key& key : state.script[state.next].keys) push_key(key.ch, key.scan);
+    const Step& step = state.script[state.next];
+    for (const Key& key : step.keys) push_key(key.ch, key.scan);
+    const bool close = step.close;
     ++state.next;
     state.polls = 0;
     state.last_key_ms = state.clock_ms;
+    if (close) request_quit();
 }
 
 // A program that polls or beeps on and on without ever taking a key is hung:
