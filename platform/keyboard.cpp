@@ -79,5 +79,14 @@ namespace detail {
 
 void keyboard_reset() { state = KeyboardState{}; }
 
+bool escape_waiting() {
+    for (int i = 0; i < state.count; ++i) {
+        const uint8_t b = state.bytes[(state.head + i) % queue_bytes];
+        if (b == 27) return true;
+        if (b == 0) ++i;  // the scan code of an extended key is no character
+    }
+    return false;
+}
+
 }  // namespace detail
 }  // namespace platform

@@ -49,9 +49,11 @@ ExitHandler set_exit_handler(ExitHandler handler);
 ExitHandler exit_handler();
 
 // Called when the user closes the window: an orderly end requested from outside.
+// A handler that returns (a screen dump finishing its page first) must end
+// the program soon after.
 using QuitHandler = void (*)();
-void set_quit_handler(QuitHandler handler);
-void request_quit();  // backends call this; runs the handler, or halt(0) without one
+QuitHandler set_quit_handler(QuitHandler handler);  // returns the previous one
+void request_quit();                                // backends call this; runs the handler, or halt(0) without one
 
 // ---------------------------------------------------------------- text screen
 

@@ -20,6 +20,7 @@ struct StartState {
     std::unique_ptr<Backend> backend;
     ExitHandler exit_handler;
     QuitHandler quit_handler;
+    bool quit_requested;
 };
 constinit StartState state{};
 
@@ -73,6 +74,7 @@ void reset_all() {
     state.options = Options{};
     state.exit_handler = nullptr;
     state.quit_handler = nullptr;
+    state.quit_requested = false;
     detail::text_reset();
     detail::keyboard_reset();
     detail::printer_reset();
@@ -176,9 +178,14 @@ ExitHandler set_exit_handler(ExitHandler handler) {
 
 ExitHandler exit_handler() { return state.exit_handler; }
 
-void set_quit_handler(QuitHandler handler) { state.quit_handler = handler; }
+QuitHandler set_quit_handler(QuitHandler handler) {
+    const QuitHandler previous = state.quit_handler;
+    state.quit_handler = handler;
+    return previous;
+}
 
 void request_quit() {
+    state.quit_requested = true;
     if (state.quit_handler)
         state.quit_handler();
     else
@@ -190,6 +197,8 @@ Backend* current_backend() { return state.backend.get(); }
 namespace detail {
 
 const Options& options() { return state.options; }
+
+bool quit_requested() { return state.quit_requested; }
 
 void present_now() {
     if (state.backend) state.backend->present();

@@ -13,6 +13,7 @@ void text_start(int mode);
 void text_reset();
 // keyboard.cpp
 void keyboard_reset();
+bool escape_waiting();  // an Esc is in the type-ahead
 // printer.cpp: path "" means no printer.
 void printer_open(const std::string& path);
 void printer_reset();
@@ -21,6 +22,8 @@ void heap_start(uint64_t limit_bytes);
 void heap_reset();
 // start.cpp: the options of the running program.
 const Options& options();
+// start.cpp: the user asked to end the program (closed the window).
+bool quit_requested();
 // headless_backend.cpp
 void headless_reset();
 

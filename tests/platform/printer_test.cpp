@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/halt_code.h"
 
 namespace {
 
@@ -33,12 +35,12 @@ std::string contents(const std::string& path) {
 }
 
 TEST_F(Printer, WithoutAPrinterTheStatusReportsATimeOutAndWritesFail) {
-    EXPECT_EQ(printer_status_byte() & (time_out | selected), time_out);
+    EXPECT_EQ(printer_status_byte(), time_out);
     EXPECT_NE(printer_write('A'), 0);
-    EXPECT_TRUE(printer_status_byte() & io_error);
+    EXPECT_EQ(printer_status_byte(), time_out);
 }
 
-TEST_F(Printer, AFileReceivesEveryByteAtOnce) {
+TEST_F(Printer, AFileKeepsEarlierPagesAndReceivesEveryByteAtOnce) {
     platform_test::TempDir dir;
     const std::string path = dir / "lpt1";
     {
@@ -53,8 +55,12 @@ TEST_F(Printer, AFileReceivesEveryByteAtOnce) {
         11);
     for (char c : bytes) ASSERT_EQ(printer_write(uint8_t(c)), 0);
     // Read while the printer is still open: nothing waits in a buffer.
-    EXPECT_EQ(contents(path), bytes);
+    EXPECT_EQ(contents(path), "paper left from before" + bytes);
     EXPECT_EQ(printer_status_byte(), selected);
+    // The next session's pages follow this one's.
+    start_printer(path);
+    ASSERT_EQ(printer_write('2'), 0);
+    EXPECT_EQ(contents(path), "paper left from before" + bytes + "2");
 }
 
 TEST_F(Printer, APipeThatNobodyReadsIsNotReadyAndDoesNotHoldTheStart) {
@@ -65,7 +71,24 @@ TEST_F(Printer, APipeThatNobodyReadsIsNotReadyAndDoesNotHoldTheStart) {
     EXPECT_EQ(printer_status_byte() & (time_out | selected), time_out);
 }
 
-TEST_F(Printer, APipeWithAReaderReceivesTheBytes) {
+TEST_F(Printer, APrinterSwitchedOnAfterTheStartIsFoundByTheStatus) {
+    platform_test::TempDir dir;
+    const std::string path = dir / "lpt1";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    start_printer(path);
+    EXPECT_EQ(printer_status_byte(), time_out);
+    EXPECT_NE(printer_write('A'), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(printer_status_byte(), selected);
+    EXPECT_EQ(printer_write('B'), 0);
+    char got = 0;
+    EXPECT_EQ(read(reader, &got, 1), 1);
+    EXPECT_EQ(got, 'B');
+    close(reader);
+}
+
+TEST_F(Printer, APipeWithAReaderReceivesTheBytesUntilTheReaderGoes) {
     platform_test::TempDir dir;
     const std::string path = dir / "lpt1";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -77,17 +100,92 @@ TEST_F(Printer, APipeWithAReaderReceivesTheBytes) {
     char got = 0;
     EXPECT_EQ(read(reader, &got, 1), 1);
     EXPECT_EQ(got, 'A');
-    // The reader gone, a write fails like a printer switched off.
+    // The reader gone, a write fails like a printer switched off, and the
+    // status says so until a reader comes back.
     close(reader);
     EXPECT_NE(printer_write('B'), 0);
-    EXPECT_TRUE(printer_status_byte() & io_error);
+    EXPECT_EQ(printer_status_byte(), time_out);
+    const int again = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(printer_status_byte(), selected);
+    EXPECT_EQ(printer_write('C'), 0);
+    EXPECT_EQ(read(again, &got, 1), 1);
+    EXPECT_EQ(got, 'C');
+    close(again);
 }
 
-TEST_F(Printer, AFullDeviceGivesAnIoResultAndTheErrorBit) {
+TEST_F(Printer, AFullDeviceFailsEveryWriteAndStaysReady) {
     start_printer("/dev/full");
     EXPECT_EQ(printer_status_byte(), selected);
     EXPECT_NE(printer_write(0x1B), 0);
-    EXPECT_EQ(printer_status_byte(), selected | io_error);
+    // Asked again, the device takes data: a failure shows in the write's result.
+    EXPECT_EQ(printer_status_byte(), selected);
+    EXPECT_NE(printer_write(0x1B), 0);
+}
+
+// A write into a pipe that is full and never read: it waits, and must end.
+struct StuckWrite {
+    const char* name;
+    const char* keys;
+    const char* time_out_ms;  // VELDANO_PRINTER_TIMEOUT_MS
+    const char* bound_ms;     // VELDANO_MAX_VIRTUAL_MS, "" for none
+    int halt;                 // the exit code the write ends the program with, -1 when it returns
+};
+// clang-format off
+// name                 keys            time-out  bound  halt
+constexpr StuckWrite stuck_writes[] = {
+    {"TimeOut",          "",             "30",     "",    -1},
+    {"EscTyped",         "wait:3 Esc",   "60000",  "",    -1},
+    {"WindowClosed",     "wait:3 close", "60000",  "",     0},
+    {"VirtualTimeBound", "",             "60000",  "5",    4},
+};
+// clang-format on
+
+// Ends the test process when a write blocks: a hang must show as a failure.
+void blocked_for_good(int) {
+    const char message[] = "printer write still blocked: the test gave up\n";
+    (void)!write(2, message, sizeof message - 1);
+    _exit(1);
+}
+
+TEST_F(Printer, AWriteThatWaitsForAStuckPrinterEnds) {
+    for (const StuckWrite& c : stuck_writes) {
+        SCOPED_TRACE(c.name);
+        platform_test::TempDir dir;
+        const std::string path = dir / "lpt1";
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        // Fill the pipe from the side, so that the printer's first write waits.
+        const int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(filler, 0);
+        const std::string chunk(4096, 'x');
+        while (write(filler, chunk.data(), chunk.size()) > 0) {}
+        while (write(filler, chunk.data(), 1) > 0) {}
+        setenv("VELDANO_PRINTER_TIMEOUT_MS", c.time_out_ms, 1);
+        setenv("VELDANO_MAX_VIRTUAL_MS", c.bound_ms, 1);
+        Options options;
+        options.printer = path;
+        options.keys = c.keys;
+        restart(options);
+        EXPECT_EQ(printer_status_byte(), selected | time_out);  // it takes no data now
+
+        std::signal(SIGALRM, blocked_for_good);
+        alarm(30);
+        int result = 0;
+        EXPECT_EQ(test_support::halt_code([&] { result = printer_write('A'); }), c.halt);
+        if (c.halt < 0) {
+            EXPECT_NE(result, 0);
+            // Given up once, the printer fails at once until it takes data again.
+            EXPECT_NE(printer_write('B'), 0);
+            EXPECT_EQ(printer_status_byte(), selected | time_out);
+        }
+        alarm(0);
+        unsetenv("VELDANO_PRINTER_TIMEOUT_MS");
+        unsetenv("VELDANO_MAX_VIRTUAL_MS");
+        close(filler);
+        close(reader);
+    }
 }
 
 TEST_F(Printer, APathThatCannotBeOpenedIsNotReady) {
