@@ -34,8 +34,24 @@ constexpr std::string_view abort_line = "*** Wyprowadzanie obrazu przerwano ***"
 struct Dump {
     uint8_t mode;
     bool aborted;
+    bool quit;  // the window was closed: the page ends as at Esc, then the program
+    platform::QuitHandler program_quit;
 };
 constinit Dump dump{};
+
+// While the dump runs, closing the window only marks the page as ended.
+void quit_after_the_page() {
+    dump.quit = true;
+    dump.aborted = true;
+}
+
+// Puts the program's quit handler back however the dump ends.
+struct QuitDeferral {
+    QuitDeferral() { dump.program_quit = platform::set_quit_handler(quit_after_the_page); }
+    ~QuitDeferral() { platform::set_quit_handler(dump.program_quit); }
+    QuitDeferral(const QuitDeferral&) = delete;
+    QuitDeferral& operator=(const QuitDeferral&) = delete;
+};
 
 bool known_mode(uint8_t mode) { return mode <= 6 || (mode >= 129 && mode <= 132) || mode == 255; }
 
@@ -57,7 +73,7 @@ bool lit(int x, int y) { return platform::get_pixel(int16_t(x), int16_t(y)) != 0
 void poll_escape() {
     if (!platform::key_pressed()) return;
     textui::wait_key();
-    dump.aborted = textui::last_key == 27;
+    if (textui::last_key == 27) dump.aborted = true;
 }
 
 // ---------------------------------------------------------------- ESC/P bit image
@@ -159,19 +175,8 @@ void raster_by_columns(int area_max_x, int area_max_y, int row_bytes) {
     }
 }
 
-}  // namespace
-
-void dump_screen(uint8_t mode) {
-    vports_check(detail::state.vports_ready, 0);
-    platform::set_viewport(0, 0, detail::state.max_x, detail::state.max_y, true);
-    dump_area(detail::state.max_x, detail::state.max_y, mode);
-    activate_last_viewport();
-}
-
-void dump_area(int16_t area_max_x, int16_t area_max_y, uint8_t mode) {
-    vports_check(known_mode(mode), 10);
-    dump.mode = mode;
-    dump.aborted = false;
+void dump_pixels(int16_t area_max_x, int16_t area_max_y) {
+    const uint8_t mode = dump.mode;
     // The framebuffer bounds the row buffers of the raster modes.
     const int mx = std::clamp(int(area_max_x), -1, platform::max_fb_width - 1);
     const int my = std::clamp(int(area_max_y), -1, platform::max_fb_height - 1);
@@ -197,6 +202,27 @@ void dump_area(int16_t area_max_x, int16_t area_max_y, uint8_t mode) {
         send('\r');
         send('\n');
     }
+}
+
+}  // namespace
+
+void dump_screen(uint8_t mode) {
+    vports_check(detail::state.vports_ready, 0);
+    platform::set_viewport(0, 0, detail::state.max_x, detail::state.max_y, true);
+    dump_area(detail::state.max_x, detail::state.max_y, mode);
+    activate_last_viewport();
+}
+
+void dump_area(int16_t area_max_x, int16_t area_max_y, uint8_t mode) {
+    vports_check(known_mode(mode), 10);
+    dump.mode = mode;
+    dump.aborted = false;
+    dump.quit = false;
+    {
+        const QuitDeferral deferral;
+        dump_pixels(area_max_x, area_max_y);
+    }
+    if (dump.quit) platform::request_quit();
 }
 
 }  // namespace graphics

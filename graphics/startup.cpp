@@ -120,6 +120,8 @@ void dump_screen_with_bar(int16_t bar) {
     if (bar > 0) show_graphic_keybar(7, false);
     dump_screen(0);
     if (bar > 0) show_graphic_keybar(bar, false);
+    // Nothing, or part of a page, reached the paper: the teacher must know.
+    if (detail::state.dump_result != 0) printer_alarm(printer_alarm_text);
 }
 
 }  // namespace

@@ -231,6 +231,24 @@ TEST_F(Dump, EscBetweenLinesEndsWithTheAbortLine) {
     EXPECT_EQ(str(out, 3 + (lines - 1) * line + 17 + 350, 18), line_end);
 }
 
+bool program_quit_called = false;
+
+TEST_F(Dump, ClosingTheWindowEndsThePageAsEscDoesThenTheProgram) {
+    // The close arrives at the third poll, the end of the third line.
+    constexpr size_t line = 12 + 5 + 350 + 16 + 2;
+    start_screen("wait:3 close");
+    program_quit_called = false;
+    platform::set_quit_handler([] {
+        program_quit_called = true;
+        platform::halt(0);
+    });
+    EXPECT_EQ(halt_code([] { graphics::dump_screen(0); }), 0);
+    EXPECT_TRUE(program_quit_called);
+    const Bytes out = printed();
+    ASSERT_EQ(out.size(), 3 + 3 * line + abort_line.size());
+    EXPECT_EQ(str(out, 3 + 3 * line, abort_line.size()), abort_line);
+}
+
 TEST_F(Dump, EscEndsTheRasterAfterItsRow) {
     start_screen("wait:3 Esc");
     graphics::dump_screen(130);

@@ -227,11 +227,11 @@ TEST(PrinterStatus, NotReadyWithoutAPrinter) {
     platform::stop();
 }
 
-TEST_F(KeyBars, PrinterStatusAfterAFailedWrite) {
+TEST_F(KeyBars, PrinterStatusAfterAFailedWriteShowsThePrinterAsItIsNow) {
     platform::stop();
     start("Esc", "/dev/full");
     platform::printer_write(0);
-    EXPECT_EQ(graphics::printer_status(), 4);  // I/O error before anything else
+    EXPECT_EQ(graphics::printer_status(), 1);  // the device takes data again
 }
 
 class Alarm : public Graphics {};
@@ -287,6 +287,24 @@ TEST_F(Alarm, ReadyPrinterGetsTheDumpBetweenBar7AndTheBarAgain) {
     EXPECT_EQ(drawn[drawn.size() - 3].text, "Esc - koniec drukowania");
     EXPECT_EQ(drawn.back().text, "    - powrot         - druk                  - zm. l. krokow");
     EXPECT_TRUE(texts(" AWARIA DRUKARKI ? ").empty());
+}
+
+TEST_F(Alarm, AFailedDumpShowsTheAlarmAndThenTheBarAgain) {
+    start("", "/dev/full");  // no key: the run ends while the box is shown
+    graphics::start_graphics();
+    EXPECT_EQ(halt_code([] { graphics::print_screen(11); }), 3);
+    EXPECT_NE(graphics::detail::state.dump_result, 0);
+    EXPECT_EQ(texts(" AWARIA DRUKARKI ? ").size(), 1u);
+    EXPECT_EQ(pixel(500, 246), 15);  // the thick frame
+
+    platform::stop();
+    start("Esc", "/dev/full");
+    graphics::start_graphics();
+    graphics::show_graphic_keybar(11, false);
+    const auto before = frame();
+    graphics::print_screen(11);
+    EXPECT_EQ(texts(" AWARIA DRUKARKI ? ").size(), 1u);
+    EXPECT_EQ(frame(), before);  // bar 11 is back under the closed box
 }
 
 TEST_F(Alarm, BarZeroDumpsWithoutBars) {

@@ -98,7 +98,7 @@ const Case cases[] = {
 
     {"PrinterIsADirectory", {},  {{"VELDANO_PRINTER", "{tmp}"}},                           Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ""},
     {"PrinterInMissingDir", {},  {{"VELDANO_PRINTER", "{tmp}/missing/lpt1"}},              Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ""},
-    {"PrinterFull",         {},  {{"VELDANO_PRINTER", "/dev/full"}},                       Prog::built,  print_there,    3, {comparison_title}, {alarm},             "graphics", ""},
+    {"PrinterFull",         {},  {{"VELDANO_PRINTER", "/dev/full"}},                       Prog::built,  print_there,    3, {comparison_title, alarm}, {},           "graphics", ""},
     {"PrinterFullTwice",    {},  {{"VELDANO_PRINTER", "/dev/full"}},                       Prog::built,  "Enter 1 Enter D D", 3, {alarm}, {},                        "graphics", ""},
     {"PrinterAlarmEsc",     {},  {{"VELDANO_PRINTER", "{tmp}"}},                           Prog::built,  "Enter 1 Enter D Esc Space", 3, {two_steps}, {},                "graphics", ""},
     {"PrinterEmptyName",    {},  {{"VELDANO_PRINTER", ""}},                                Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ""},
