@@ -109,16 +109,24 @@ PathParts fsplit(std::string_view path) {
 bool file_open_read(std::string_view path) {
     const std::string p(path);
     if (p.empty() || !is_file(p)) return false;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO or a device must not hold the program in open.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
+bool file_entry_exists(std::string_view path) {
+    const std::string p(path);
+    struct stat st;
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0;
+}
+
 bool file_create(std::string_view path) {
     const std::string p(path);
     if (p.empty()) return false;
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Only a new entry: an existing file is never emptied, a link never followed.
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     return ::close(fd) == 0;
 }

@@ -144,8 +144,9 @@ struct PathParts {
     std::string ext;  // with its '.', "" when none
 };
 PathParts fsplit(std::string_view path);
-bool file_open_read(std::string_view path);  // opens and closes again
-bool file_create(std::string_view path);     // creates (truncates) and closes
+bool file_open_read(std::string_view path);     // opens without blocking and closes again
+bool file_entry_exists(std::string_view path);  // any entry of the name, a dangling link too
+bool file_create(std::string_view path);        // creates a new entry only, then closes
 bool file_erase(std::string_view path);
 
 // ---------------------------------------------------------------- graphics library

@@ -170,7 +170,12 @@ void set_help_topics(int16_t count, int16_t first, int16_t step) {
 void show_help(uint8_t item) {
     int topic = platform::checked_at(help.topics, item);
     if (topic <= 0) return;
-    if (file_state(help_path) != 1) {
+    const uint8_t state = file_state(help_path);
+    if (state == file_unreadable) {
+        show_message("Blad pliku " + help_path);
+        return;
+    }
+    if (state != 1) {
         show_message("Brak pliku " + help_path);
         return;
     }

@@ -104,8 +104,11 @@ void set_cursor(bool visible) {
 uint8_t file_state(std::string_view name) {
     if (name.empty() || name == " " || name == "..") return 0;
     if (platform::file_open_read(name)) return 1;
+    // Whatever stands under the name is left exactly as it is.
+    if (platform::file_entry_exists(name)) return file_unreadable;
     if (!platform::file_create(name)) return 0;
-    if (!platform::file_erase(name)) platform::halt(io_error_access);
+    // The entry is ours; should it stay behind, the program still goes on.
+    platform::file_erase(name);
     return 2;
 }
 

@@ -27,7 +27,10 @@ extern FrameColors menu_colors, dialog_colors;
 
 void init_text_services();
 void set_cursor(bool visible);
-uint8_t file_state(std::string_view name);  // 0 invalid, 1 exists, 2 valid but absent
+// 0 invalid, 1 exists, 2 valid but absent, file_unreadable: an entry of the
+// name is there (a file without read permission, a folder, a dangling link).
+constexpr uint8_t file_unreadable = 3;
+uint8_t file_state(std::string_view name);
 void push_screen();
 void pop_screen();
 void pop_all_screens();

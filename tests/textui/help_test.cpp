@@ -301,6 +301,19 @@ TEST_F(Help, DirectoryInPlaceOfTheFileIsDamaged) {
     expect_restored();
 }
 
+// An entry that stands under the name but cannot be read is reported as
+// damaged, and neither it nor what it points to is touched.
+TEST_F(Help, UnreadableEntryIsDamagedAndLeftAsItWas) {
+    const std::filesystem::path target = dir_ / "elsewhere.hlp";
+    std::filesystem::create_symlink(target, textui::help_path);
+    open("");
+    show_until_script_ends(1);
+    EXPECT_NE(row_text(22).find("Blad pliku"), std::string::npos) << row_text(22);
+    EXPECT_TRUE(std::filesystem::is_symlink(textui::help_path));
+    EXPECT_EQ(std::filesystem::read_symlink(textui::help_path), target);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 // ---------------------------------------------------------------- topic table
 
 TEST_F(Help, TopicTableMapsItemsToTopics) {

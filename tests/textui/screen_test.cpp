@@ -1,8 +1,15 @@
 // Text screen services: frames, the Yes/No dialog, the save stack, direct
 // video writes, the desktop, the cursor and the file test.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <vector>
 
 #include "fixture.h"
@@ -539,6 +546,95 @@ TEST_F(FileState, NewValidNameIsTwoAndLeavesNoFile) {
 TEST_F(FileState, InvalidNamesAreZero) {
     for (const std::string& name : std::vector<std::string>{"", " ", "..", (dir_ / "no_such_dir" / "x.txt").string()})
         EXPECT_EQ(textui::file_state(name), 0) << "'" << name << "'";
+}
+
+// What a folder holds, entry by entry: type, mode, size, content or link target.
+std::string describe(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0) return "missing folder";
+    std::string out = "folder " + std::to_string(st.st_mode & 07777) + "\n";
+    ::chmod(dir.c_str(), 0700);  // a folder we may list, for the look only
+    std::vector<std::string> lines;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        struct stat es;
+        ::lstat(e.path().c_str(), &es);
+        std::string line =
+            e.path().filename().string() + " " + std::to_string(es.st_mode) + " " + std::to_string(es.st_size);
+        if (S_ISLNK(es.st_mode)) line += " -> " + fs::read_symlink(e.path()).string();
+        if (S_ISREG(es.st_mode)) {
+            ::chmod(e.path().c_str(), es.st_mode | 0400);
+            std::ifstream in(e.path(), std::ios::binary);
+            line += " '" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) + "'";
+            ::chmod(e.path().c_str(), es.st_mode & 07777);
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& l : lines) out += l + "\n";
+    ::chmod(dir.c_str(), st.st_mode & 07777);
+    return out;
+}
+
+// Runs the file test in a child that holds no privileges (root gives them up
+// as nobody), so that permissions count as they do for a student; a hang in
+// open becomes a failure. Returns the state, or -1 when the child could not
+// give up root.
+int file_state_unprivileged(const std::string& name) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(10);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        _exit(textui::file_state(name));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 99) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+struct EntryCase {
+    const char* name;
+    mode_t folder_mode;
+    std::function<void(const std::filesystem::path&)> make;  // fills the folder; the name tested is VELDANO.HLP
+    int state;
+};
+
+void write_file(const std::filesystem::path& p, mode_t mode) {
+    std::ofstream(p, std::ios::binary) << "3\r\npomoc\r\n";
+    ::chmod(p.c_str(), mode);
+}
+
+// clang-format off
+const EntryCase entry_cases[] = {
+//   name                                folder  what stands under the name                                                                state
+    {"write_only_file",                  0777,   [](const auto& d) { write_file(d / "VELDANO.HLP", 0222); },                                textui::file_unreadable},
+    {"write_only_file_in_locked_folder", 0555,   [](const auto& d) { write_file(d / "VELDANO.HLP", 0622); },                                textui::file_unreadable},
+    {"dangling_link",                    0777,   [](const auto& d) { std::filesystem::create_symlink(d / "target.hlp", d / "VELDANO.HLP"); }, textui::file_unreadable},
+    {"folder_of_the_name",               0777,   [](const auto& d) { std::filesystem::create_directory(d / "VELDANO.HLP"); },               textui::file_unreadable},
+    {"fifo",                             0777,   [](const auto& d) { ::mkfifo((d / "VELDANO.HLP").c_str(), 0666); },                        1},
+    {"file_in_unreadable_folder",        0111,   [](const auto& d) { write_file(d / "VELDANO.HLP", 0644); },                                1},
+    {"unsearchable_folder",              0000,   [](const auto& d) { write_file(d / "VELDANO.HLP", 0644); },                                0},
+    {"normal_file",                      0755,   [](const auto& d) { write_file(d / "VELDANO.HLP", 0644); },                                1},
+    {"absent_in_writable_folder",        0777,   [](const auto&) {},                                                                        2},
+};
+// clang-format on
+
+TEST_F(FileState, EveryEntryIsLeftAsItWasAndTheProgramGoesOn) {
+    for (const EntryCase& c : entry_cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path d = dir_ / c.name;
+        std::filesystem::create_directory(d);
+        ::chmod(dir_.c_str(), 0755);
+        c.make(d);
+        ::chmod(d.c_str(), c.folder_mode);
+        const std::string before = describe(d);
+        const int state = file_state_unprivileged((d / "VELDANO.HLP").string());
+        if (state == -1) GTEST_SKIP() << "root could not give up its privileges here";
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(describe(d), before);
+        ::chmod(d.c_str(), 0700);
+    }
 }
 
 }  // namespace

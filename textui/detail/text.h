@@ -46,7 +46,6 @@ constexpr uint8_t scan_pgdn = 81;
 
 // Run-time error codes the text services end the program with.
 constexpr int heap_error = 203;
-constexpr int io_error_access = 5;
 
 // Only a..z, as the run-time's UpCase did: code page 437 letters stay as they are.
 constexpr uint8_t upper_ascii(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 32) : ch; }
