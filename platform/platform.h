@@ -149,6 +149,20 @@ bool file_entry_exists(std::string_view path);  // any entry of the name, a dang
 bool file_create(std::string_view path);        // creates a new entry only, then closes
 bool file_erase(std::string_view path);
 
+// A small text file read line by line: only a regular file of at most
+// max_bytes is opened (without blocking), and no more than that is read.
+struct LineFile {
+    int fd = -1;
+    uint64_t left = 0;  // bytes that may still be read
+    std::string buffer;
+    size_t at = 0;
+    bool failed = false;  // a read error, or the file grew past its limit
+};
+bool line_file_open(LineFile& f, std::string_view path, uint64_t max_bytes);
+// The next line without its LF (and a CR before it); false at the end or on an error.
+bool line_file_read(LineFile& f, std::string& line);
+void line_file_close(LineFile& f);
+
 // ---------------------------------------------------------------- graphics library
 
 // Drivers, modes and results in the numbering of the classic PC graphics library.

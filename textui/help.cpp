@@ -1,9 +1,8 @@
 // The help viewer: one topic of the help file in a framed window, page by page.
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,57 +29,13 @@ struct HelpState {
 };
 constinit HelpState help{};
 
-// Splits the file into lines; a CR before the LF is dropped.
-std::vector<std::string> split_lines(const std::string& data) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < data.size()) {
-        std::size_t end = data.find('\n', start);
-        std::size_t next = end == std::string::npos ? data.size() : end + 1;
-        if (end == std::string::npos) end = data.size();
-        if (end > start && data[end - 1] == '\r') --end;
-        lines.emplace_back(data, start, end - start);
-        start = next;
-    }
-    return lines;
-}
+// The file holds at most 40 topics of 80 lines: anything larger is not a help file.
+constexpr uint64_t help_file_max_bytes = 1 << 20;
 
-// The lines of one topic; false when the file does not hold them.
-bool read_topic(int topic, std::vector<std::string>& out) {
-    std::ifstream file(help_path, std::ios::binary);
-    if (!file) return false;
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return false;
-    std::vector<std::string> lines = split_lines(data);
-
-    // The counts are read as numbers across blanks and line ends, as a
-    // sequence of reads from the first line onward.
-    std::size_t line_no = 0, pos = 0;
-    long sum = 0, count = 0;
-    for (int i = 1; i <= topic; ++i) {
-        for (;;) {
-            if (line_no >= lines.size()) return false;
-            const std::string& l = lines[line_no];
-            while (pos < l.size() && (l[pos] == ' ' || l[pos] == '\t')) ++pos;
-            if (pos < l.size()) break;
-            ++line_no;
-            pos = 0;
-        }
-        const std::string& l = lines[line_no];
-        std::size_t end = pos;
-        while (end < l.size() && l[end] != ' ' && l[end] != '\t') ++end;
-        const char* first = l.data() + pos;
-        if (*first == '+') ++first;
-        auto [ptr, ec] = std::from_chars(first, l.data() + end, count);
-        if (ec != std::errc() || ptr != l.data() + end || count < 0 || count > 32767) return false;
-        if (i < topic) sum += count;
-        pos = end;
-    }
-    std::size_t from = line_no + 1 + std::size_t(sum);
-    if (from + std::size_t(count) > lines.size()) return false;
-    out.clear();
-    for (long i = 0; i < count; ++i) out.push_back(lines[from + std::size_t(i)].substr(0, help_line_max));
-    return true;
+// The lines of one topic of the open help file, read only as far as it needs.
+bool read_open_topic(platform::LineFile& file, int topic, std::vector<std::string>& out) {
+    return read_help_topic(
+        topic, [&file](std::string& line) { return platform::line_file_read(file, line); }, out);
 }
 
 void help_colours() {
@@ -156,6 +111,44 @@ void show_pages(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+bool read_help_topic(int topic, const std::function<bool(std::string&)>& next_line, std::vector<std::string>& out) {
+    // The counts are read as numbers across blanks and line ends, as a
+    // sequence of reads from the first line onward.
+    std::string line;
+    std::size_t pos = 0;
+    bool have_line = false;
+    long sum = 0, count = 0;
+    for (int i = 1; i <= topic; ++i) {
+        for (;;) {
+            if (!have_line) {
+                if (!next_line(line)) return false;
+                have_line = true;
+                pos = 0;
+            }
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+            if (pos < line.size()) break;
+            have_line = false;
+        }
+        std::size_t end = pos;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+        const char* first = line.data() + pos;
+        if (*first == '+') ++first;
+        auto [ptr, ec] = std::from_chars(first, line.data() + end, count);
+        if (ec != std::errc() || ptr != line.data() + end || count < 0 || count > 32767) return false;
+        if (i < topic) sum += count;
+        pos = end;
+    }
+    // The rest of the count line is skipped, then the topics before this one.
+    for (long i = 0; i < sum; ++i)
+        if (!next_line(line)) return false;
+    out.clear();
+    for (long i = 0; i < count; ++i) {
+        if (!next_line(line)) return false;
+        out.push_back(line.substr(0, help_line_max));
+    }
+    return true;
+}
+
 void init_help() { help = HelpState{}; }
 
 void set_help_topics(int16_t count, int16_t first, int16_t step) {
@@ -184,7 +177,11 @@ void show_help(uint8_t item) {
     help_colours();
 
     std::vector<std::string> lines;
-    if (!read_topic(topic, lines)) {
+    platform::LineFile file;
+    const bool read =
+        platform::line_file_open(file, help_path, help_file_max_bytes) && read_open_topic(file, topic, lines);
+    platform::line_file_close(file);
+    if (!read) {
         // A damaged file is reported like a missing one rather than ending the run.
         show_message("Blad pliku " + help_path);
     } else if (lines.size() <= std::size_t(page_lines)) {

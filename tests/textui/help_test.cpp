@@ -1,6 +1,10 @@
 // The help viewer over small help files written for each test.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "fixture.h"
@@ -312,6 +316,63 @@ TEST_F(Help, UnreadableEntryIsDamagedAndLeftAsItWas) {
     EXPECT_TRUE(std::filesystem::is_symlink(textui::help_path));
     EXPECT_EQ(std::filesystem::read_symlink(textui::help_path), target);
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// What is not a small regular file is refused before it is read: a FIFO
+// would hang the viewer, a device or a huge file would fill the memory.
+struct NotAHelpFile {
+    const char* name;
+    std::function<std::string(const std::filesystem::path&)> make;  // returns the path to use
+};
+
+std::string huge_file(const std::filesystem::path& dir, std::uintmax_t size) {
+    const std::filesystem::path p = dir / "VELDANO.HLP";
+    std::ofstream(p, std::ios::binary) << "1\r\n" << topic_line(1, 1) << "\r\n";
+    std::filesystem::resize_file(p, size);
+    return p.string();
+}
+
+// clang-format off
+const NotAHelpFile not_help_files[] = {
+    {"fifo",             [](const auto& d) { ::mkfifo((d / "VELDANO.HLP").c_str(), 0666); return (d / "VELDANO.HLP").string(); }},
+    {"endless_device",   [](const auto&)   { return std::string("/dev/zero"); }},
+    {"one_byte_too_big", [](const auto& d) { return huge_file(d, (1u << 20) + 1); }},
+};
+// clang-format on
+
+TEST_F(Help, WhatIsNotASmallRegularFileIsDamaged) {
+    for (const NotAHelpFile& c : not_help_files) {
+        SCOPED_TRACE(c.name);
+        textui::help_path = c.make(dir_);
+        open("");
+        alarm(20);  // a viewer that blocks fails here instead of hanging the run
+        show_until_script_ends(1);
+        alarm(0);
+        EXPECT_NE(row_text(22).find("Blad pliku " + textui::help_path), std::string::npos) << row_text(22);
+        stop();
+        std::filesystem::remove(dir_ / "VELDANO.HLP");
+    }
+}
+
+// Bytes this process has read so far, from the kernel's count.
+long bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST_F(Help, AFileOfTheLimitIsShownAndReadOnlyAsFarAsTheTopic) {
+    textui::help_path = huge_file(dir_, 1u << 20);
+    open("");
+    const long before = bytes_read_so_far();
+    show_until_script_ends(1);
+    const long after = bytes_read_so_far();
+    expect_page(1, 1, 1);
+    if (before < 0) GTEST_SKIP() << "no read count in /proc here";
+    EXPECT_LT(after - before, 64 * 1024);
 }
 
 // ---------------------------------------------------------------- topic table

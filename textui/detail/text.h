@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "textui/screen.h"
 
@@ -55,6 +58,11 @@ std::string_view twindows_message(uint8_t code);
 
 // Reads one key as the menus do: an extended key yields its second code.
 uint8_t read_menu_key(bool& extended);
+
+// The lines of one help topic (1-based), from a source of the help file's
+// lines read in order; false when the file does not hold them. It reads no
+// further than the topic's last line.
+bool read_help_topic(int topic, const std::function<bool(std::string&)>& next_line, std::vector<std::string>& out);
 
 // Shifts the columns left..right to lie within the 80 columns of the screen.
 constexpr void keep_within_screen(int& left, int& right) {
