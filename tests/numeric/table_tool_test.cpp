@@ -186,14 +186,16 @@ TEST(TableTool, LargestStepCountAccepted) {
 
 // ---------------------------------------------------------------- the program
 
-Outcome run_program(const std::string& args) {
+// Standard output goes to the file out, or where stdout_redirect says.
+Outcome run_program(const std::string& args, const std::string& stdout_redirect = "") {
     // CTest runs the cases as parallel processes: the files must not be shared.
     const std::string dir = ::testing::TempDir();
     const std::string stem = dir + "veldano_table_" + std::to_string(getpid()) + "_" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string out = stem + "_out.txt";
     const std::string err = stem + "_err.txt";
-    const std::string command = std::string("'") + VELDANO_TABLE_EXE + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string to = stdout_redirect.empty() ? ">'" + out + "'" : stdout_redirect;
+    const std::string command = std::string("'") + VELDANO_TABLE_EXE + "' " + args + " " + to + " 2>'" + err + "'";
     const int status = std::system(command.c_str());
     auto read = [](const std::string& path) {
         std::ifstream in(path);
@@ -227,6 +229,34 @@ TEST(TableProgram, HelpGoesToStandardOutput) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.rfind("usage: veldano-table [--csv] PROBLEM [METHOD|all] [N ...]\n", 0), 0u);
     EXPECT_TRUE(r.err.empty());
+}
+
+// A table that does not reach its reader is an error, whether the disk is
+// full or standard output is closed; short outputs too, which only the final
+// flush or close finds out.
+TEST(TableProgram, LostOutputIsAOneLineErrorAndCode1) {
+    struct Lost {
+        const char* args;
+        const char* redirect;
+    };
+    for (const Lost& c : {Lost{"A", ">/dev/full"}, Lost{"--csv A 6 1", ">/dev/full"}, Lost{"--help", ">/dev/full"},
+                          Lost{"A", ">&-"}, Lost{"--csv A 6 1", ">&-"}}) {
+        const Outcome r = run_program(c.args, c.redirect);
+        EXPECT_EQ(r.code, 1) << c.args << " " << c.redirect;
+        EXPECT_EQ(r.err.rfind("veldano-table: the table could not be written (", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST(TableTool, LostOutputStopsTheTable) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (!full) GTEST_SKIP() << "no /dev/full here";
+    std::FILE* err = std::tmpfile();
+    const std::vector<const char*> args = {"veldano-table", "--csv", "J"};
+    const int code = table::run_table(static_cast<int>(args.size()), args.data(), full, err);
+    std::fclose(full);
+    EXPECT_EQ(code, table::output_error);
+    EXPECT_EQ(slurp(err), "veldano-table: the table could not be written (No space left on device)\n");
 }
 
 }  // namespace

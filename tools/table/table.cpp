@@ -3,6 +3,8 @@
 #include "numeric/convergence.h"
 #include "numeric/numeric.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +64,19 @@ int fail(std::FILE* err, std::string_view what, std::string_view arg, std::strin
 }
 
 constexpr int help_shown = -1;
+
+// A table that never reached its reader is a failure, not a success.
+int lost_output(std::FILE* err, int error_number) {
+    std::fprintf(err, "veldano-table: the table could not be written (%s)\n", std::strerror(error_number));
+    return output_error;
+}
+
+// Everything written so far has reached the file, or the loss is reported.
+int flushed(std::FILE* out, std::FILE* err) {
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out)) return lost_output(err, errno != 0 ? errno : EIO);
+    return 0;
+}
 
 // Returns 0 when the request is complete, help_shown for --help, else the
 // exit code after the error.
@@ -138,7 +153,7 @@ int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         std::fprintf(out,
                      "PROBLEM is A-M or 1-13, METHOD 1-6 or all (default), N in 1..16384\n"
                      "(default 1 2 4 ... 16384).\n");
-        return 0;
+        return flushed(out, err);
     } else if (code != 0) {
         return code;
     }
@@ -153,11 +168,19 @@ int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
             Real order = 0;
             const bool has_order = !first && numeric::observed_order(previous, row, order);
             write_row(out, request.csv, row, has_order, order);
+            if (std::ferror(out)) return flushed(out, err);
             previous = row;
             first = false;
         }
     }
-    return 0;
+    return flushed(out, err);
+}
+
+int close_output(int code, std::FILE* out, std::FILE* err) {
+    errno = 0;
+    const bool closed = std::fclose(out) == 0;
+    if (code == 0 && !closed) return lost_output(err, errno != 0 ? errno : EIO);
+    return code;
 }
 
 }  // namespace table
