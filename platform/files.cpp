@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <vector>
@@ -136,6 +137,32 @@ bool file_create(std::string_view path) {
 bool file_erase(std::string_view path) {
     const std::string p(path);
     return !p.empty() && ::unlink(p.c_str()) == 0;
+}
+
+bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string part = path + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    errno = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    int failure = done == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(part.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+        ::unlink(part.c_str());
+        error = std::strerror(failure);
+        return false;
+    }
+    return true;
 }
 
 bool line_file_open(LineFile& f, std::string_view path, uint64_t max_bytes) {

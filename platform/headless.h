@@ -30,8 +30,9 @@ int headless_presents();
 // The heap blocks still in use when the last headless run stopped, before the
 // end of the run handed them all back.
 uint32_t headless_heap_blocks_at_stop();
-// Takes a snapshot now, as `snap` does at the program's next wait.
-void headless_snapshot();
+// Takes a snapshot now, as `snap` does at the program's next wait; false when
+// its files could not be written (said on stderr; stop() then returns false).
+bool headless_snapshot();
 
 // The text of a snapshot: the screen of d (with texts when it shows
 // graphics) and the tones, in the snapshot file format.

@@ -174,26 +174,35 @@ void hex2(std::string& out, uint8_t v) {
     out += digits[v & 15];
 }
 
-void take_snapshot() {
+// False when the files could not be written; that was reported.
+bool take_snapshot() {
     const Display d = display();
     const std::vector<Tone> tones(state.tones.begin() + long(state.tones_reported), state.tones.end());
     state.tones_reported = state.tones.size();
     state.last_snapshot = snapshot_text(d, d.graphics ? drawn_texts() : std::vector<DrawnText>{}, tones);
     const int number = ++state.snapshots;
-    if (state.snapshot_dir.empty()) return;
+    if (state.snapshot_dir.empty()) return true;
     char name[16];
     std::snprintf(name, sizeof name, "/%03d", number);
-    std::error_code ignored;
-    std::filesystem::create_directories(state.snapshot_dir, ignored);
+    std::error_code made;
+    std::filesystem::create_directories(state.snapshot_dir, made);
     const std::string base = state.snapshot_dir + name;
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
     detail::render_display(d, pixels, width, height);
-    write_png(base + ".png", width, height, pixels.data());
-    if (FILE* f = std::fopen((base + ".txt").c_str(), "wb")) {
-        std::fwrite(state.last_snapshot.data(), 1, state.last_snapshot.size(), f);
-        std::fclose(f);
+    std::string error;
+    if (!write_png(base + ".png", width, height, pixels.data(), error)) {
+        detail::report_lost_output("snapshot " + base + ".png", made ? made.message() : error);
+        return false;
     }
+    const std::vector<uint8_t> text(state.last_snapshot.begin(), state.last_snapshot.end());
+    if (!write_file_replacing(base + ".txt", text, error)) {
+        // A picture without its text is half a snapshot.
+        std::remove((base + ".png").c_str());
+        detail::report_lost_output("snapshot " + base + ".txt", error);
+        return false;
+    }
+    return true;
 }
 
 void arm_snaps() {
@@ -264,13 +273,14 @@ public:
             check_bound();
             return;
         }
-        for (; state.snaps_armed > 0; --state.snaps_armed) take_snapshot();
+        for (; state.snaps_armed > 0; --state.snaps_armed)
+            if (!take_snapshot()) halt(exit_output_lost);
         if (state.next < state.script.size()) {
             deliver();
             return;
         }
         // Nobody is left to press a key.
-        if (!state.snapshot_dir.empty()) take_snapshot();
+        if (!state.snapshot_dir.empty() && !take_snapshot()) halt(exit_output_lost);
         halt(3);
     }
 
@@ -307,7 +317,7 @@ int headless_presents() { return state.presents; }
 
 uint32_t headless_heap_blocks_at_stop() { return blocks_at_stop; }
 
-void headless_snapshot() { take_snapshot(); }
+bool headless_snapshot() { return take_snapshot(); }
 
 std::string snapshot_text(const Display& d, const std::vector<DrawnText>& texts, const std::vector<Tone>& tones) {
     std::string out;

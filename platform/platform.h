@@ -33,8 +33,12 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
 // Returns false with a one-line message when the backend cannot start.
 bool start(const Options& options, std::string& error);
 // Closes the backend and resets every piece of machine state, so that a test
-// can start again.
-void stop();
+// can start again. False when a snapshot or window dump of the run could not
+// be written (it was reported on stderr then).
+bool stop();
+
+// Exit code of a run whose snapshots or window dump could not be written.
+constexpr int exit_output_lost = 6;
 
 // Ends the program: unwinds to main, which runs the exit handler and exits
 // with this code.
@@ -148,6 +152,10 @@ bool file_open_read(std::string_view path);     // opens without blocking and cl
 bool file_entry_exists(std::string_view path);  // any entry of the name, a dangling link too
 bool file_create(std::string_view path);        // creates a new entry only, then closes
 bool file_erase(std::string_view path);
+// Writes the file whole under a temporary name beside it and renames it into
+// place, so that a reader never finds half a file; on failure nothing is left
+// behind and error says why.
+bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 // A small text file read line by line: only a regular file of at most
 // max_bytes is opened (without blocking), and no more than that is read.

@@ -78,6 +78,12 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 }  // namespace
 
 bool write_png(const std::string& path, int width, int height, const uint8_t* indices) {
+    std::string ignored;
+    return write_png(path, width, height, indices, ignored);
+}
+
+bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error) {
+    error = "no picture";
     if (width <= 0 || height <= 0) return false;
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -99,14 +105,12 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* in
         for (int x = 0; x < width; ++x) raw.push_back(indices[size_t(y) * size_t(width) + size_t(x)] & 0x0F);
     }
     std::vector<uint8_t> packed;
+    error = "compression failed";
     if (!pack(raw, packed)) return false;
     chunk(png, "IDAT", packed);
     chunk(png, "IEND", {});
 
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && written;
+    return write_file_replacing(path, png, error);
 }
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 namespace platform {
 
 // indices: width*height colour numbers 0..15, row by row. False when the
-// file cannot be written.
+// file cannot be written (with the reason in error); the file appears whole
+// or not at all.
 bool write_png(const std::string& path, int width, int height, const uint8_t* indices);
+bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error);
 
 }  // namespace platform

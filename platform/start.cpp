@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ struct StartState {
     ExitHandler exit_handler;
     QuitHandler quit_handler;
     bool quit_requested;
+    bool output_lost;
 };
 constinit StartState state{};
 
@@ -75,6 +77,7 @@ void reset_all() {
     state.exit_handler = nullptr;
     state.quit_handler = nullptr;
     state.quit_requested = false;
+    state.output_lost = false;
     detail::text_reset();
     detail::keyboard_reset();
     detail::printer_reset();
@@ -163,9 +166,11 @@ bool start(const Options& options, std::string& error) {
     return true;
 }
 
-void stop() {
+bool stop() {
     if (state.backend) state.backend->stop();
+    const bool written = !state.output_lost;
     reset_all();
+    return written;
 }
 
 void halt(int code) { throw Halt{code}; }
@@ -199,6 +204,11 @@ namespace detail {
 const Options& options() { return state.options; }
 
 bool quit_requested() { return state.quit_requested; }
+
+void report_lost_output(const std::string& what, const std::string& error) {
+    std::fprintf(stderr, "veldano: %s could not be written (%s)\n", what.c_str(), error.c_str());
+    state.output_lost = true;
+}
 
 void present_now() {
     if (state.backend) state.backend->present();

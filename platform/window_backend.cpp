@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/detail/pieces.h"
 #include "platform/detail/window_frame.h"
 #include "platform/detail/window_keys.h"
 #include "platform/png.h"
@@ -125,7 +126,7 @@ public:
 
     void stop() override {
         const MaskedFpTraps masked;
-        if (!dump_path_.empty() && sdl_started_) write_dump();
+        if (!dump_path_.empty() && sdl_started_ && !dump_failed_) write_dump();
         close_all();
     }
 
@@ -144,7 +145,7 @@ public:
             return;
         }
         refresh(SDL_GetTicks64());
-        if (!dump_path_.empty()) write_dump();
+        if (!dump_path_.empty() && !write_dump()) halt(exit_output_lost);
         const uint64_t pushed_before = pushed_;
         while (pushed_ == pushed_before) {
             const uint64_t now = SDL_GetTicks64();
@@ -426,13 +427,16 @@ private:
     // The emulated frame without the cursor, at every key wait and at the
     // end, for comparing a window run with a headless one. Renamed into
     // place, so that a reader never sees half a file.
-    void write_dump() const {
+    bool write_dump() {
         const Display d = display();
         std::vector<uint8_t> frame;
         int w = 0, h = 0;
         detail::draw_display_frame(d, false, frame, w, h);
-        const std::string part = dump_path_ + ".part";
-        if (write_png(part, w, h, frame.data())) std::rename(part.c_str(), dump_path_.c_str());
+        std::string error;
+        if (write_png(dump_path_, w, h, frame.data(), error)) return true;
+        detail::report_lost_output("window dump " + dump_path_, error);
+        dump_failed_ = true;
+        return false;
     }
 
     SDL_Window* window_ = nullptr;
@@ -459,6 +463,7 @@ private:
     bool drop_text_ = false;
     bool quit_ = false;
     std::string dump_path_;
+    bool dump_failed_ = false;
 };
 
 }  // namespace

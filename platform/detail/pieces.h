@@ -26,6 +26,9 @@ const Options& options();
 bool quit_requested();
 // headless_backend.cpp
 void headless_reset();
+// start.cpp: a snapshot or dump that could not be written, said on stderr;
+// stop() then returns false.
+void report_lost_output(const std::string& what, const std::string& error);
 
 }  // namespace platform::detail
 

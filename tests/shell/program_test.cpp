@@ -2,8 +2,10 @@
 // orderly ends, as the running program shows them.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <tuple>
@@ -492,6 +494,70 @@ TEST(CommandLine, VersionPrintsTheProgramsNameAndTheProjectVersion) {
     EXPECT_EQ(printed("--version"), std::make_pair(std::string("veldano " VELDANO_VERSION_NUMBER "\n"), 0));
     // After "--" it is a plain argument and the program starts as usual.
     EXPECT_EQ(run_program("Esc", {}, {"--", "--version"}).exit_code, 0);
+}
+
+// ---------------------------------------------------------------- lost snapshots
+
+struct LostRun {
+    int exit_code;
+    std::string err;
+    std::vector<std::string> left;  // what the snapshot folder holds afterwards
+};
+
+// Runs the program with its snapshots going to shots; file_limit_bytes > 0
+// makes every file larger than that fail to be written, as on a full disk.
+LostRun run_with_snapshots(const std::string& keys, const std::string& shots, rlim_t file_limit_bytes) {
+    char pattern[] = "/tmp/veldano-lost-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    const std::filesystem::path err_file = dir / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("VELDANO_VIDEO");
+        if (std::FILE* f = std::freopen(err_file.c_str(), "w", stderr)) (void)f;
+        if (file_limit_bytes > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+            const rlimit limit{file_limit_bytes, file_limit_bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execl(VELDANO_PROGRAM, VELDANO_PROGRAM, "--headless", "--keys", keys.c_str(), "--snapshot-dir", shots.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    LostRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), {}, {}};
+    std::ifstream err(err_file);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(shots, ignored)) run.left.push_back(e.path().filename());
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+// A snapshot that cannot be written whole is said on stderr, leaves no part
+// of a file behind and ends the run with 6: at a `snap`, at the end of the
+// script and at the orderly end.
+TEST(Snapshots, LostSnapshotIsOneLineNoPartialFileAndCodeSix) {
+    char pattern[] = "/tmp/veldano-shots-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    struct Case {
+        const char* keys;
+        std::string shots;
+        rlim_t limit;
+    };
+    for (const Case& c :
+         {Case{"Enter snap Esc T", (dir / "full").string(), 2048}, Case{"Enter", (dir / "full").string(), 2048},
+          Case{"Enter K", (dir / "full").string(), 2048}, Case{"Enter snap Esc T", "/dev/null/shots", 0}}) {
+        SCOPED_TRACE(std::string(c.keys) + " into " + c.shots);
+        std::filesystem::remove_all(dir / "full");
+        const LostRun r = run_with_snapshots(c.keys, c.shots, c.limit);
+        EXPECT_EQ(r.exit_code, 6);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("veldano: snapshot " + c.shots + "/001.", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(" could not be written ("), std::string::npos) << r.err;
+        EXPECT_TRUE(r.left.empty()) << r.left.front();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, ScriptEndWhileWaitingPassesCodeThree) {

@@ -285,6 +285,20 @@ def check_no_display(veldano):
               f"without a display one line must say so: {err!r}")
 
 
+def check_lost_window_dump(veldano, display, workdir):
+    """A window dump that cannot be written ends the run with 6 and one line."""
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
+               VELDANO_WINDOW_DUMP=os.path.join(workdir, "no-such-folder", "frame.png"))
+    env.pop("VELDANO_VIDEO", None)
+    env["ASAN_OPTIONS"] = sanitizer_options()
+    result = subprocess.run([veldano], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=WAIT_S)
+    err = result.stderr.decode()
+    check(result.returncode == 6, f"a lost window dump must end the run with 6, not {result.returncode}")
+    check(err.count("\n") == 1 and "window dump" in err and "could not be written" in err,
+          f"a lost window dump must be one line on stderr: {err!r}")
+    check(not os.path.exists(os.path.join(workdir, "no-such-folder")), "a lost window dump left a folder behind")
+
+
 def check_title_screen(shot):
     check(shot.cell_colours(1, 1) == {BROWN}, f"title: cell (1,1) is {shot.cell_colours(1, 1)}, not brown")
     banner = set()
@@ -347,6 +361,8 @@ def main():
         graphics_expected[keys] = headless_frame(veldano, keys, workdir, keys.replace(" ", "-"))
 
     with Xvfb() as x:
+        check_lost_window_dump(veldano, x.display, workdir)
+
         # Keys typed one at a time, each after the program waits again.
         window = Window(veldano, x.display, workdir, "typed")
         for keys, key in steps:
