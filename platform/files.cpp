@@ -32,7 +32,52 @@ std::string current_dir() {
     return buf.data();
 }
 
+// The ':'-separated entries of a directory list, empty ones too.
+std::vector<std::string> path_entries(std::string_view dir_list) {
+    std::vector<std::string> dirs;
+    size_t start = 0;
+    while (start <= dir_list.size()) {
+        size_t end = dir_list.find(':', start);
+        if (end == std::string_view::npos) end = dir_list.size();
+        dirs.emplace_back(dir_list.substr(start, end - start));
+        start = end + 1;
+    }
+    return dirs;
+}
+
 }  // namespace
+
+std::string detail::program_path_from(std::string_view argv0, std::string_view dir_list) {
+    if (argv0.empty()) return {};
+    if (argv0.find('/') != std::string_view::npos) return fexpand(argv0);
+    // Found along PATH as the shell found it; an empty entry is the current folder.
+    for (const std::string& dir : path_entries(dir_list)) {
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + std::string(argv0);
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return fexpand(candidate);
+    }
+    return {};
+}
+
+bool in_program_dir(std::string_view path) {
+    const std::string program = program_path();
+    if (program.empty()) return false;
+    std::string own = fsplit(program).dir, dir = fsplit(path).dir;
+    if (own.empty()) own = ".";
+    if (dir.empty()) dir = ".";
+    struct stat a, b;
+    return ::stat(own.c_str(), &a) == 0 && ::stat(dir.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool file_name_free(std::string_view path) {
+    const std::string p(path);
+    std::string dir = fsplit(path).dir;
+    if (dir.empty()) dir = ".";
+    struct stat st;
+    if (p.empty() || ::lstat(p.c_str(), &st) == 0 || errno != ENOENT) return false;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 std::string program_path() {
     const std::string& path = detail::options().program_path;
@@ -60,12 +105,7 @@ std::string fsearch(std::string_view name, std::string_view dir_list) {
     if (name.empty()) return {};
     const std::string file(name);
     if (is_file(file)) return file;
-    size_t start = 0;
-    while (start <= dir_list.size()) {
-        size_t end = dir_list.find(':', start);
-        if (end == std::string_view::npos) end = dir_list.size();
-        std::string dir(dir_list.substr(start, end - start));
-        start = end + 1;
+    for (std::string dir : path_entries(dir_list)) {
         if (dir.empty()) continue;
         if (dir.back() != '/') dir += '/';
         if (is_file(dir + file)) return dir + file;

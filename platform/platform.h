@@ -134,7 +134,7 @@ uint32_t heap_blocks_in_use();
 
 // ---------------------------------------------------------------- files, process
 
-std::string program_path();        // full path of the running program
+std::string program_path();        // full path of the running program; "" when unknown
 std::string param_str(int index);  // 1 = the first plain argument; "" when absent
 int param_count();
 std::string get_env(std::string_view name);  // "" when unset
@@ -152,6 +152,8 @@ bool file_open_read(std::string_view path);     // opens without blocking and cl
 bool file_entry_exists(std::string_view path);  // any entry of the name, a dangling link too
 bool file_create(std::string_view path);        // creates a new entry only, then closes
 bool file_erase(std::string_view path);
+bool in_program_dir(std::string_view path);  // the folder of path is the program's own
+bool file_name_free(std::string_view path);  // no entry of the name, in a folder that is there
 // Writes the file whole under a temporary name beside it and renames it into
 // place, so that a reader never finds half a file; on failure nothing is left
 // behind and error says why.

@@ -91,7 +91,8 @@ void reset_all() {
 bool parse_command_line(int argc, char** argv, Options& out, std::string& error) {
     out = Options{};
     out.program_path = self_exe();
-    if (out.program_path.empty() && argc > 0) out.program_path = fexpand(argv[0]);
+    // Without /proc the program is found as the shell found it.
+    if (out.program_path.empty() && argc > 0) out.program_path = detail::program_path_from(argv[0], get_env("PATH"));
     out.headless = env_is("VELDANO_VIDEO", "headless");
     bool plain_only = false;
     for (int i = 1; i < argc; ++i) {

@@ -20,6 +20,9 @@ void printer_reset();
 // heap.cpp: limit 0 means unlimited.
 void heap_start(uint64_t limit_bytes);
 void heap_reset();
+// files.cpp: the program's full path from its argv[0], along the PATH
+// dir_list when argv[0] has no slash; "" when it cannot be found.
+std::string program_path_from(std::string_view argv0, std::string_view dir_list);
 // start.cpp: the options of the running program.
 const Options& options();
 // start.cpp: the user asked to end the program (closed the window).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/detail/pieces.h"
 #include "platform/platform.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -115,6 +116,41 @@ TEST_F(Files, ParametersAndProgramPathComeFromTheOptions) {
     EXPECT_EQ(param_count(), 0);
     EXPECT_EQ(param_str(1), "");
     EXPECT_TRUE(fs::equivalent(program_path(), "/proc/self/exe"));
+}
+
+// Without /proc the program finds itself as the shell found it: by the path
+// in argv[0], or along PATH for a bare name (an empty entry is the current
+// folder); only an executable file counts.
+TEST_F(Files, ProgramPathWithoutProcFromArgvZeroAndPath) {
+    const fs::path dir = fs::temp_directory_path() / ("veldano_argv0_" + std::to_string(getpid()));
+    fs::create_directories(dir / "plain");
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "folder" / "veldano");
+    std::ofstream(dir / "plain" / "veldano") << "not a program";
+    std::ofstream(dir / "bin" / "veldano") << "#!/bin/sh\n";
+    fs::permissions(dir / "bin" / "veldano", fs::perms::owner_all);
+    const std::string cwd = fs::current_path().string();
+    const std::string plain = (dir / "plain").string(), bin = (dir / "bin").string(),
+                      folder = (dir / "folder").string();
+    struct Case {
+        std::string argv0, path_list, expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"/opt/veldano/bin/veldano", "",                                 "/opt/veldano/bin/veldano"},
+        {"build/../bin/veldano",     "",                                 cwd + "/bin/veldano"},
+        {"veldano",                  "/nonexistent:" + folder + ":" + plain + ":" + bin, bin + "/veldano"},
+        {"veldano",                  "/nonexistent:" + plain,           ""},
+        {"veldano",                  "",                                 ""},
+        {"",                         bin,                                ""},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::program_path_from(c.argv0, c.path_list), c.expected) << c.argv0 << " along " << c.path_list;
+    fs::current_path(dir / "bin");
+    EXPECT_EQ(detail::program_path_from("veldano", "/nonexistent::"), bin + "/veldano");
+    fs::current_path(cwd);
+    fs::remove_all(dir);
 }
 
 TEST_F(Files, EnvironmentValuesAreEmptyWhenUnset) {

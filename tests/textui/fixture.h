@@ -23,12 +23,14 @@ using test_support::halt_code;
 
 class Screen : public ::testing::Test {
 protected:
-    // Starts headless with a key script in the given start video mode.
-    void start(const std::string& keys, int mode = 3, bool mono = false) {
+    // Starts headless with a key script in the given start video mode; the
+    // program path is the running test's own unless one is given.
+    void start(const std::string& keys, int mode = 3, bool mono = false, const std::string& program_path = "") {
         setenv("VELDANO_VIDEO_MODE", std::to_string(mode).c_str(), 1);
         platform::Options o;
         o.headless = true;
         o.keys = keys;
+        o.program_path = program_path;
         std::string err;
         ASSERT_TRUE(platform::start(o, err)) << err;
         started_ = true;

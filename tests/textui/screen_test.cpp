@@ -1,5 +1,6 @@
 // Text screen services: frames, the Yes/No dialog, the save stack, direct
 // video writes, the desktop, the cursor and the file test.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -546,6 +547,40 @@ TEST_F(FileState, NewValidNameIsTwoAndLeavesNoFile) {
 TEST_F(FileState, InvalidNamesAreZero) {
     for (const std::string& name : std::vector<std::string>{"", " ", "..", (dir_ / "no_such_dir" / "x.txt").string()})
         EXPECT_EQ(textui::file_state(name), 0) << "'" << name << "'";
+}
+
+// Names created in the folder while f runs, seen by the kernel's notification.
+std::vector<std::string> created_during(const std::filesystem::path& dir, const std::function<void()>& f) {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return {"(no inotify)"};
+    inotify_add_watch(fd, dir.c_str(), IN_CREATE);
+    f();
+    std::vector<std::string> names;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            names.emplace_back(reinterpret_cast<inotify_event*>(p)->name);
+    close(fd);
+    return names;
+}
+
+// The create-and-erase test runs only in the folder where the program lies:
+// elsewhere (the current folder of a program that could not find its own)
+// an absent name is told from the folder alone.
+TEST_F(FileState, FilesAreCreatedForTheTestOnlyInTheProgramsFolder) {
+    const std::filesystem::path own = dir_ / "bin", other = dir_ / "work";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(other);
+    stop();
+    start("", 3, false, (own / "veldano").string());
+    int state = -1;
+    EXPECT_TRUE(created_during(other, [&] { state = textui::file_state((other / "VELDANO.HLP").string()); }).empty());
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(created_during(own, [&] { state = textui::file_state((own / "VELDANO.HLP").string()); }),
+              std::vector<std::string>{"VELDANO.HLP"});
+    EXPECT_EQ(state, 2);
+    EXPECT_TRUE(std::filesystem::is_empty(own));
+    EXPECT_EQ(textui::file_state((other / "no_such_dir" / "VELDANO.HLP").string()), 0);
 }
 
 // What a folder holds, entry by entry: type, mode, size, content or link target.
