@@ -1,0 +1,678 @@
+// The reader of the teacher's catalogue file. One entry per block:
+//
+//   problem NAME      f, exact (optional), t0, T, y0, window (auto or 4 numbers)
+//   equation NAME     f and window: the family screen alone
+//   method NAME       c (optional), a (rows below the diagonal), b, order (optional)
+//   compare = Euler, Ralston, Heun, Runge-Kutta
+//
+// Every error is one line "FILE:LINE: message"; the first one stops the read.
+#include "numeric/catalogue_file.h"
+#include "numeric/detail/state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace numeric {
+
+namespace {
+
+constinit UserCatalogue loaded{};
+
+// What the file's own arithmetic may miss by: decimals typed by hand, roots.
+constexpr Real tolerance = 1e-12L;
+// Samples of the exact solution, or steps of the RK4 pass, for window = auto.
+constexpr int auto_samples = 1024;
+constexpr Real auto_margin = 0.05L;
+
+enum class BlockKind { none, problem, equation, method };
+
+// One `name = value` of a block, where it stands in the file.
+struct Pair {
+    std::string name;
+    std::string value;
+    int line = 0;
+    int column = 0;  // of the value's first character
+    int name_column = 0;
+};
+
+// One row of a: its entries and where each starts.
+struct Row {
+    std::vector<std::string> items;
+    std::vector<int> columns;
+    int line = 0;
+};
+
+struct Block {
+    BlockKind kind = BlockKind::none;
+    std::string name;
+    int line = 0;
+    std::vector<Pair> pairs;
+    std::vector<Row> a_rows;
+    std::vector<std::string> definition;
+    std::size_t definition_used = 0;  // lines up to the last that is not blank
+};
+
+struct Reader {
+    std::string_view file;
+    UserCatalogue* catalogue;
+    std::string* error;
+
+    bool fail(int line, const std::string& message) {
+        *error = std::string(file) + ":" + std::to_string(line) + ": " + message;
+        return false;
+    }
+    bool fail_at(int line, int column, const std::string& message) {
+        return fail(line, message + " (column " + std::to_string(column) + ")");
+    }
+};
+
+std::string trimmed(std::string_view s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string number_text(Real v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.15Lg", v);
+    return buf;
+}
+
+// Splits a value at the commas outside parentheses; columns follow.
+void split_list(std::string_view value, int column, std::vector<std::string>& items, std::vector<int>& columns) {
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        const char c = i < value.size() ? value[i] : ',';
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c != ',' || depth > 0) continue;
+        std::size_t b = start;
+        while (b < i && (value[b] == ' ' || value[b] == '\t')) ++b;
+        items.push_back(trimmed(value.substr(start, i - start)));
+        columns.push_back(column + static_cast<int>(b));
+        start = i + 1;
+    }
+}
+
+// The pairs of one line. A name is the word just before an '='; the value
+// runs to the blanks before the next name.
+bool split_pairs(Reader& r, std::string_view text, int line, std::vector<Pair>& pairs) {
+    std::vector<std::size_t> name_starts, equals;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '=') continue;
+        std::size_t e = i;
+        while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+        std::size_t b = e;
+        while (b > 0 && name_char(text[b - 1])) --b;
+        if (b == e || (text[b] >= '0' && text[b] <= '9'))
+            return r.fail_at(line, static_cast<int>(i) + 1, "syntax error: a name is expected before '='");
+        if (b > 0 && text[b - 1] != ' ' && text[b - 1] != '\t')
+            return r.fail_at(line, static_cast<int>(b) + 1, "syntax error: blanks are expected before a name");
+        name_starts.push_back(b);
+        equals.push_back(i);
+    }
+    for (std::size_t k = 0; k < name_starts.size(); ++k) {
+        const std::size_t b = name_starts[k];
+        if (k == 0 && !trimmed(text.substr(0, b)).empty()) {
+            std::size_t first = 0;
+            while (text[first] == ' ' || text[first] == '\t') ++first;
+            return r.fail_at(line, static_cast<int>(first) + 1, "syntax error: a name and '=' are expected");
+        }
+        const std::size_t value_from = equals[k] + 1;
+        const std::size_t value_to = k + 1 < name_starts.size() ? name_starts[k + 1] : text.size();
+        Pair p;
+        p.name = trimmed(text.substr(b, equals[k] - b));
+        const std::string_view raw = text.substr(value_from, value_to - value_from);
+        std::size_t lead = 0;
+        while (lead < raw.size() && (raw[lead] == ' ' || raw[lead] == '\t')) ++lead;
+        p.value = trimmed(raw);
+        p.line = line;
+        p.column = static_cast<int>(value_from + lead) + 1;
+        p.name_column = static_cast<int>(b) + 1;
+        if (p.value.empty()) return r.fail_at(line, p.column, "no value given for " + p.name);
+        pairs.push_back(std::move(p));
+    }
+    return true;
+}
+
+const Pair* find(const Block& b, std::string_view name) {
+    for (const Pair& p : b.pairs)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+bool constant(Reader& r, std::string_view text, int line, int column, Real& v) {
+    CompileError e;
+    if (constant_value(text, v, e)) return true;
+    return r.fail_at(line, column + e.column - 1, e.message);
+}
+
+bool compile(Reader& r, const Pair& p, Expression& out) {
+    CompileError e;
+    if (compile_expression(p.value, true, out, e)) return true;
+    return r.fail_at(p.line, p.column + e.column - 1, e.message);
+}
+
+std::string fault_text(EvalFault f) {
+    switch (f) {
+        case EvalFault::division:
+            return "division by zero";
+        case EvalFault::overflow:
+            return "a value that is not finite";
+        default:
+            return "a value that is not a real number";
+    }
+}
+
+// ---------------------------------------------------------------- problems
+
+// y and t of the RK4 pass that sizes an auto window without an exact solution.
+bool rk4_extremes(const UserProblem& p, Real& lo, Real& hi, EvalFault& fault, Real& t_fault) {
+    const Real h = (p.t_end - p.t0) / auto_samples;
+    Real t = p.t0;
+    Real y = p.y0;
+    lo = hi = y;
+    for (int i = 1; i <= auto_samples; ++i) {
+        Real k1 = 0, k2 = 0, k3 = 0, k4 = 0;
+        t_fault = t;
+        if (!evaluate(p.f, t, y, k1, fault) || !evaluate(p.f, t + h / 2, y + h / 2 * k1, k2, fault) ||
+            !evaluate(p.f, t + h / 2, y + h / 2 * k2, k3, fault) || !evaluate(p.f, t + h, y + h * k3, k4, fault))
+            return false;
+        y = y + h * (k1 + 2 * k2 + 2 * k3 + k4) / 6;
+        t = p.t0 + i * h;
+        if (!std::isfinite(y)) {
+            fault = EvalFault::overflow;
+            return false;
+        }
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    return true;
+}
+
+bool auto_window(Reader& r, UserProblem& p, int line) {
+    Real lo = 0, hi = 0, t_fault = 0;
+    EvalFault fault = EvalFault::none;
+    if (p.has_exact) {
+        lo = hi = p.y0;
+        for (int i = 0; i <= auto_samples; ++i) {
+            const Real t = p.t0 + i * (p.t_end - p.t0) / auto_samples;
+            Real y = 0;
+            if (!evaluate(p.exact, t, 0, y, fault))
+                return r.fail(line, "window = auto: exact gives " + fault_text(fault) + " at t = " + number_text(t));
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+    } else if (!rk4_extremes(p, lo, hi, fault, t_fault)) {
+        return r.fail(line, "window = auto: f gives " + fault_text(fault) + " near t = " + number_text(t_fault));
+    }
+    // A constant solution still gets a window of some height.
+    const Real spread = hi > lo ? hi - lo : std::max(std::fabs(hi), Real(1));
+    p.window = PlotRange{p.t0, p.t_end, lo - spread * auto_margin, hi + spread * auto_margin};
+    return true;
+}
+
+bool explicit_window(Reader& r, const Pair& w, PlotRange& out) {
+    std::vector<std::string> words;
+    std::vector<int> columns;
+    for (std::size_t i = 0; i < w.value.size();) {
+        while (i < w.value.size() && (w.value[i] == ' ' || w.value[i] == '\t')) ++i;
+        const std::size_t b = i;
+        while (i < w.value.size() && w.value[i] != ' ' && w.value[i] != '\t') ++i;
+        if (i > b) {
+            words.push_back(w.value.substr(b, i - b));
+            columns.push_back(w.column + static_cast<int>(b));
+        }
+    }
+    if (words.size() != 4)
+        return r.fail_at(w.line, w.column, "window needs four numbers t_min t_max y_min y_max (or auto)");
+    Real v[4];
+    for (int i = 0; i < 4; ++i)
+        if (!constant(r, words[i], w.line, columns[i], v[i])) return false;
+    if (!(v[0] < v[1])) return r.fail_at(w.line, columns[1], "window: t_max must be greater than t_min");
+    if (!(v[2] < v[3])) return r.fail_at(w.line, columns[3], "window: y_max must be greater than y_min");
+    out = PlotRange{v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool check_names(Reader& r, const Block& b, std::initializer_list<std::string_view> allowed) {
+    for (std::size_t i = 0; i < b.pairs.size(); ++i) {
+        const Pair& p = b.pairs[i];
+        if (std::find(allowed.begin(), allowed.end(), p.name) == allowed.end()) {
+            const char* what = b.kind == BlockKind::method    ? "method"
+                               : b.kind == BlockKind::problem ? "problem"
+                                                              : "equation";
+            return r.fail_at(p.line, p.name_column, "unknown name '" + p.name + "' in a " + what + " block");
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            if (b.pairs[j].name == p.name) return r.fail(p.line, p.name + " is given twice");
+    }
+    return true;
+}
+
+bool finish_problem(Reader& r, Block& b) {
+    const bool family_only = b.kind == BlockKind::equation;
+    if (family_only) {
+        if (!check_names(r, b, {"f", "window"})) return false;
+    } else if (!check_names(r, b, {"f", "exact", "t0", "T", "y0", "window"})) {
+        return false;
+    }
+    UserProblem p{};
+    p.name = b.name;
+    p.family_only = family_only;
+    const char* kind = family_only ? "equation" : "problem";
+    const Pair* f = find(b, "f");
+    if (f == nullptr) return r.fail(b.line, std::string(kind) + " " + b.name + " has no f");
+    if (!compile(r, *f, p.f)) return false;
+
+    const Pair* w = find(b, "window");
+    if (family_only) {
+        if (w == nullptr) return r.fail(b.line, "equation " + b.name + " has no window");
+        if (w->value == "auto") return r.fail_at(w->line, w->column, "an equation needs its window as four numbers");
+        if (!explicit_window(r, *w, p.window)) return false;
+        p.t0 = p.window.t_min;
+        p.t_end = p.window.t_max;
+    } else {
+        const Pair* exact = find(b, "exact");
+        const Pair* t0 = find(b, "t0");
+        const Pair* t_end = find(b, "T");
+        const Pair* y0 = find(b, "y0");
+        if (t0 == nullptr) return r.fail(b.line, "problem " + b.name + " has no t0");
+        if (t_end == nullptr) return r.fail(b.line, "problem " + b.name + " has no T");
+        if (!constant(r, t0->value, t0->line, t0->column, p.t0)) return false;
+        if (!constant(r, t_end->value, t_end->line, t_end->column, p.t_end)) return false;
+        if (!(p.t_end > p.t0)) return r.fail_at(t_end->line, t_end->column, "T must be greater than t0");
+        if (exact != nullptr) {
+            if (!compile(r, *exact, p.exact)) return false;
+            if (p.exact.uses_y) return r.fail_at(exact->line, exact->column, "exact is a function of t alone");
+            p.has_exact = true;
+        }
+        Real at_t0 = 0;
+        if (p.has_exact) {
+            EvalFault fault = EvalFault::none;
+            if (!evaluate(p.exact, p.t0, 0, at_t0, fault))
+                return r.fail_at(exact->line, exact->column, "exact gives " + fault_text(fault) + " at t0");
+        }
+        if (y0 == nullptr) {
+            if (!p.has_exact) return r.fail(b.line, "problem " + b.name + " has no y0 (and no exact solution)");
+            p.y0 = at_t0;
+        } else {
+            if (!constant(r, y0->value, y0->line, y0->column, p.y0)) return false;
+            if (p.has_exact) {
+                const Real scale = std::max({Real(1), std::fabs(p.y0), std::fabs(at_t0)});
+                if (std::fabs(at_t0 - p.y0) > tolerance * scale)
+                    return r.fail_at(y0->line, y0->column,
+                                     "y0 = " + number_text(p.y0) + " but exact gives " + number_text(at_t0) + " at t0");
+                // The start value of a problem with an exact solution is that
+                // solution's value, as for the built-in problems.
+                p.y0 = at_t0;
+            }
+        }
+        if (w == nullptr || w->value == "auto") {
+            p.auto_window = true;
+            if (!auto_window(r, p, w == nullptr ? b.line : w->line)) return false;
+        } else if (!explicit_window(r, *w, p.window)) {
+            return false;
+        }
+    }
+
+    std::vector<UserProblem>& list = family_only ? r.catalogue->equations : r.catalogue->problems;
+    const int limit = family_only ? max_user_equations : max_user_problems;
+    if (static_cast<int>(list.size()) >= limit)
+        return r.fail(
+            b.line, std::string("too many ") + kind + "s: " + std::to_string(limit) + " fit beside the built-in ones");
+    p.definition.assign(b.definition.begin(), b.definition.begin() + static_cast<long>(b.definition_used));
+    list.push_back(std::move(p));
+    return true;
+}
+
+// ---------------------------------------------------------------- methods
+
+bool finish_method(Reader& r, Block& b) {
+    if (!check_names(r, b, {"c", "a", "b", "order"})) return false;
+    UserMethod m{};
+    m.name = b.name;
+    Tableau& tab = m.tableau;
+
+    const Pair* bp = find(b, "b");
+    if (bp == nullptr) return r.fail(b.line, "method " + b.name + " has no b");
+    std::vector<std::string> items;
+    std::vector<int> columns;
+    split_list(bp->value, bp->column, items, columns);
+    const int s = static_cast<int>(items.size());
+    if (s > max_stages)
+        return r.fail_at(
+            bp->line, columns[max_stages],
+            "too many entries: b has " + std::to_string(s) + ", at most " + std::to_string(max_stages) + " stages");
+    tab.stages = static_cast<int16_t>(s);
+    Real b_sum = 0;
+    for (int i = 0; i < s; ++i) {
+        if (!constant(r, items[i], bp->line, columns[i], tab.b[i])) return false;
+        b_sum += tab.b[i];
+    }
+
+    // a: the rows of stages 2..s below the diagonal, or the whole square
+    // with zeros on and above it.
+    const auto& rows = b.a_rows;
+    const int row_count = static_cast<int>(rows.size());
+    if (row_count == 0 && s > 1) return r.fail(b.line, "method " + b.name + " has no a");
+    const bool square = row_count == s && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
+                            return static_cast<int>(row.items.size()) == s;
+                        });
+    if (!square) {
+        if (row_count > s - 1)
+            return r.fail(rows[static_cast<std::size_t>(s > 1 ? s - 1 : 0)].line,
+                          "too many entries: a has " + std::to_string(row_count) + " rows, " + std::to_string(s) +
+                              " stages have " + std::to_string(s - 1) + " below the diagonal");
+        if (row_count < s - 1)
+            return r.fail(rows.back().line, "a has " + std::to_string(row_count) + " rows, " + std::to_string(s) +
+                                                " stages need " + std::to_string(s - 1));
+    }
+    for (int k = 0; k < row_count; ++k) {
+        const Row& row = rows[static_cast<std::size_t>(k)];
+        const int stage = square ? k : k + 1;  // 0-based stage the row belongs to
+        const int n = static_cast<int>(row.items.size());
+        if (!square && n > stage)
+            return r.fail_at(row.line, row.columns[static_cast<std::size_t>(stage)],
+                             "the tableau is not explicit: the row of stage " + std::to_string(stage + 1) + " has " +
+                                 std::to_string(n) + " entries, " + std::to_string(stage) + " below the diagonal");
+        if (n < stage)
+            return r.fail(row.line, "the row of stage " + std::to_string(stage + 1) + " has " + std::to_string(n) +
+                                        " entries, " + std::to_string(stage) + " expected");
+        for (int j = 0; j < n; ++j) {
+            Real v = 0;
+            if (!constant(r, row.items[static_cast<std::size_t>(j)], row.line, row.columns[static_cast<std::size_t>(j)],
+                          v))
+                return false;
+            if (j >= stage) {
+                if (v != 0)
+                    return r.fail_at(row.line, row.columns[static_cast<std::size_t>(j)],
+                                     "the tableau is not explicit: a(" + std::to_string(stage + 1) + "," +
+                                         std::to_string(j + 1) + ") is not 0");
+                continue;
+            }
+            tab.a[stage][j] = v;
+        }
+    }
+
+    Real row_sums[max_stages] = {};
+    for (int i = 0; i < s; ++i)
+        for (int j = 0; j < i; ++j) row_sums[i] += tab.a[i][j];
+    const Pair* cp = find(b, "c");
+    if (cp != nullptr) {
+        items.clear();
+        columns.clear();
+        split_list(cp->value, cp->column, items, columns);
+        if (static_cast<int>(items.size()) != s)
+            return r.fail_at(cp->line, cp->column,
+                             "c has " + std::to_string(items.size()) + " entries, b has " + std::to_string(s));
+        for (int i = 0; i < s; ++i) {
+            if (!constant(r, items[i], cp->line, columns[i], tab.c[i])) return false;
+            if (std::fabs(tab.c[i] - row_sums[i]) > tolerance)
+                return r.fail_at(cp->line, columns[i],
+                                 "c of stage " + std::to_string(i + 1) + " is " + number_text(tab.c[i]) +
+                                     " but its row of a sums to " + number_text(row_sums[i]));
+        }
+    } else {
+        for (int i = 0; i < s; ++i) tab.c[i] = row_sums[i];
+    }
+    if (std::fabs(b_sum - 1) > tolerance)
+        return r.fail_at(bp->line, bp->column, "the weights b sum to " + number_text(b_sum) + ", not 1");
+
+    m.order = static_cast<int16_t>(order_of(tab));
+    if (const Pair* op = find(b, "order")) {
+        Real declared = 0;
+        if (!constant(r, op->value, op->line, op->column, declared)) return false;
+        if (declared != std::trunc(declared) || declared < 1)
+            return r.fail_at(op->line, op->column, "order must be a whole number from 1");
+        if (declared > max_checked_order && m.order == max_checked_order)
+            return r.fail_at(op->line, op->column, "orders above 5 cannot be checked");
+        if (declared != m.order)
+            return r.fail_at(
+                op->line, op->column,
+                "order = " + op->value + " is declared, the order conditions give " + std::to_string(m.order));
+    }
+
+    if (static_cast<int>(r.catalogue->methods.size()) >= max_user_methods)
+        return r.fail(b.line,
+                      "too many methods: " + std::to_string(max_user_methods) + " fit beside the built-in ones");
+    m.definition.assign(b.definition.begin(), b.definition.begin() + static_cast<long>(b.definition_used));
+    r.catalogue->methods.push_back(std::move(m));
+    return true;
+}
+
+// ---------------------------------------------------------------- blocks
+
+bool name_taken(const UserCatalogue& c, BlockKind kind, const std::string& name) {
+    const std::string key = lower(name);
+    if (kind == BlockKind::method) {
+        if (key == "all") return true;
+        for (int m = 1; m <= method_count; ++m)
+            if (lower(method_list_name(m)) == key || key == std::to_string(m)) return true;
+        return std::any_of(c.methods.begin(), c.methods.end(),
+                           [&](const UserMethod& m) { return lower(m.name) == key; });
+    }
+    for (int k = 1; k <= ivp_count; ++k)
+        if (key == std::string(1, static_cast<char>('a' + k - 1)) || key == std::to_string(k)) return true;
+    auto same = [&](const UserProblem& p) { return lower(p.name) == key; };
+    return std::any_of(c.problems.begin(), c.problems.end(), same) ||
+           std::any_of(c.equations.begin(), c.equations.end(), same);
+}
+
+bool finish_block(Reader& r, Block& b) {
+    switch (b.kind) {
+        case BlockKind::problem:
+        case BlockKind::equation:
+            return finish_problem(r, b);
+        case BlockKind::method:
+            return finish_method(r, b);
+        default:
+            return true;
+    }
+}
+
+bool start_block(Reader& r, Block& b, BlockKind kind, std::string_view rest, int line, int rest_column) {
+    const std::string name = trimmed(rest);
+    if (name.empty()) return r.fail(line, "a name is expected after the keyword");
+    if (static_cast<int>(name.size()) > max_name_length)
+        return r.fail_at(line, rest_column,
+                         "the name is too long: at most " + std::to_string(max_name_length) + " characters");
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            return r.fail_at(line, rest_column, "the name may hold only printable ASCII characters");
+    if (name_taken(*r.catalogue, kind, name))
+        return r.fail_at(line, rest_column, "the name " + name + " is already taken");
+    b = Block{};
+    b.kind = kind;
+    b.name = name;
+    b.line = line;
+    return true;
+}
+
+bool compare_line(Reader& r, const Pair& p) {
+    if (!r.catalogue->compare_names.empty()) return r.fail(p.line, "compare is given twice");
+    std::vector<std::string> names;
+    std::vector<int> columns;
+    split_list(p.value, p.column, names, columns);
+    if (names.size() != 4)
+        return r.fail_at(p.line, p.column, "compare names " + std::to_string(names.size()) + " methods, 4 are needed");
+    r.catalogue->compare_names = names;
+    r.catalogue->compare_where = std::string(r.file) + ":" + std::to_string(p.line);
+    return true;
+}
+
+std::string expand_tabs(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        if (c == '\t') do
+                out += ' ';
+            while (out.size() % 8 != 0);
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool read_lines(Reader& r, std::string_view text) {
+    Block block;
+    bool a_open = false;  // the last pair was a: indented rows continue it
+    int line_no = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+
+        const std::string full = expand_tabs(raw);
+        std::string_view line = full;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const bool blank = trimmed(line).empty();
+        const bool indented = !blank && line[0] == ' ';
+        const bool has_equals = line.find('=') != std::string_view::npos;
+        // A header starts the next block: it is not part of this one.
+        if (block.kind != BlockKind::none && (blank || indented || has_equals)) {
+            block.definition.push_back(full);
+            if (!blank) block.definition_used = block.definition.size();
+        }
+        if (blank) continue;
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (static_cast<unsigned char>(line[i]) < 32 || static_cast<unsigned char>(line[i]) > 126)
+                return r.fail_at(line_no, static_cast<int>(i) + 1, "a character outside printable ASCII");
+
+        if (!indented && !has_equals) {
+            std::size_t word_end = 0;
+            while (word_end < line.size() && name_char(line[word_end])) ++word_end;
+            const std::string_view word = line.substr(0, word_end);
+            const BlockKind kind = word == "problem"    ? BlockKind::problem
+                                   : word == "equation" ? BlockKind::equation
+                                   : word == "method"   ? BlockKind::method
+                                                        : BlockKind::none;
+            if (kind == BlockKind::none) {
+                if (word.empty())
+                    return r.fail_at(line_no, 1, "syntax error: unexpected '" + std::string(1, line[0]) + "'");
+                return r.fail_at(line_no, 1,
+                                 "unknown name '" + std::string(word) + "' (problem, equation or method expected)");
+            }
+            if (!finish_block(r, block)) return false;
+            if (!start_block(r, block, kind, line.substr(word_end), line_no, static_cast<int>(word_end) + 2))
+                return false;
+            block.definition.push_back(full);
+            block.definition_used = 1;
+            a_open = false;
+            continue;
+        }
+        if (!has_equals) {
+            if (!a_open) return r.fail_at(line_no, 1, "syntax error: only the rows of a continue on lines without '='");
+            Row row;
+            row.line = line_no;
+            std::size_t lead = 0;
+            while (line[lead] == ' ') ++lead;
+            split_list(line.substr(lead), static_cast<int>(lead) + 1, row.items, row.columns);
+            block.a_rows.push_back(std::move(row));
+            continue;
+        }
+
+        std::vector<Pair> pairs;
+        if (!split_pairs(r, line, line_no, pairs)) return false;
+        a_open = false;
+        for (Pair& p : pairs) {
+            if (p.name == "compare") {
+                if (!compare_line(r, p)) return false;
+                continue;
+            }
+            if (block.kind == BlockKind::none)
+                return r.fail_at(p.line, p.name_column, p.name + " stands outside a problem, equation or method block");
+            if (p.name == "a" && block.kind == BlockKind::method) {
+                if (find(block, "a") != nullptr) return r.fail(p.line, "a is given twice");
+                Row row;
+                row.line = p.line;
+                split_list(p.value, p.column, row.items, row.columns);
+                block.a_rows.push_back(std::move(row));
+                a_open = &p == &pairs.back();
+            }
+            block.pairs.push_back(std::move(p));
+        }
+    }
+    return finish_block(r, block);
+}
+
+}  // namespace
+
+bool read_catalogue(std::string_view text, std::string_view file_name, UserCatalogue& catalogue, std::string& error) {
+    // Folding a constant such as exp(1e6) must give a message, not a trap.
+    std::fenv_t saved;
+    std::feholdexcept(&saved);
+    Reader r{file_name, &catalogue, &error};
+    const bool ok = read_lines(r, text);
+    std::fesetenv(&saved);
+    return ok;
+}
+
+bool load_catalogue_file(const std::string& path, UserCatalogue& catalogue, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ":0: cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = path + ":0: cannot be read";
+        return false;
+    }
+    return read_catalogue(text.str(), path, catalogue, error);
+}
+
+bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {
+    catalogue.has_compare = false;
+    if (catalogue.compare_names.empty()) return true;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::string& name = catalogue.compare_names[k];
+        int16_t id = 0;
+        for (int m = 1; m <= method_count && id == 0; ++m)
+            if (method_list_name(m) == name) id = static_cast<int16_t>(m);
+        for (std::size_t u = 0; u < catalogue.methods.size() && id == 0; ++u)
+            if (catalogue.methods[u].name == name) id = static_cast<int16_t>(method_count + 1 + u);
+        if (id == 0) {
+            error = catalogue.compare_where + ": compare: no method is named " + name;
+            return false;
+        }
+        catalogue.compare[k] = id;
+    }
+    catalogue.has_compare = true;
+    return true;
+}
+
+const UserCatalogue& user_catalogue() { return loaded; }
+
+void set_user_catalogue(UserCatalogue catalogue) { loaded = std::move(catalogue); }
+
+std::string method_list_name(int m) {
+    const std::string_view menu = method_menu(m);
+    return trimmed(menu.substr(0, menu.find('(')));
+}
+
+}  // namespace numeric

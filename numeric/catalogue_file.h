@@ -1,0 +1,81 @@
+// The teacher's catalogue file: own initial value problems, own equations for
+// the family screen and own explicit Runge-Kutta methods, read once at start
+// and checked as strictly as any other input.
+#pragma once
+
+#include "numeric/expression.h"
+#include "numeric/numeric.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace numeric {
+
+// The lists hold at most 20 rows beside the built-in entries.
+constexpr int max_user_problems = 20 - ivp_count;
+constexpr int max_user_methods = 20 - method_count;
+constexpr int max_user_equations = 20;
+constexpr int max_stages = 6;
+constexpr int max_checked_order = 5;
+constexpr int max_name_length = 20;
+
+struct UserProblem {
+    std::string name;
+    bool family_only;  // an `equation` block: no start value, no interval
+    Expression f;
+    bool has_exact;
+    Expression exact;
+    Real t0, t_end, y0;
+    bool auto_window;
+    PlotRange window;                     // as given, or computed for auto
+    std::vector<std::string> definition;  // the block as the file gives it
+};
+
+struct Tableau {
+    int16_t stages;
+    Real c[max_stages];
+    Real a[max_stages][max_stages];  // a[i][j], j < i
+    Real b[max_stages];
+};
+
+struct UserMethod {
+    std::string name;
+    Tableau tableau;
+    int16_t order;  // from the order conditions
+    std::vector<std::string> definition;
+};
+
+struct UserCatalogue {
+    std::vector<UserProblem> problems;   // indices 25.. in the problem lists
+    std::vector<UserProblem> equations;  // after the problems in the family cycle
+    std::vector<UserMethod> methods;     // indices 7..
+    bool has_compare;
+    int16_t compare[4];  // method ids of the comparison of orders 1..4
+    // The compare line as read, resolved by finish_catalogue.
+    std::vector<std::string> compare_names;
+    std::string compare_where;  // "FILE:LINE"
+};
+
+// The order a consistent explicit tableau reaches by the order conditions of
+// the rooted trees up to order 5 (5 means at least 5); 0 when not even the
+// first holds.
+int order_of(const Tableau& tableau);
+
+// Reads catalogue text into catalogue (adding to what it holds). On the
+// first error returns false with "FILE:LINE: message".
+bool read_catalogue(std::string_view text, std::string_view file_name, UserCatalogue& catalogue, std::string& error);
+// Reads the file at path; a file that cannot be read is an error of line 0.
+bool load_catalogue_file(const std::string& path, UserCatalogue& catalogue, std::string& error);
+// Resolves the names of a compare line once every file is read.
+bool finish_catalogue(UserCatalogue& catalogue, std::string& error);
+
+// The catalogue the program runs with; empty at start.
+const UserCatalogue& user_catalogue();
+void set_user_catalogue(UserCatalogue catalogue);
+
+// A method's name as the method list shows it without its bracket
+// ("Runge-Kutta" for "Runge-Kutta (4,4)"); compare lines name methods so.
+std::string method_list_name(int m);
+
+}  // namespace numeric

@@ -1,0 +1,137 @@
+// The arithmetic of catalogue expressions, shared by the compiler (which
+// folds constants with it) and the evaluator, so both round alike.
+#pragma once
+
+#include "numeric/expression.h"
+
+#include <cmath>
+
+namespace numeric::detail {
+
+// clang-format off
+enum Binary : uint8_t { add, sub, mul, div, pow, binary_count };
+enum Function : uint8_t {
+    f_sin, f_cos, f_tan, f_asin, f_acos, f_atan, f_sinh, f_cosh, f_tanh,
+    f_exp, f_ln, f_log10, f_sqrt, f_abs, function_count
+};
+// clang-format on
+
+// A whole power up to this size multiplies: no worse than powl and far
+// cheaper, and y^2 then rounds as y*y does.
+constexpr int max_whole_power = 32;
+
+inline Real whole_power(Real x, int k) {
+    unsigned n = static_cast<unsigned>(k < 0 ? -k : k);
+    Real result = 1;
+    bool first = true;
+    while (n != 0) {
+        if (n & 1u) {
+            result = first ? x : result * x;
+            first = false;
+        }
+        n >>= 1u;
+        if (n != 0) x = x * x;
+    }
+    return k < 0 ? 1 / result : result;
+}
+
+inline bool is_whole_power(Real b) { return std::fabs(b) <= max_whole_power && b == std::trunc(b); }
+
+inline bool binary_value(Binary op, Real a, Real b, Real& r, EvalFault& fault) {
+    switch (op) {
+        case add:
+            r = a + b;
+            return true;
+        case sub:
+            r = a - b;
+            return true;
+        case mul:
+            r = a * b;
+            return true;
+        case div:
+            if (b == 0) {
+                fault = a == 0 ? EvalFault::invalid : EvalFault::division;
+                return false;
+            }
+            r = a / b;
+            return true;
+        case pow:
+            if (is_whole_power(b)) {
+                if (a == 0 && b < 0) {
+                    fault = EvalFault::division;
+                    return false;
+                }
+                r = whole_power(a, static_cast<int>(b));
+                return true;
+            }
+            if (a < 0) {
+                fault = EvalFault::invalid;
+                return false;
+            }
+            if (a == 0 && b < 0) {
+                fault = EvalFault::division;
+                return false;
+            }
+            r = std::pow(a, b);
+            return true;
+        default:
+            fault = EvalFault::invalid;
+            return false;
+    }
+}
+
+inline bool function_value(Function fn, Real x, Real& r, EvalFault& fault) {
+    switch (fn) {
+        case f_sin:
+            r = std::sin(x);
+            return true;
+        case f_cos:
+            r = std::cos(x);
+            return true;
+        case f_tan:
+            r = std::tan(x);
+            return true;
+        case f_asin:
+        case f_acos:
+            if (!(std::fabs(x) <= 1)) break;
+            r = fn == f_asin ? std::asin(x) : std::acos(x);
+            return true;
+        case f_atan:
+            r = std::atan(x);
+            return true;
+        case f_sinh:
+            r = std::sinh(x);
+            return true;
+        case f_cosh:
+            r = std::cosh(x);
+            return true;
+        case f_tanh:
+            r = std::tanh(x);
+            return true;
+        case f_exp:
+            r = std::exp(x);
+            return true;
+        case f_ln:
+        case f_log10:
+            if (x == 0) {
+                fault = EvalFault::division;
+                return false;
+            }
+            if (!(x > 0)) break;
+            r = fn == f_ln ? std::log(x) : std::log10(x);
+            return true;
+        case f_sqrt:
+            if (!(x >= 0)) break;
+            r = std::sqrt(x);
+            return true;
+        case f_abs:
+            r = std::fabs(x);
+            return true;
+        default:
+            break;
+    }
+    fault = EvalFault::invalid;
+    return false;
+}
+
+}  // namespace numeric::detail

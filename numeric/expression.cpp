@@ -1,0 +1,462 @@
+// A recursive-descent compiler of catalogue expressions into a postfix
+// program, and its evaluator. Constant parts are folded while compiling; a
+// leaf (a constant, t or y) next to an operator is fused into it, and the top
+// of the stack lives in a local, so f = y*(1 - y) runs as three instructions.
+#include "numeric/expression.h"
+#include "numeric/detail/expression_ops.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace numeric {
+
+namespace {
+
+using detail::Binary;
+using detail::Function;
+
+// Instruction codes. A fused binary has six forms by its leaf operand:
+// top op constant, top op t, top op y, and the same with the leaf on the left.
+constexpr uint8_t op_load_c = 0;
+constexpr uint8_t op_load_t = 1;
+constexpr uint8_t op_load_y = 2;
+constexpr uint8_t op_first_fused = 3;
+constexpr uint8_t fused_forms = 6;
+constexpr uint8_t op_first_stack = op_first_fused + detail::binary_count * fused_forms;
+constexpr uint8_t op_neg = op_first_stack + detail::binary_count;
+constexpr uint8_t op_whole_power = op_neg + 1;
+constexpr uint8_t op_first_function = op_whole_power + 1;
+constexpr int whole_power_bias = 64;
+
+enum Leaf : uint8_t { leaf_constant, leaf_t, leaf_y };
+
+constexpr uint8_t fused(Binary b, Leaf leaf, bool leaf_left) {
+    return static_cast<uint8_t>(op_first_fused + b * fused_forms + (leaf_left ? 3 : 0) + leaf);
+}
+constexpr uint8_t stacked(Binary b) { return static_cast<uint8_t>(op_first_stack + b); }
+constexpr uint8_t function_op(Function fn) { return static_cast<uint8_t>(op_first_function + fn); }
+
+struct FunctionName {
+    std::string_view name;
+    Function fn;
+};
+
+// clang-format off
+// name in the file, function
+constexpr FunctionName function_names[] = {
+    {"sin",   detail::f_sin},   {"cos",   detail::f_cos},   {"tan",   detail::f_tan},
+    {"asin",  detail::f_asin},  {"acos",  detail::f_acos},  {"atan",  detail::f_atan},
+    {"sinh",  detail::f_sinh},  {"cosh",  detail::f_cosh},  {"tanh",  detail::f_tanh},
+    {"exp",   detail::f_exp},   {"ln",    detail::f_ln},    {"log10", detail::f_log10},
+    {"sqrt",  detail::f_sqrt},  {"abs",   detail::f_abs},
+};
+// clang-format on
+
+constexpr Real pi = 3.14159265358979323846264338327950288L;
+constexpr Real euler_e = 2.71828182845904523536028747135266250L;
+constexpr int max_nesting = 40;
+
+// A parsed operand that may not be in the program yet: constants and
+// leaves wait for their operator, code is already the top of the stack.
+struct Operand {
+    enum Kind : uint8_t { constant, t, y, code } kind;
+    Real value;
+};
+
+struct Parser {
+    std::string_view text;
+    std::size_t pos;
+    int column_base;
+    bool variables;
+    int nesting;
+    int depth;  // values held by the program: the top and the stack below it
+    Expression* out;
+    CompileError* error;
+    bool failed;
+
+    int column(std::size_t at) const { return column_base + static_cast<int>(at); }
+
+    bool fail(std::size_t at, std::string message) {
+        if (!failed) {
+            failed = true;
+            error->column = column(at);
+            error->message = std::move(message);
+        }
+        return false;
+    }
+
+    void skip_blanks() {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    }
+
+    bool at(char c) {
+        skip_blanks();
+        return pos < text.size() && text[pos] == c;
+    }
+
+    bool emit(uint8_t op, uint8_t arg = 0) {
+        if (out->code_size >= Expression::max_code) return fail(pos, "the expression is too long");
+        out->code[out->code_size++] = Instruction{op, arg};
+        return true;
+    }
+
+    bool constant_slot(Real v, uint8_t& slot) {
+        for (int i = 0; i < out->constant_count; ++i) {
+            // Bit for bit: 0 and -0 are different constants.
+            if (out->constants[i] == v && std::signbit(out->constants[i]) == std::signbit(v)) {
+                slot = static_cast<uint8_t>(i);
+                return true;
+            }
+        }
+        if (out->constant_count >= Expression::max_constants) return fail(pos, "too many numbers in the expression");
+        out->constants[out->constant_count] = v;
+        slot = static_cast<uint8_t>(out->constant_count++);
+        return true;
+    }
+
+    bool leaf_of(const Operand& o, Leaf& leaf, uint8_t& arg) {
+        arg = 0;
+        switch (o.kind) {
+            case Operand::constant:
+                leaf = leaf_constant;
+                return constant_slot(o.value, arg);
+            case Operand::t:
+                leaf = leaf_t;
+                return true;
+            default:
+                leaf = leaf_y;
+                return true;
+        }
+    }
+
+    // Puts a waiting operand on the top of the stack.
+    bool materialize(Operand& o) {
+        if (o.kind == Operand::code) return true;
+        if (++depth > Expression::max_depth) return fail(pos, "the expression is nested too deeply");
+        Leaf leaf{};
+        uint8_t arg = 0;
+        if (!leaf_of(o, leaf, arg)) return false;
+        const uint8_t ops[] = {op_load_c, op_load_t, op_load_y};
+        if (!emit(ops[leaf], arg)) return false;
+        o.kind = Operand::code;
+        return true;
+    }
+
+    bool fold_fault(std::size_t at_op, EvalFault fault) {
+        switch (fault) {
+            case EvalFault::division:
+                return fail(at_op, "division by zero in a constant");
+            case EvalFault::overflow:
+                return fail(at_op, "the constant is too large");
+            default:
+                return fail(at_op, "the constant is not a real number");
+        }
+    }
+
+    bool binary(Operand& lhs, Binary b, Operand rhs, std::size_t at_op) {
+        if (lhs.kind == Operand::constant && rhs.kind == Operand::constant) {
+            EvalFault fault = EvalFault::none;
+            Real r = 0;
+            if (!detail::binary_value(b, lhs.value, rhs.value, r, fault)) return fold_fault(at_op, fault);
+            if (!std::isfinite(r)) return fold_fault(at_op, EvalFault::overflow);
+            lhs.value = r;
+            return true;
+        }
+        if (b == detail::pow && rhs.kind == Operand::constant && detail::is_whole_power(rhs.value)) {
+            if (!materialize(lhs)) return false;
+            return emit(op_whole_power, static_cast<uint8_t>(static_cast<int>(rhs.value) + whole_power_bias));
+        }
+        Leaf leaf{};
+        uint8_t arg = 0;
+        if (lhs.kind == Operand::code && rhs.kind != Operand::code) {
+            if (!leaf_of(rhs, leaf, arg)) return false;
+            return emit(fused(b, leaf, false), arg);
+        }
+        if (lhs.kind != Operand::code && rhs.kind == Operand::code) {
+            if (!leaf_of(lhs, leaf, arg)) return false;
+            lhs.kind = Operand::code;
+            return emit(fused(b, leaf, true), arg);
+        }
+        if (lhs.kind != Operand::code) {
+            if (!materialize(lhs) || !leaf_of(rhs, leaf, arg)) return false;
+            return emit(fused(b, leaf, false), arg);
+        }
+        --depth;
+        return emit(stacked(b));
+    }
+
+    bool unary(Operand& o, bool negate, const Function* fn, std::size_t at_op) {
+        if (o.kind == Operand::constant) {
+            if (negate) {
+                o.value = -o.value;
+                return true;
+            }
+            EvalFault fault = EvalFault::none;
+            Real r = 0;
+            if (!detail::function_value(*fn, o.value, r, fault)) return fold_fault(at_op, fault);
+            if (!std::isfinite(r)) return fold_fault(at_op, EvalFault::overflow);
+            o.value = r;
+            return true;
+        }
+        if (!materialize(o)) return false;
+        return emit(negate ? op_neg : function_op(*fn));
+    }
+
+    // expr := term (('+' | '-') term)*
+    bool parse_sum(Operand& result) {
+        if (!parse_product(result)) return false;
+        while (at('+') || at('-')) {
+            const std::size_t at_op = pos;
+            const Binary b = text[pos++] == '+' ? detail::add : detail::sub;
+            Operand rhs{};
+            if (!parse_product(rhs) || !binary(result, b, rhs, at_op)) return false;
+        }
+        return true;
+    }
+
+    // term := unary (('*' | '/') unary)*
+    bool parse_product(Operand& result) {
+        if (!parse_unary(result)) return false;
+        while (at('*') || at('/')) {
+            const std::size_t at_op = pos;
+            const Binary b = text[pos++] == '*' ? detail::mul : detail::div;
+            Operand rhs{};
+            if (!parse_unary(rhs) || !binary(result, b, rhs, at_op)) return false;
+        }
+        return true;
+    }
+
+    // unary := ('-' | '+') unary | power. The power binds tighter: -2^2 = -4.
+    bool parse_unary(Operand& result) {
+        if (at('-') || at('+')) {
+            const std::size_t at_op = pos;
+            const bool negate = text[pos++] == '-';
+            if (!nest(at_op)) return false;
+            const bool ok = parse_unary(result);
+            --nesting;
+            if (!ok) return false;
+            return negate ? unary(result, true, nullptr, at_op) : true;
+        }
+        return parse_power(result);
+    }
+
+    // power := primary ('^' unary)?, to the right: 2^3^2 = 2^9.
+    bool parse_power(Operand& result) {
+        if (!parse_primary(result)) return false;
+        if (!at('^')) return true;
+        const std::size_t at_op = pos++;
+        Operand rhs{};
+        if (!nest(at_op)) return false;
+        const bool ok = parse_unary(rhs);
+        --nesting;
+        return ok && binary(result, detail::pow, rhs, at_op);
+    }
+
+    bool nest(std::size_t at_op) {
+        if (++nesting > max_nesting) return fail(at_op, "the expression is nested too deeply");
+        return true;
+    }
+
+    bool parse_group(Operand& result, std::size_t open) {
+        ++pos;
+        if (!nest(open)) return false;
+        const bool ok = parse_sum(result);
+        --nesting;
+        if (!ok) return false;
+        if (!at(')')) return fail(pos, pos < text.size() ? "')' expected" : "')' expected at the end");
+        ++pos;
+        return true;
+    }
+
+    bool parse_number(Operand& result) {
+        const std::size_t start = pos;
+        auto digits = [&] {
+            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+        };
+        digits();
+        if (pos < text.size() && text[pos] == '.') {
+            ++pos;
+            digits();
+        }
+        if (pos == start + 1 && text[start] == '.') return fail(start, "a digit is expected after '.'");
+        // An exponent only when digits follow: 2e alone is 2 and the name e.
+        if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+            std::size_t p = pos + 1;
+            if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+            if (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+                pos = p;
+                digits();
+            }
+        }
+        Real v = 0;
+        const auto [end, ec] = std::from_chars(text.data() + start, text.data() + pos, v);
+        if (ec != std::errc() || end != text.data() + pos || !std::isfinite(v))
+            return fail(start, "the number " + std::string(text.substr(start, pos - start)) + " is out of range");
+        result = Operand{Operand::constant, v};
+        return true;
+    }
+
+    static bool name_char(char c, bool first) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (!first && c >= '0' && c <= '9');
+    }
+
+    bool parse_name(Operand& result) {
+        const std::size_t start = pos;
+        while (pos < text.size() && name_char(text[pos], pos == start)) ++pos;
+        const std::string_view name = text.substr(start, pos - start);
+        for (const FunctionName& f : function_names) {
+            if (f.name != name) continue;
+            if (!at('(')) return fail(pos, "'(' expected after " + std::string(name));
+            if (!parse_group(result, pos)) return false;
+            return unary(result, false, &f.fn, start);
+        }
+        if (at('(')) return fail(start, "unknown function '" + std::string(name) + "'");
+        if (name == "pi") {
+            result = Operand{Operand::constant, pi};
+        } else if (name == "e") {
+            result = Operand{Operand::constant, euler_e};
+        } else if (name == "t" || name == "y") {
+            if (!variables) return fail(start, std::string(name) + " has no value here: a constant is expected");
+            result = Operand{name == "t" ? Operand::t : Operand::y, 0};
+            (name == "t" ? out->uses_t : out->uses_y) = true;
+        } else {
+            return fail(start, "unknown name '" + std::string(name) + "'");
+        }
+        return true;
+    }
+
+    // primary := number | name | function '(' expr ')' | '(' expr ')'
+    bool parse_primary(Operand& result) {
+        skip_blanks();
+        if (pos >= text.size()) return fail(pos, "the expression ends too early");
+        const char c = text[pos];
+        if (c == '(') return parse_group(result, pos);
+        if ((c >= '0' && c <= '9') || c == '.') return parse_number(result);
+        if (name_char(c, true)) return parse_name(result);
+        return fail(pos, std::string("unexpected '") + c + "'");
+    }
+};
+
+}  // namespace
+
+bool compile_expression(std::string_view text, bool variables, Expression& out, CompileError& error) {
+    out = Expression{};
+    Parser p{text, 0, 1, variables, 0, 0, &out, &error, false};
+    Operand result{};
+    if (!p.parse_sum(result)) return false;
+    p.skip_blanks();
+    if (p.pos < text.size()) {
+        const char c = text[p.pos];
+        return p.fail(p.pos, c == ')' ? "unmatched ')'" : std::string("unexpected '") + c + "'");
+    }
+    return p.materialize(result);
+}
+
+bool constant_value(std::string_view text, Real& value, CompileError& error) {
+    Expression e;
+    if (!compile_expression(text, false, e, error)) return false;
+    EvalFault fault = EvalFault::none;
+    return evaluate(e, 0, 0, value, fault);
+}
+
+// One dispatch per instruction; the top of the stack stays in a register.
+bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault) {
+    Real stack[Expression::max_depth];
+    int sp = 0;
+    Real top = 0;
+    const Real* c = e.constants;
+    bool ok = true;
+
+#define VELDANO_FUSED(B)                                            \
+    case fused(B, leaf_constant, false):                            \
+        ok = detail::binary_value(B, top, c[in.arg], top, fault);   \
+        break;                                                      \
+    case fused(B, leaf_t, false):                                   \
+        ok = detail::binary_value(B, top, t, top, fault);           \
+        break;                                                      \
+    case fused(B, leaf_y, false):                                   \
+        ok = detail::binary_value(B, top, y, top, fault);           \
+        break;                                                      \
+    case fused(B, leaf_constant, true):                             \
+        ok = detail::binary_value(B, c[in.arg], top, top, fault);   \
+        break;                                                      \
+    case fused(B, leaf_t, true):                                    \
+        ok = detail::binary_value(B, t, top, top, fault);           \
+        break;                                                      \
+    case fused(B, leaf_y, true):                                    \
+        ok = detail::binary_value(B, y, top, top, fault);           \
+        break;                                                      \
+    case stacked(B):                                                \
+        ok = detail::binary_value(B, stack[--sp], top, top, fault); \
+        break;
+#define VELDANO_FUNCTION(F)                              \
+    case function_op(F):                                 \
+        ok = detail::function_value(F, top, top, fault); \
+        break;
+
+    for (int pc = 0; pc < e.code_size && ok; ++pc) {
+        const Instruction in = e.code[pc];
+        switch (in.op) {
+            case op_load_c:
+                stack[sp++] = top;
+                top = c[in.arg];
+                break;
+            case op_load_t:
+                stack[sp++] = top;
+                top = t;
+                break;
+            case op_load_y:
+                stack[sp++] = top;
+                top = y;
+                break;
+                VELDANO_FUSED(detail::add)
+                VELDANO_FUSED(detail::sub)
+                VELDANO_FUSED(detail::mul)
+                VELDANO_FUSED(detail::div)
+                VELDANO_FUSED(detail::pow)
+            case op_neg:
+                top = -top;
+                break;
+            case op_whole_power: {
+                const int k = in.arg - whole_power_bias;
+                if (top == 0 && k < 0) {
+                    fault = EvalFault::division;
+                    ok = false;
+                } else {
+                    top = detail::whole_power(top, k);
+                }
+                break;
+            }
+                VELDANO_FUNCTION(detail::f_sin)
+                VELDANO_FUNCTION(detail::f_cos)
+                VELDANO_FUNCTION(detail::f_tan)
+                VELDANO_FUNCTION(detail::f_asin)
+                VELDANO_FUNCTION(detail::f_acos)
+                VELDANO_FUNCTION(detail::f_atan)
+                VELDANO_FUNCTION(detail::f_sinh)
+                VELDANO_FUNCTION(detail::f_cosh)
+                VELDANO_FUNCTION(detail::f_tanh)
+                VELDANO_FUNCTION(detail::f_exp)
+                VELDANO_FUNCTION(detail::f_ln)
+                VELDANO_FUNCTION(detail::f_log10)
+                VELDANO_FUNCTION(detail::f_sqrt)
+                VELDANO_FUNCTION(detail::f_abs)
+            default:
+                fault = EvalFault::invalid;
+                ok = false;
+                break;
+        }
+    }
+#undef VELDANO_FUSED
+#undef VELDANO_FUNCTION
+
+    if (!ok) return false;
+    if (!std::isfinite(top)) {
+        fault = EvalFault::overflow;
+        return false;
+    }
+    value = top;
+    return true;
+}
+
+}  // namespace numeric

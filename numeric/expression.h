@@ -1,0 +1,58 @@
+// Expressions of a teacher's catalogue file: y' = f(t, y), exact solutions
+// and the numbers of a tableau. Compiled once into a short postfix program
+// that is evaluated in extended precision without allocating.
+#pragma once
+
+#include "numeric/numeric.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace numeric {
+
+// What stopped an evaluation; the numbers are the run-time error codes the
+// same fault gives in a built-in equation.
+enum class EvalFault : int16_t {
+    none = 0,
+    division = 200,  // x/0 with x != 0, ln(0), 0^negative
+    overflow = 205,  // a result that is not finite
+    invalid = 207,   // 0/0, ln or sqrt of a negative number, asin(2), (-8)^(1/3)
+};
+
+struct Instruction {
+    uint8_t op;
+    uint8_t arg;  // index into the constants, or the whole power
+};
+
+struct Expression {
+    static constexpr int max_code = 96;
+    static constexpr int max_constants = 32;
+    static constexpr int max_depth = 24;
+
+    Instruction code[max_code];
+    Real constants[max_constants];
+    int16_t code_size;
+    int16_t constant_count;
+    bool uses_t, uses_y;
+};
+
+// Where a compile failed: the 1-based column within the text given and the
+// message (without file and line).
+struct CompileError {
+    int column;
+    std::string message;
+};
+
+// Compiles text; t and y are names only when variables is true (f and the
+// exact solution), otherwise the text must be a constant. False with error.
+bool compile_expression(std::string_view text, bool variables, Expression& out, CompileError& error);
+
+// A constant expression's value (fractions, pi, sqrt(5)/4); false with error.
+bool constant_value(std::string_view text, Real& value, CompileError& error);
+
+// The value at (t, y); on a fault returns false, leaves value unchanged and
+// names the fault. Never allocates.
+bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault);
+
+}  // namespace numeric
