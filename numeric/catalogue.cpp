@@ -246,7 +246,10 @@ Real detail::y_exact(int k, Real t) {
 
 // ---------------------------------------------------------------- texts
 
-std::string_view equation_label(int k) { return labels[entry(k, equation_count)]; }
+std::string_view equation_label(int k) {
+    if (const UserProblem* p = detail::user_entry(k)) return p->label;
+    return labels[entry(k, equation_count)];
+}
 
 std::string_view short_label(int k) {
     if (k == 10) return short_j;
@@ -255,11 +258,27 @@ std::string_view short_label(int k) {
 }
 
 std::string_view problem_list_line(int k) {
+    if (is_user_problem(k)) return detail::user_entry(k)->list_line;
     entry(k, ivp_count);
     return {list_lines[k].text, list_width};
 }
 
-std::string_view exact_label(int k) { return exact_labels[entry(k, ivp_count)]; }
+std::string_view exact_label(int k) {
+    if (is_user_problem(k)) return detail::user_entry(k)->exact_label;
+    return exact_labels[entry(k, ivp_count)];
+}
+
+bool has_exact_solution(int k) {
+    if (const UserProblem* p = detail::user_entry(k)) return p->has_exact;
+    return in_range(k, ivp_count);
+}
+
+Real detail::start_value(Real t) {
+    if (const UserProblem* p = detail::user_entry(problem_index)) return p->y0;
+    return y_exact(problem_index, t);
+}
+
+void detail::raise_rhs_fault() { throw platform::Halt{static_cast<int>(state.rhs_fault)}; }
 
 // ---------------------------------------------------------------- state
 
@@ -312,6 +331,13 @@ void reset_numeric_state() {
 void eval_rhs(int16_t k, Real t, const Real& y, Real& f) {
     ++detail::state.rhs_evaluations;
     rhs_defined = true;
+    if (problem_index >= first_user_entry) {
+        // The teacher's f: a fault leaves f as it was, as the guards do.
+        const UserProblem* p = detail::user_entry(problem_index);
+        if (p == nullptr) throw platform::Halt{platform::range_error};
+        rhs_defined = evaluate(p->f, t, y, f, detail::state.rhs_fault);
+        return;
+    }
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (entry(problem_index, equation_count)) {
         case 1:
@@ -402,12 +428,22 @@ void eval_rhs(int16_t k, Real t, const Real& y, Real& f) {
 
 void exact_solution(Real t, Real& t_out, Real& y_out, bool edge) {
     t_out = t;
-    if (in_range(problem_index, ivp_count)) y_out = detail::y_exact(problem_index, t);
+    if (in_range(problem_index, ivp_count)) {
+        y_out = detail::y_exact(problem_index, t);
+    } else if (const UserProblem* p = detail::user_entry(problem_index); p != nullptr && p->has_exact) {
+        if (!evaluate(p->exact, t, 0, y_out, detail::state.rhs_fault)) detail::raise_rhs_fault();
+    }
 }
 
 // ---------------------------------------------------------------- windows
 
 void set_problem_window(int16_t k, PlotRange& range) {
+    if (const UserProblem* p = detail::user_entry(k)) {
+        range = p->window;
+        t_start = p->t0;
+        t_end = p->t_end;
+        return;
+    }
     const Window& d = default_windows[entry(k, equation_count)];
     range = PlotRange{d.t_min, d.t_max, d.y_min, d.y_max};
 
@@ -440,6 +476,11 @@ void set_problem_window(int16_t k, PlotRange& range) {
 }
 
 void set_family_window(int16_t k, PlotRange& range) {
+    // An equation block's window is drawn as given; a problem's is widened.
+    if (const UserProblem* p = detail::user_entry(k)) {
+        if (p->family_only) range = p->window;
+        return;
+    }
     if (!family_windows[entry(k, equation_count)].listed) return;
     const Window& w = family_windows[k].window;
     range = PlotRange{w.t_min, w.t_max, w.y_min, w.y_max};

@@ -284,6 +284,7 @@ bool finish_problem(Reader& r, Block& b) {
     const Pair* f = find(b, "f");
     if (f == nullptr) return r.fail(b.line, std::string(kind) + " " + b.name + " has no f");
     if (!compile(r, *f, p.f)) return false;
+    p.f_text = f->value;
 
     const Pair* w = find(b, "window");
     if (family_only) {
@@ -306,6 +307,7 @@ bool finish_problem(Reader& r, Block& b) {
             if (!compile(r, *exact, p.exact)) return false;
             if (p.exact.uses_y) return r.fail_at(exact->line, exact->column, "exact is a function of t alone");
             p.has_exact = true;
+            p.exact_text = exact->value;
         }
         Real at_t0 = 0;
         if (p.has_exact) {
@@ -668,9 +670,57 @@ bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {
 
 const UserCatalogue& user_catalogue() { return loaded; }
 
-void set_user_catalogue(UserCatalogue catalogue) { loaded = std::move(catalogue); }
+void set_user_catalogue(UserCatalogue catalogue) {
+    constexpr std::size_t list_width = 57;
+    constexpr std::size_t bracket_column = 14;
+    auto make_texts = [](UserProblem& p) {
+        p.label = p.name + ":  y' = " + p.f_text;
+        p.list_line = p.name + "  y' = " + p.f_text;
+        p.list_line.resize(list_width, ' ');
+        p.exact_label = p.has_exact ? "y(t) = " + p.exact_text : "";
+    };
+    for (UserProblem& p : catalogue.problems) make_texts(p);
+    for (UserProblem& p : catalogue.equations) make_texts(p);
+    for (UserMethod& m : catalogue.methods) {
+        const std::string bracket = "(" + std::to_string(m.order) + "," + std::to_string(m.tableau.stages) + ")";
+        m.title = m.name + " " + bracket;
+        m.menu = m.name;
+        m.menu.resize(std::max(bracket_column, m.name.size() + 1), ' ');
+        m.menu += bracket;
+    }
+    loaded = std::move(catalogue);
+}
+
+namespace detail {
+
+const UserProblem* user_entry(int k) {
+    const std::size_t u = static_cast<std::size_t>(k - first_user_entry);
+    if (k < first_user_entry) return nullptr;
+    if (u < loaded.problems.size()) return &loaded.problems[u];
+    if (u - loaded.problems.size() < loaded.equations.size()) return &loaded.equations[u - loaded.problems.size()];
+    return nullptr;
+}
+
+const UserMethod* user_method(int m) {
+    const std::size_t u = static_cast<std::size_t>(m - first_user_method);
+    if (m < first_user_method || u >= loaded.methods.size()) return nullptr;
+    return &loaded.methods[u];
+}
+
+}  // namespace detail
+
+int16_t equation_total() {
+    return static_cast<int16_t>(equation_count + loaded.problems.size() + loaded.equations.size());
+}
+
+int16_t method_total() { return static_cast<int16_t>(method_count + loaded.methods.size()); }
+
+bool is_user_problem(int k) {
+    return k >= first_user_entry && static_cast<std::size_t>(k - first_user_entry) < loaded.problems.size();
+}
 
 std::string method_list_name(int m) {
+    if (const UserMethod* u = detail::user_method(m)) return u->name;
     const std::string_view menu = method_menu(m);
     return trimmed(menu.substr(0, menu.find('(')));
 }

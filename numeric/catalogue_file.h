@@ -30,6 +30,11 @@ struct UserProblem {
     bool auto_window;
     PlotRange window;                     // as given, or computed for auto
     std::vector<std::string> definition;  // the block as the file gives it
+    std::string f_text, exact_text;       // the expressions as written
+    // Texts of the screens, made when the catalogue is set.
+    std::string label;      // "Logistic:  y' = y*(1 - y)"
+    std::string list_line;  // "Logistic  y' = y*(1 - y)", padded to 57
+    std::string exact_label;
 };
 
 struct Tableau {
@@ -44,6 +49,8 @@ struct UserMethod {
     Tableau tableau;
     int16_t order;  // from the order conditions
     std::vector<std::string> definition;
+    std::string title;  // "Ralston (2,2)"
+    std::string menu;   // "Ralston       (2,2)", the bracket in column 15
 };
 
 struct UserCatalogue {

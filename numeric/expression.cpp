@@ -25,7 +25,11 @@ constexpr uint8_t fused_forms = 6;
 constexpr uint8_t op_first_stack = op_first_fused + detail::binary_count * fused_forms;
 constexpr uint8_t op_neg = op_first_stack + detail::binary_count;
 constexpr uint8_t op_whole_power = op_neg + 1;
-constexpr uint8_t op_first_function = op_whole_power + 1;
+// t^k and y^k load their leaf and raise it in one step.
+constexpr uint8_t op_whole_power_t = op_whole_power + 1;
+constexpr uint8_t op_whole_power_y = op_whole_power + 2;
+constexpr uint8_t op_first_function = op_whole_power + 3;
+constexpr uint8_t op_end = op_first_function + detail::function_count;
 constexpr int whole_power_bias = 64;
 
 enum Leaf : uint8_t { leaf_constant, leaf_t, leaf_y };
@@ -95,7 +99,8 @@ struct Parser {
     }
 
     bool emit(uint8_t op, uint8_t arg = 0) {
-        if (out->code_size >= Expression::max_code) return fail(pos, "the expression is too long");
+        // One slot stays free for the closing op_end.
+        if (out->code_size >= Expression::max_code - 1) return fail(pos, "the expression is too long");
         out->code[out->code_size++] = Instruction{op, arg};
         return true;
     }
@@ -163,8 +168,15 @@ struct Parser {
             return true;
         }
         if (b == detail::pow && rhs.kind == Operand::constant && detail::is_whole_power(rhs.value)) {
+            const auto k = static_cast<uint8_t>(static_cast<int>(rhs.value) + whole_power_bias);
+            if (lhs.kind == Operand::t || lhs.kind == Operand::y) {
+                if (++depth > Expression::max_depth) return fail(pos, "the expression is nested too deeply");
+                const uint8_t op = lhs.kind == Operand::t ? op_whole_power_t : op_whole_power_y;
+                lhs.kind = Operand::code;
+                return emit(op, k);
+            }
             if (!materialize(lhs)) return false;
-            return emit(op_whole_power, static_cast<uint8_t>(static_cast<int>(rhs.value) + whole_power_bias));
+            return emit(op_whole_power, k);
         }
         Leaf leaf{};
         uint8_t arg = 0;
@@ -349,7 +361,10 @@ bool compile_expression(std::string_view text, bool variables, Expression& out, 
         const char c = text[p.pos];
         return p.fail(p.pos, c == ')' ? "unmatched ')'" : std::string("unexpected '") + c + "'");
     }
-    return p.materialize(result);
+    if (!p.materialize(result)) return false;
+    // The end mark follows the program; code_size counts what it computes.
+    out.code[out.code_size] = Instruction{op_end, 0};
+    return true;
 }
 
 bool constant_value(std::string_view text, Real& value, CompileError& error) {
@@ -359,43 +374,64 @@ bool constant_value(std::string_view text, Real& value, CompileError& error) {
     return evaluate(e, 0, 0, value, fault);
 }
 
-// One dispatch per instruction; the top of the stack stays in a register.
+// One dispatch per instruction, the top of the stack in a local, and no
+// test but the instruction's own until the closing op_end.
 bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault) {
     Real stack[Expression::max_depth];
     int sp = 0;
     Real top = 0;
     const Real* c = e.constants;
-    bool ok = true;
+    const Instruction* ip = e.code;
 
-#define VELDANO_FUSED(B)                                            \
-    case fused(B, leaf_constant, false):                            \
-        ok = detail::binary_value(B, top, c[in.arg], top, fault);   \
-        break;                                                      \
-    case fused(B, leaf_t, false):                                   \
-        ok = detail::binary_value(B, top, t, top, fault);           \
-        break;                                                      \
-    case fused(B, leaf_y, false):                                   \
-        ok = detail::binary_value(B, top, y, top, fault);           \
-        break;                                                      \
-    case fused(B, leaf_constant, true):                             \
-        ok = detail::binary_value(B, c[in.arg], top, top, fault);   \
-        break;                                                      \
-    case fused(B, leaf_t, true):                                    \
-        ok = detail::binary_value(B, t, top, top, fault);           \
-        break;                                                      \
-    case fused(B, leaf_y, true):                                    \
-        ok = detail::binary_value(B, y, top, top, fault);           \
-        break;                                                      \
-    case stacked(B):                                                \
-        ok = detail::binary_value(B, stack[--sp], top, top, fault); \
+#define VELDANO_ARITH(B, OP)             \
+    case fused(B, leaf_constant, false): \
+        top = top OP c[in.arg];          \
+        break;                           \
+    case fused(B, leaf_t, false):        \
+        top = top OP t;                  \
+        break;                           \
+    case fused(B, leaf_y, false):        \
+        top = top OP y;                  \
+        break;                           \
+    case fused(B, leaf_constant, true):  \
+        top = c[in.arg] OP top;          \
+        break;                           \
+    case fused(B, leaf_t, true):         \
+        top = t OP top;                  \
+        break;                           \
+    case fused(B, leaf_y, true):         \
+        top = y OP top;                  \
+        break;                           \
+    case stacked(B):                     \
+        top = stack[--sp] OP top;        \
         break;
-#define VELDANO_FUNCTION(F)                              \
-    case function_op(F):                                 \
-        ok = detail::function_value(F, top, top, fault); \
+#define VELDANO_CHECKED(B, LHS, RHS)                                  \
+    if (!detail::binary_value(B, LHS, RHS, top, fault)) return false; \
+    break;
+#define VELDANO_FUSED(B)                   \
+    case fused(B, leaf_constant, false):   \
+        VELDANO_CHECKED(B, top, c[in.arg]) \
+    case fused(B, leaf_t, false):          \
+        VELDANO_CHECKED(B, top, t)         \
+    case fused(B, leaf_y, false):          \
+        VELDANO_CHECKED(B, top, y)         \
+    case fused(B, leaf_constant, true):    \
+        VELDANO_CHECKED(B, c[in.arg], top) \
+    case fused(B, leaf_t, true):           \
+        VELDANO_CHECKED(B, t, top)         \
+    case fused(B, leaf_y, true):           \
+        VELDANO_CHECKED(B, y, top)         \
+    case stacked(B): {                     \
+        const Real lhs = stack[--sp];      \
+        VELDANO_CHECKED(B, lhs, top)       \
+    }
+#define VELDANO_FUNCTION(F)                                            \
+    case function_op(F):                                               \
+        if (!detail::function_value(F, top, top, fault)) return false; \
         break;
 
-    for (int pc = 0; pc < e.code_size && ok; ++pc) {
-        const Instruction in = e.code[pc];
+    for (;;) {
+        const Instruction in = *ip++;
         switch (in.op) {
             case op_load_c:
                 stack[sp++] = top;
@@ -409,22 +445,26 @@ bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault
                 stack[sp++] = top;
                 top = y;
                 break;
-                VELDANO_FUSED(detail::add)
-                VELDANO_FUSED(detail::sub)
-                VELDANO_FUSED(detail::mul)
+                VELDANO_ARITH(detail::add, +)
+                VELDANO_ARITH(detail::sub, -)
+                VELDANO_ARITH(detail::mul, *)
                 VELDANO_FUSED(detail::div)
                 VELDANO_FUSED(detail::pow)
             case op_neg:
                 top = -top;
                 break;
+            case op_whole_power_t:
+            case op_whole_power_y:
+                stack[sp++] = top;
+                top = in.op == op_whole_power_t ? t : y;
+                [[fallthrough]];
             case op_whole_power: {
                 const int k = in.arg - whole_power_bias;
                 if (top == 0 && k < 0) {
                     fault = EvalFault::division;
-                    ok = false;
-                } else {
-                    top = detail::whole_power(top, k);
+                    return false;
                 }
+                top = detail::whole_power(top, k);
                 break;
             }
                 VELDANO_FUNCTION(detail::f_sin)
@@ -441,22 +481,22 @@ bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault
                 VELDANO_FUNCTION(detail::f_log10)
                 VELDANO_FUNCTION(detail::f_sqrt)
                 VELDANO_FUNCTION(detail::f_abs)
+            case op_end:
+                if (!std::isfinite(top)) {
+                    fault = EvalFault::overflow;
+                    return false;
+                }
+                value = top;
+                return true;
             default:
                 fault = EvalFault::invalid;
-                ok = false;
-                break;
+                return false;
         }
     }
+#undef VELDANO_ARITH
+#undef VELDANO_CHECKED
 #undef VELDANO_FUSED
 #undef VELDANO_FUNCTION
-
-    if (!ok) return false;
-    if (!std::isfinite(top)) {
-        fault = EvalFault::overflow;
-        return false;
-    }
-    value = top;
-    return true;
 }
 
 }  // namespace numeric

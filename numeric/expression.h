@@ -30,7 +30,7 @@ struct Expression {
     static constexpr int max_constants = 32;
     static constexpr int max_depth = 24;
 
-    Instruction code[max_code];
+    Instruction code[max_code];  // code_size instructions and an end mark
     Real constants[max_constants];
     int16_t code_size;
     int16_t constant_count;

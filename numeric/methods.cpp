@@ -45,7 +45,12 @@ constexpr Real t_grow = 1.05L;
 constexpr Real t_shrink = 0.95L;
 constexpr Real t_lead = -0.03L;
 
-void f(Real t, const Real& y, Real& slope) { eval_rhs(problem_index, t, y, slope); }
+// The built-in problems never fail here; a teacher's f that does ends the
+// program as a fault in a built-in one would.
+void f(Real t, const Real& y, Real& slope) {
+    eval_rhs(problem_index, t, y, slope);
+    if (!rhs_defined && problem_index >= first_user_entry) detail::raise_rhs_fault();
+}
 
 // A new maximum is tested first, so one value moves one extreme only.
 void offer(const Real& v) {
@@ -61,9 +66,27 @@ void track(const Real& v) {
 
 }  // namespace
 
-std::string_view method_name(int m) { return method_names[platform::checked(m, 1, method_count)]; }
+std::string_view method_name(int m) {
+    if (const UserMethod* u = detail::user_method(m)) return u->title;
+    return method_names[platform::checked(m, 1, method_count)];
+}
 
-std::string_view method_menu(int m) { return method_menus[platform::checked(m, 1, method_count)]; }
+std::string_view method_menu(int m) {
+    if (const UserMethod* u = detail::user_method(m)) return u->menu;
+    return method_menus[platform::checked(m, 1, method_count)];
+}
+
+int16_t method_order(int m) {
+    // m: the order the bracket of the name gives
+    constexpr int16_t orders[method_count + 1] = {0, 1, 1, 2, 2, 3, 4};
+    if (const UserMethod* u = detail::user_method(m)) return u->order;
+    return orders[platform::checked(m, 1, method_count)];
+}
+
+int16_t stage_count(int m) {
+    if (const UserMethod* u = detail::user_method(m)) return u->tableau.stages;
+    return stage_counts[platform::checked(m, 1, method_count)];
+}
 
 void set_escape_poll(EscapePoll poll) { detail::state.escape_poll = poll; }
 
@@ -71,7 +94,7 @@ uint64_t rhs_evaluations() { return detail::state.rhs_evaluations; }
 void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
 
 void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
-    platform::checked<int16_t>(method, 1, method_count);
+    platform::checked<int16_t>(method, 1, method_total());
     // h may be one of the caller's t or y.
     const Real h = h_ref;
     Real v = y;
@@ -143,8 +166,21 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
             y = (K4 + S) * h / 6 + y;
             break;
         }
-        default:
+        default: {  // a teacher's tableau, stage by stage
+            const Tableau& tab = detail::user_method(method)->tableau;
+            Real K[max_stages] = {K1};
+            for (int i = 1; i < tab.stages; ++i) {
+                Real sum = 0;
+                for (int j = 0; j < i; ++j) sum += tab.a[i][j] * K[j];
+                v = h * sum + y;
+                track(v);
+                f(t + tab.c[i] * h, v, K[i]);
+            }
+            Real weighted = 0;
+            for (int i = 0; i < tab.stages; ++i) weighted += tab.b[i] * K[i];
+            y = h * weighted + y;
             break;
+        }
     }
     t = t_new;
 }
@@ -154,8 +190,8 @@ void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n) {
     platform::checked<int16_t>(n, 1, INT16_MAX);
     const Real h = (t_end - t_start) / n;
     Real t = 0;
-    Real y = 0;
-    exact_solution(t_start, t, y, true);
+    Real y = detail::start_value(t_start);
+    t = t_start;
     detail::state.y_low = y;
     detail::state.y_high = y;
 
@@ -184,9 +220,8 @@ void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n) {
 
 void numeric_source(Real t, Real& t_out, Real& y_out, bool edge) {
     if (source_start) {
-        Real ignored = 0;
         last_t = t;
-        exact_solution(t, ignored, last_y, edge);
+        last_y = detail::start_value(t);
         source_start = false;
     } else {
         const Real h = t - last_t;

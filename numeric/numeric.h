@@ -44,11 +44,20 @@ void set_escape_poll(EscapePoll poll);
 
 // ---------------------------------------------------------------- catalogue
 
+// Entries of the teacher's catalogue file (catalogue_file.h) follow the
+// built-in ones: problems and equations from 25, methods from 7.
+constexpr int first_user_entry = equation_count + 1;
+constexpr int first_user_method = method_count + 1;
+int16_t equation_total();     // 24 and the user problems and equations
+int16_t method_total();       // 6 and the user methods
+bool is_user_problem(int k);  // an initial value problem of the file (not an equation block)
+bool has_exact_solution(int k);
+
 // Texts of the catalogue; each returns a text of the table indexed 1..count.
-std::string_view equation_label(int k);     // 1..24, "A:  y' = pi*sin(pi*t) + 1/8"
+std::string_view equation_label(int k);     // 1..total, "A:  y' = pi*sin(pi*t) + 1/8"
 std::string_view short_label(int k);        // 10 or 13: the shortened title texts, else equation_label
-std::string_view problem_list_line(int k);  // 1..13, padded to 57 characters, pi as code 227
-std::string_view exact_label(int k);        // 1..13, "y(t) = -cos(pi*t) + t/8 + 1"
+std::string_view problem_list_line(int k);  // 1..13 and user problems, 57 characters, pi as code 227
+std::string_view exact_label(int k);        // 1..13 and user problems with one, "y(t) = -cos(pi*t) + t/8 + 1"
 
 void init_problem_constants();
 // Resets the state of this package to its start values (tests, start-up).
@@ -61,9 +70,11 @@ void set_family_window(int16_t k, PlotRange& range);
 
 // ---------------------------------------------------------------- methods
 
-std::string_view method_name(int m);   // 1..6, "Euler (1,1)"
-std::string_view method_menu(int m);   // 1..6, 19 characters, "Euler         (1,1)"
+std::string_view method_name(int m);   // 1..total, "Euler (1,1)"
+std::string_view method_menu(int m);   // 1..total, 19 characters, "Euler         (1,1)"
 extern const int16_t stage_counts[7];  // entries 1..6: 1, 2, 2, 2, 3, 4
+int16_t stage_count(int m);            // 1..total
+int16_t method_order(int m);           // 1..total: the order p of (p,s)
 
 void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h);
 void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n);

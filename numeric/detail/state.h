@@ -1,6 +1,7 @@
 // State and helpers shared by the files of the numeric package only.
 #pragma once
 
+#include "numeric/catalogue_file.h"
 #include "numeric/numeric.h"
 
 namespace numeric::detail {
@@ -17,10 +18,22 @@ struct ModuleState {
     EscapePoll escape_poll;
     Real y_low, y_high;  // running extremes of the integration pass
     ProblemConstants problem_constants;
+    EvalFault rhs_fault;  // why the last user f was undefined
 };
 extern ModuleState state;
 
 // y(t) of initial value problem k (1..13); 0 for any other k.
 Real y_exact(int k, Real t);
+
+// The user's problem or equation k (25..), or method m (7..); null otherwise.
+const UserProblem* user_entry(int k);
+const UserMethod* user_method(int m);
+
+// The start value of the current problem at t_start.
+Real start_value(Real t);
+
+// A user f that failed inside a method ends the program with the run-time
+// error the same fault gives in a built-in equation.
+[[noreturn]] void raise_rhs_fault();
 
 }  // namespace numeric::detail

@@ -184,6 +184,114 @@ TEST(TableTool, LargestStepCountAccepted) {
     EXPECT_EQ(split(r.out, '\n').size(), 2u);
 }
 
+// ---------------------------------------------------------------- the catalogue file
+
+// User copies of C and of the classical Runge-Kutta method, written with the
+// same formulas, and a problem without an exact solution.
+constexpr const char* copies = R"(problem Copy of C
+  f = pi*cos(pi*t)
+  exact = sin(pi*t) + 0.1
+  t0 = 0   T = 0.75
+  window = 0 0.75 0.1 1.1
+problem Bez dokladnego
+  f = -y + cos(t)
+  t0 = 0  T = 5  y0 = 2
+method Klasyczna
+  c = 0, 1/2, 1/2, 1
+  a = 1/2
+      0, 1/2
+      0, 0, 1
+  b = 1/6, 1/3, 1/3, 1/6
+)";
+
+class TableCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = ::testing::TempDir() + "veldano_table_catalogue_" + std::to_string(getpid()) + ".txt";
+        std::ofstream(path) << copies;
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+    std::string path;
+};
+
+// The fields after the problem column.
+std::vector<std::string> rows_without_problem(const std::string& csv) {
+    std::vector<std::string> rows;
+    for (const std::string& line : split(csv, '\n')) rows.push_back(line.substr(line.find(',')));
+    return rows;
+}
+
+TEST_F(TableCatalogue, AUserCopyOfAProblemGivesTheBuiltInNumbersBitForBit) {
+    const Outcome builtin = run({"--csv", "C", "6"});
+    const Outcome copy = run({"--csv", "--catalogue", path.c_str(), "copy of c", "6"});
+    ASSERT_EQ(copy.code, 0) << copy.err;
+    EXPECT_EQ(rows_without_problem(copy.out), rows_without_problem(builtin.out));
+    EXPECT_EQ(split(copy.out, '\n')[1].substr(0, 14), "Copy of C,6,1,");
+}
+
+TEST_F(TableCatalogue, AUserCopyOfAMethodGivesTheBuiltInDigits) {
+    const Outcome builtin = run({"C", "6"});
+    const Outcome copy = run({"--catalogue", path.c_str(), "C", "KLASYCZNA"});
+    ASSERT_EQ(copy.code, 0) << copy.err;
+    const auto b = split(builtin.out, '\n');
+    const auto c = split(copy.out, '\n');
+    ASSERT_EQ(c.size(), b.size() + 1);
+    EXPECT_EQ(c[0], "# Klasyczna (4,4): order 4");
+    // The weights 1/6 and 1/3 round differently from the built-in sum: the
+    // printed digits agree while the errors are far above rounding, and the
+    // value itself agrees at every N.
+    constexpr std::size_t names = 22;     // "C  " and the method column
+    constexpr std::size_t to_y_num = 44;  // N, h and y_num
+    for (std::size_t i = 1; i < b.size(); ++i) {
+        const std::string copy_row = c[i + 1].substr(names);
+        const int n = std::stoi(b[i].substr(names, 6));
+        if (n <= 16)
+            EXPECT_EQ(copy_row, b[i].substr(names)) << n;
+        else
+            EXPECT_EQ(copy_row.substr(0, to_y_num), b[i].substr(names, to_y_num)) << n;
+    }
+}
+
+TEST_F(TableCatalogue, WithoutAnExactSolutionTheErrorColumnsAreDashes) {
+    const Outcome text = run({"--catalogue", path.c_str(), "bez dokladnego", "all", "4", "8"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    const auto lines = split(text.out, '\n');
+    ASSERT_EQ(lines.size(), 7u + 1 + 14);  // the orders, the header, 7 methods of 2 rows
+    EXPECT_EQ(lines[6], "# Klasyczna (4,4): order 4");
+    EXPECT_NE(lines[8].find("-7.6242600725e-01                  -                  -"), std::string::npos);
+    EXPECT_EQ(lines[8].substr(lines[8].size() - 2), " -");
+    const Outcome csv = run({"--csv", "--catalogue", path.c_str(), "Bez dokladnego", "1", "4", "8"});
+    EXPECT_EQ(split(split(csv.out, '\n')[2], ',').size(), 10u);
+    EXPECT_EQ(split(csv.out, '\n')[2].substr(split(csv.out, '\n')[2].size() - 5), ",,,,,");
+}
+
+TEST_F(TableCatalogue, ABadFileOrAnUnknownNameGivesOneLineAndCode2) {
+    const std::string bad = path + ".bad";
+    std::ofstream(bad) << "method M\n  a = 1\n  b = 1/2, 1/4\n";
+    const Outcome broken = run({"--catalogue", bad.c_str(), "A"});
+    EXPECT_EQ(broken.code, 2);
+    EXPECT_EQ(broken.err, bad + ":3: the weights b sum to 0.75, not 1 (column 7)\n");
+    std::remove(bad.c_str());
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--catalogue", path.c_str(), "Copy", "6"},
+          std::vector<const char*>{"--catalogue", path.c_str(), "C", "Ralston"},
+          std::vector<const char*>{"--catalogue"}, std::vector<const char*>{"copy of c", "6"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST_F(TableCatalogue, AFailingUserRightHandSideIsARunTimeError) {
+    const std::string file = path + ".fail";
+    std::ofstream(file) << "problem Pole\n  f = 1/(t - 0.5)\n  t0 = 0  T = 1  y0 = 0\n  window = 0 1 -5 5\n";
+    const Outcome r = run({"--catalogue", file.c_str(), "pole", "1", "2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "veldano-table: run-time error 200 in Pole with Euler (1,1), N = 2\n");
+    std::remove(file.c_str());
+}
+
 // ---------------------------------------------------------------- the program
 
 // Standard output goes to the file out, or where stdout_redirect says.
@@ -227,7 +335,7 @@ TEST(TableProgram, ExitCodesOfBadArguments) {
 TEST(TableProgram, HelpGoesToStandardOutput) {
     const Outcome r = run_program("--help");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out.rfind("usage: veldano-table [--csv] PROBLEM [METHOD|all] [N ...]\n", 0), 0u);
+    EXPECT_EQ(r.out.rfind("usage: veldano-table [--csv] [--catalogue FILE] PROBLEM [METHOD|all] [N ...]\n", 0), 0u);
     EXPECT_TRUE(r.err.empty());
 }
 

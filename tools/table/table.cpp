@@ -1,10 +1,14 @@
 #include "tools/table/table.h"
 
+#include "numeric/catalogue_file.h"
 #include "numeric/convergence.h"
 #include "numeric/numeric.h"
+#include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +20,12 @@ using numeric::ConvergenceRow;
 using numeric::Real;
 
 constexpr int max_steps = 16384;
-constexpr std::string_view usage = "usage: veldano-table [--csv] PROBLEM [METHOD|all] [N ...]";
+constexpr std::string_view usage = "usage: veldano-table [--csv] [--catalogue FILE] PROBLEM [METHOD|all] [N ...]";
 constexpr std::string_view csv_header = "problem,method,N,h,y_num,y_exact,end_error,max_error,t_max_error,order";
 
 struct Request {
     bool csv = false;
+    bool catalogue = false;
     int16_t problem = 0;
     int16_t first_method = 1;
     int16_t last_method = numeric::method_count;
@@ -42,7 +47,22 @@ bool parse_count(std::string_view s, int limit, int16_t& value) {
     return true;
 }
 
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 bool parse_problem(std::string_view s, int16_t& problem) {
+    // The teacher's problems by name, in either case.
+    const auto& problems = numeric::user_catalogue().problems;
+    for (std::size_t u = 0; u < problems.size(); ++u) {
+        if (lower(problems[u].name) == lower(s)) {
+            problem = static_cast<int16_t>(numeric::first_user_entry + u);
+            return true;
+        }
+    }
     if (s.size() == 1) {
         const char c = s[0];
         if (c >= 'A' && c < 'A' + numeric::ivp_count) {
@@ -64,6 +84,7 @@ int fail(std::FILE* err, std::string_view what, std::string_view arg, std::strin
 }
 
 constexpr int help_shown = -1;
+constexpr int runtime_error = 1;
 
 // A table that never reached its reader is a failure, not a success.
 int lost_output(std::FILE* err, int error_number) {
@@ -82,27 +103,51 @@ int flushed(std::FILE* out, std::FILE* err) {
 // exit code after the error.
 int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
     std::vector<std::string_view> positional;
+    numeric::UserCatalogue catalogue;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--csv")
+        if (arg == "--csv") {
             request.csv = true;
-        else if (arg == "--help")
+        } else if (arg == "--catalogue") {
+            if (i + 1 >= argc) return fail(err, "missing file after", arg, usage);
+            std::string error;
+            if (!numeric::load_catalogue_file(argv[++i], catalogue, error)) {
+                std::fprintf(err, "%s\n", error.c_str());
+                return usage_error;
+            }
+            request.catalogue = true;
+        } else if (arg == "--help")
             return help_shown;
         else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9'))
             return fail(err, "unknown option", arg, usage);
         else
             positional.push_back(arg);
     }
+    // Without --catalogue the built-in entries alone, whatever ran before.
+    std::string error;
+    if (!numeric::finish_catalogue(catalogue, error)) {
+        std::fprintf(err, "%s\n", error.c_str());
+        return usage_error;
+    }
+    numeric::set_user_catalogue(std::move(catalogue));
     if (positional.empty()) {
         std::fprintf(err, "%.*s\n", int(usage.size()), usage.data());
         return usage_error;
     }
     if (!parse_problem(positional[0], request.problem))
-        return fail(err, "unknown problem", positional[0], "A-M or 1-13");
+        return fail(err, "unknown problem", positional[0],
+                    request.catalogue ? "A-M, 1-13 or a problem of the catalogue" : "A-M or 1-13");
+    request.last_method = numeric::method_total();
     if (positional.size() > 1 && positional[1] != "all") {
         int16_t m = 0;
-        if (!parse_count(positional[1], numeric::method_count, m))
-            return fail(err, "unknown method", positional[1], "1-6 or all");
+        const auto& methods = numeric::user_catalogue().methods;
+        for (std::size_t u = 0; u < methods.size() && m == 0; ++u)
+            if (lower(methods[u].name) == lower(positional[1]))
+                m = static_cast<int16_t>(numeric::first_user_method + u);
+        if (m == 0 && !parse_count(positional[1], numeric::method_total(), m))
+            return fail(err, "unknown method", positional[1],
+                        numeric::method_total() > numeric::method_count ? "1-6, a method of the catalogue or all"
+                                                                        : "1-6 or all");
         request.first_method = m;
         request.last_method = m;
     }
@@ -117,30 +162,66 @@ int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
     return 0;
 }
 
-char letter(int16_t problem) { return static_cast<char>('A' + problem - 1); }
+std::string problem_name(int16_t problem) {
+    if (problem >= numeric::first_user_entry)
+        return numeric::user_catalogue().problems[static_cast<std::size_t>(problem - numeric::first_user_entry)].name;
+    return std::string(1, static_cast<char>('A' + problem - 1));
+}
 
-void write_header(std::FILE* out, bool csv) {
-    if (csv) {
+// Column widths of the text table: the built-in names fit the defaults.
+struct Widths {
+    int problem = 2;
+    int method = 18;
+};
+
+Widths widths_of(const Request& request) {
+    Widths w;
+    w.problem = std::max(w.problem, static_cast<int>(problem_name(request.problem).size()));
+    for (int m = request.first_method; m <= request.last_method; ++m)
+        w.method = std::max(w.method, static_cast<int>(numeric::method_name(m).size()));
+    return w;
+}
+
+void write_header(std::FILE* out, const Request& request, const Widths& w) {
+    if (request.csv) {
         std::fprintf(out, "%.*s\n", int(csv_header.size()), csv_header.data());
         return;
     }
-    std::fprintf(out, "%-2s %-18s %5s %18s %18s %18s %18s %18s %18s %7s\n", "P", "method", "N", "h", "y_num", "y_exact",
-                 "end_error", "max_error", "t_max_error", "order");
+    // The observed order is read against the order of the method itself.
+    if (request.catalogue) {
+        for (int m = request.first_method; m <= request.last_method; ++m) {
+            const std::string_view name = numeric::method_name(m);
+            std::fprintf(out, "# %.*s: order %d\n", int(name.size()), name.data(), numeric::method_order(m));
+        }
+    }
+    std::fprintf(out, "%-*s %-*s %5s %18s %18s %18s %18s %18s %18s %7s\n", w.problem, "P", w.method, "method", "N", "h",
+                 "y_num", "y_exact", "end_error", "max_error", "t_max_error", "order");
 }
 
-void write_row(std::FILE* out, bool csv, const ConvergenceRow& r, bool has_order, Real order) {
-    if (csv) {
+void write_row(std::FILE* out, const Request& request, const Widths& w, const ConvergenceRow& r, bool has_order,
+               Real order) {
+    const std::string problem = problem_name(r.problem);
+    // Without an exact solution only the numerical value means anything.
+    const bool exact = numeric::has_exact_solution(r.problem);
+    if (request.csv) {
         // 21 significant digits give every extended value back unchanged.
-        std::fprintf(out, "%c,%d,%d,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,", letter(r.problem), r.method, r.n, r.h,
-                     r.y_num, r.y_exact, r.end_error, r.max_error, r.t_max_error);
-        if (has_order) std::fprintf(out, "%.21Lg", order);
+        std::fprintf(out, "%s,%d,%d,%.21Lg,%.21Lg,", problem.c_str(), r.method, r.n, r.h, r.y_num);
+        if (exact)
+            std::fprintf(out, "%.21Lg,%.21Lg,%.21Lg,%.21Lg,", r.y_exact, r.end_error, r.max_error, r.t_max_error);
+        else
+            std::fprintf(out, ",,,,");
+        if (has_order && exact) std::fprintf(out, "%.21Lg", order);
         std::fprintf(out, "\n");
         return;
     }
     const std::string_view name = numeric::method_name(r.method);
-    std::fprintf(out, "%-2c %-18.*s %5d %18.10Le %18.10Le %18.10Le %18.10Le %18.10Le %18.10Le", letter(r.problem),
-                 int(name.size()), name.data(), r.n, r.h, r.y_num, r.y_exact, r.end_error, r.max_error, r.t_max_error);
-    if (has_order) std::fprintf(out, " %7.4Lf", order);
+    std::fprintf(out, "%-*s %-*.*s %5d %18.10Le %18.10Le", w.problem, problem.c_str(), w.method, int(name.size()),
+                 name.data(), r.n, r.h, r.y_num);
+    if (exact)
+        std::fprintf(out, " %18.10Le %18.10Le %18.10Le %18.10Le", r.y_exact, r.end_error, r.max_error, r.t_max_error);
+    else
+        std::fprintf(out, " %18s %18s %18s %18s", "-", "-", "-", "-");
+    if (has_order && exact) std::fprintf(out, " %7.4Lf", order);
     std::fprintf(out, "\n");
 }
 
@@ -152,22 +233,34 @@ int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         std::fprintf(out, "%.*s\n", int(usage.size()), usage.data());
         std::fprintf(out,
                      "PROBLEM is A-M or 1-13, METHOD 1-6 or all (default), N in 1..16384\n"
-                     "(default 1 2 4 ... 16384).\n");
+                     "(default 1 2 4 ... 16384). --catalogue FILE (several allowed) adds the\n"
+                     "problems and methods of a catalogue file, named by their names.\n");
         return flushed(out, err);
     } else if (code != 0) {
         return code;
     }
 
     numeric::reset_numeric_state();
-    write_header(out, request.csv);
+    const Widths widths = widths_of(request);
+    write_header(out, request, widths);
     for (int16_t m = request.first_method; m <= request.last_method; ++m) {
         ConvergenceRow previous{};
         bool first = true;
         for (int16_t n : request.steps) {
-            const ConvergenceRow row = numeric::convergence_row(request.problem, m, n);
+            ConvergenceRow row{};
+            try {
+                row = numeric::convergence_row(request.problem, m, n);
+            } catch (const platform::Halt& halt) {
+                // A teacher's f failed on the way: what the screens would
+                // report in their run-time error window.
+                const std::string_view name = numeric::method_name(m);
+                std::fprintf(err, "veldano-table: run-time error %d in %s with %.*s, N = %d\n", halt.code,
+                             problem_name(request.problem).c_str(), int(name.size()), name.data(), n);
+                return runtime_error;
+            }
             Real order = 0;
             const bool has_order = !first && numeric::observed_order(previous, row, order);
-            write_row(out, request.csv, row, has_order, order);
+            write_row(out, request, widths, row, has_order, order);
             if (std::ferror(out)) return flushed(out, err);
             previous = row;
             first = false;
