@@ -232,5 +232,18 @@ TEST(CatalogueFile, SeveralFilesAddUpAndAnUnreadableOneSaysSo) {
     std::remove(second.c_str());
 }
 
+TEST(CatalogueFile, TheSampleBesideTheHelpFileReadsCleanly) {
+    UserCatalogue c;
+    std::string error;
+    ASSERT_TRUE(numeric::load_catalogue_file("shell/catalogue-sample.txt", c, error)) << error;
+    ASSERT_TRUE(numeric::finish_catalogue(c, error)) << error;
+    EXPECT_EQ(c.problems.size(), 2u);
+    EXPECT_FALSE(c.problems[1].has_exact);
+    EXPECT_EQ(c.equations.size(), 1u);
+    ASSERT_EQ(c.methods.size(), 3u);
+    EXPECT_EQ(c.methods[2].order, 4);
+    EXPECT_TRUE(c.has_compare);
+}
+
 }  // namespace
 }  // namespace numeric_test
