@@ -15,6 +15,7 @@ struct KeyboardState {
     uint8_t bytes[queue_bytes];
     int head;
     int count;
+    KeyReadHook read_hook;
 };
 constinit KeyboardState state{};
 
@@ -32,7 +33,14 @@ bool key_pressed() {
     return state.count > 0;
 }
 
+KeyReadHook set_key_read_hook(KeyReadHook hook) {
+    const KeyReadHook previous = state.read_hook;
+    state.read_hook = hook;
+    return previous;
+}
+
 uint8_t read_key() {
+    if (state.read_hook) state.read_hook();
     while (state.count == 0) {
         Backend* backend = current_backend();
         if (!backend) halt(3);  // nobody can ever type a key

@@ -102,6 +102,10 @@ bool key_pressed();
 // Reads one byte of a key, waiting for it; an extended key arrives as 0 then
 // its PC scan code.
 uint8_t read_key();
+// Called at the start of every read_key, before it waits; a diagnostic can
+// raise its fault there. Reset by start; returns the hook it replaces.
+using KeyReadHook = void (*)();
+KeyReadHook set_key_read_hook(KeyReadHook hook);
 void flush_keys();                            // empties the type-ahead
 void push_key(uint8_t ch, uint8_t scan = 0);  // backends: ch = 0 queues an extended key
 

@@ -299,6 +299,18 @@ void remove_hardware_traps() {
 }
 #endif
 
+// The first key wait of a teaching screen is the first read of the keyboard
+// while a graphics screen is shown; that of the main menu the first read on
+// a text screen once the desktop is saved.
+void raise_when_due() {
+    const bool due =
+        faults.in_menu ? !graphics::graphics_active && textui::saved_screens > 0 : graphics::graphics_active;
+    if (faults.armed && due) {
+        faults.armed = false;
+        raise_fault(faults.requested);
+    }
+}
+
 }  // namespace
 
 std::string_view fault_text(int code) {
@@ -355,6 +367,8 @@ void install_fault_traps() {
     faults.old_new_handler = std::set_new_handler(out_of_memory);
     faults.reporting = false;
     faults.armed = faults.requested != Fault::none;
+    // Every keyboard read of every package passes the platform's hook.
+    if (faults.armed) platform::set_key_read_hook(raise_when_due);
     faults.installed = true;
 }
 
@@ -363,6 +377,7 @@ void remove_fault_traps() {
     faults.installed = false;
     faults.armed = false;
     remove_hardware_traps();
+    platform::set_key_read_hook(nullptr);
     std::set_new_handler(faults.old_new_handler);
     faults.innermost = nullptr;
 }
@@ -381,19 +396,3 @@ void reset_fp_after_fault() {
 
 }  // namespace detail
 }  // namespace shell
-
-// The first key wait of a teaching screen is the first read of the keyboard
-// while a graphics screen is shown; that of the main menu the first read on
-// a text screen once the desktop is saved. The link redirects the keyboard
-// reads of every package through here (see shell/CMakeLists.txt), so the
-// diagnostic needs no hook in the packages it tests.
-extern "C" uint8_t __real__ZN8platform8read_keyEv();
-extern "C" uint8_t __wrap__ZN8platform8read_keyEv() {
-    const bool due =
-        shell::faults.in_menu ? !graphics::graphics_active && textui::saved_screens > 0 : graphics::graphics_active;
-    if (shell::faults.armed && due) {
-        shell::faults.armed = false;
-        shell::raise_fault(shell::faults.requested);
-    }
-    return __real__ZN8platform8read_keyEv();
-}

@@ -47,6 +47,27 @@ TEST_F(KeyScript, PushedExtendedKeyIsReadAsZeroThenScanCode) {
     EXPECT_EQ(read_n(3), (std::vector<int>{0, 59, 'x'}));
 }
 
+// The hook runs before every byte read, also one that finds a key waiting;
+// it may end the program in place of the read.
+int hook_calls = 0;
+TEST_F(KeyScript, TheKeyReadHookRunsBeforeEveryReadAndAStartRemovesIt) {
+    hook_calls = 0;
+    EXPECT_EQ(set_key_read_hook([] { ++hook_calls; }), nullptr);
+    push_key('x');
+    push_key(0, 59);
+    EXPECT_EQ(read_n(3), (std::vector<int>{'x', 0, 59}));
+    EXPECT_EQ(hook_calls, 3);
+    restart_with_keys("a");
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_EQ(hook_calls, 3);
+
+    set_key_read_hook([] { halt(7); });
+    push_key('y');
+    EXPECT_EQ(halt_code_of_next_read(), 7);
+    EXPECT_NE(set_key_read_hook(nullptr), nullptr);
+    EXPECT_EQ(read_key(), 'y');
+}
+
 TEST_F(KeyScript, PlainTokensWaitForABlockingReadAndSurviveFlushes) {
     restart_with_keys("a b");
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(key_pressed());
