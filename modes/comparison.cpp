@@ -118,7 +118,7 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
     plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
                step_count, platform::solid_ln, solution_colours[3], platform::norm_width, detail::state.mark_nodes,
                white, errors.end_error, errors.max_error, errors.t_of_max);
-    return calc_status != status_escape;
+    return calc_status != numeric::status_escape;
 }
 
 void draw_end_error_bar(int16_t k) {
@@ -148,12 +148,12 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
 
     for (int16_t k = 1; k <= 4; ++k) {
         full_screen_viewport();
-        calc_status = status_ok;
+        calc_status = numeric::status_ok;
         numeric::method_index = methods[k - 1];
         if (step_count > 1) show_graphic_keybar(9, false);
 
         numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
-        if (calc_status == status_escape) return;
+        if (calc_status == numeric::status_escape) return;
 
         const std::string window_title =
             std::to_string(k) + ".  " + std::string(numeric::method_name(numeric::method_index));
@@ -178,7 +178,7 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
                               "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
 
         draw_end_error_bar(k);
-        if (calc_status == status_escape) return;
+        if (calc_status == numeric::status_escape) return;
     }
 }
 
@@ -186,7 +186,7 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
 
 void compare_methods(const int16_t methods[4], int16_t panel_page) {
     start_graphics();
-    calc_status = detail::status_ok;
+    calc_status = numeric::status_ok;
     detail::state.window_count = 4;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);

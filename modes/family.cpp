@@ -110,11 +110,11 @@ void accept_point(Real& t, Real& y) {
     const PlotRange& r = tracing.range;
     // A curve leaving through the top or bottom ends exactly on that edge.
     if (y > r.y_max) {
-        calc_status = status_left_window;
+        calc_status = numeric::status_left_window;
         t = tracing.t_prev + (t - tracing.t_prev) * (r.y_max - tracing.y_prev) / (y - tracing.y_prev);
         y = r.y_max;
     } else if (y < r.y_min) {
-        calc_status = status_left_window;
+        calc_status = numeric::status_left_window;
         t = tracing.t_prev + (t - tracing.t_prev) * (r.y_min - tracing.y_prev) / (y - tracing.y_prev);
         y = r.y_min;
     }
@@ -127,13 +127,13 @@ void accept_point(Real& t, Real& y) {
 void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol, bool& first,
                  Rhs rhs, Real eps) {
     ++counts.curves;
-    calc_status = status_ok;
+    calc_status = numeric::status_ok;
     if (first) {
         // Only positions the polyline.
         tracing.first_point = true;
         accept_point(t, y);
         tracing.first_point = false;
-        if (calc_status != status_ok) return;
+        if (calc_status != numeric::status_ok) return;
         first = false;
     }
 
@@ -156,7 +156,7 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
 
     Real K1 = 0, K2 = 0, K3 = 0, K4 = 0, K5 = 0, K6 = 0, K7 = 0;
     if (!f(t, y, K1)) {
-        calc_status = status_rhs_undefined;
+        calc_status = numeric::status_rhs_undefined;
         return;
     }
 
@@ -173,13 +173,13 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
             f(t + s[6].c * h,
               y + h * (s[6].a[0] * K1 + s[6].a[1] * K2 + s[6].a[2] * K3 + s[6].a[3] * K4 + s[6].a[4] * K5), K6);
         if (!defined) {
-            calc_status = status_rhs_undefined;
+            calc_status = numeric::status_rhs_undefined;
             return;
         }
         const Real y5 = y + h * (s[1].b * K1 + s[3].b * K3 + s[4].b * K4 + s[5].b * K5 + s[6].b * K6);
         // K7 at the fifth-order result: the next step's K1.
         if (!f(t + h, y5, K7)) {
-            calc_status = status_rhs_undefined;
+            calc_status = numeric::status_rhs_undefined;
             return;
         }
         const Real err = h * (s[1].e * K1 + s[3].e * K3 + s[4].e * K4 + s[5].e * K5 + s[6].e * K6 + s[7].e * K7);
@@ -195,7 +195,7 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
             y = y4;
             t = t + h;
             accept_point(t, y);
-            if (calc_status != status_ok) return;
+            if (calc_status != numeric::status_ok) return;
             h_new = E < easy_step ? 2 * h : h;
             if (abs_value(h_new) > h_max) h_new = dir * h_max;
             if (rejected) {
@@ -207,7 +207,7 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
             h_new = h / 2;
             if (abs_value(h_new) < h_min && rejected) {
                 h = h_new;
-                calc_status = status_step_too_small;
+                calc_status = numeric::status_step_too_small;
                 return;
             }
             if (abs_value(h_new) < h_min) h_new = dir * h_min;
@@ -230,7 +230,7 @@ void trace_from_cell(int16_t i, int16_t j) {
         bool first = true;
         trace_curve(t, h, y, target, trace_h_min, tracing.h_max, trace_rtol, trace_atol, first, numeric::eval_rhs,
                     tracing.eps);
-        if (calc_status == status_escape) return;
+        if (calc_status == numeric::status_escape) return;
     }
 }
 
@@ -242,11 +242,11 @@ namespace {
 bool trace_column(int16_t i) {
     for (int j = grid_mid_row + 1; j <= grid_rows; ++j) {
         detail::trace_from_cell(i, int16_t(j));
-        if (calc_status == detail::status_escape) return false;
+        if (calc_status == numeric::status_escape) return false;
     }
     for (int j = grid_mid_row; j >= 1; --j) {
         detail::trace_from_cell(i, int16_t(j));
-        if (calc_status == detail::status_escape) return false;
+        if (calc_status == numeric::status_escape) return false;
     }
     return true;
 }
@@ -282,7 +282,7 @@ void trace_family(int16_t w, const PlotArea& area, int16_t equation, int16_t col
 namespace detail {
 
 void family_picture() {
-    calc_status = status_ok;
+    calc_status = numeric::status_ok;
     const int16_t k = numeric::problem_index;
     PlotRange& range = numeric::plot_ranges[1];
     numeric::set_problem_window(k, range);
@@ -309,7 +309,7 @@ void family_picture() {
     area.clip = true;
 
     trace_family(1, area, k, solution_colours[5]);
-    if (calc_status == status_escape) return;
+    if (calc_status == numeric::status_escape) return;
 
     // On a monochrome display grid and family share colour 7: axes go on top.
     if (textui::monochrome) {

@@ -79,7 +79,7 @@ bool wait_for_space() {
         textui::read_key();
         if (textui::key_char == detail::key_space) return true;
         if (textui::key_char == detail::key_esc) {
-            calc_status = detail::status_escape;
+            calc_status = numeric::status_escape;
             return false;
         }
     }
@@ -317,7 +317,7 @@ void draw_frame(const std::string& title, int16_t mode) {
 namespace detail {
 
 void primer_pass() {
-    calc_status = status_ok;
+    calc_status = numeric::status_ok;
     detail::state.mark_nodes = step_count <= 30 ? 1 : 0;
     const int16_t m = numeric::method_index;
     primer.method = m;
@@ -340,7 +340,7 @@ void primer_pass() {
     primer.stage_top = int16_t(detail::state.panel_y + line_h);
 
     trace_family(1, detail::state.plot_areas[1], numeric::problem_index, solution_colours[5]);
-    if (calc_status == status_escape) return;
+    if (calc_status == numeric::status_escape) return;
     if (textui::monochrome) {
         full_screen_viewport();
         draw_frame(title, 2);

@@ -34,11 +34,11 @@ namespace detail {
 
 void draw_step_window(int16_t k) {
     full_screen_viewport();
-    calc_status = status_ok;
+    calc_status = numeric::status_ok;
     if (step_count > 1) show_graphic_keybar(9, false);
 
     numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
-    if (calc_status == status_escape) return;
+    if (calc_status == numeric::status_escape) return;
 
     const std::string number = std::to_string(k);
     const std::string title = number + ".  Liczba krokow = " + std::to_string(step_count);
@@ -72,7 +72,7 @@ void draw_step_window(int16_t k) {
 }
 
 void step_lengths_entry(int16_t panel_page) {
-    calc_status = status_ok;
+    calc_status = numeric::status_ok;
     detail::state.window_count = 4;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);
@@ -101,7 +101,7 @@ void step_lengths_entry(int16_t panel_page) {
         step_count = w == 1 ? int16_t(1) : int16_t(step_count + step_count);
         detail::state.mark_nodes = 1;
         draw_step_window(w);
-        if (calc_status == status_escape) break;
+        if (calc_status == numeric::status_escape) break;
     }
 }
 

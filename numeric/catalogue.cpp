@@ -15,7 +15,7 @@ constinit Real t_start = 0;
 constinit Real t_end = 1;
 constinit PlotRange plot_ranges[5] = {};
 constinit bool rhs_defined = false;
-constinit int16_t calc_status = 0;
+constinit int16_t calc_status = status_ok;
 
 namespace detail {
 constinit ModuleState state = {};
@@ -313,7 +313,7 @@ void reset_numeric_state() {
     t_end = 1;
     for (PlotRange& r : plot_ranges) r = PlotRange{};
     rhs_defined = false;
-    calc_status = 0;
+    calc_status = status_ok;
     last_t = 0;
     last_y = 0;
     source_start = false;

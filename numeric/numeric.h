@@ -18,6 +18,16 @@ struct PlotRange {
 // first and the last point of a curve.
 using PointSource = void (*)(Real t, Real& t_out, Real& y_out, bool edge);
 
+// The state of a running computation: Esc stops every computation; the
+// family tracing also ends a curve with the last three.
+enum CalcStatus : int16_t {
+    status_ok = 0,
+    status_escape = -2,
+    status_step_too_small = 1,
+    status_rhs_undefined = 2,
+    status_left_window = 3,
+};
+
 // ---------------------------------------------------------------- shared state
 
 constexpr int equation_count = 24;
@@ -29,8 +39,7 @@ extern int16_t method_index;      // 1..6, the current method
 extern Real t_start, t_end;       // the integration interval
 extern PlotRange plot_ranges[5];  // entries 1..4 are used
 extern bool rhs_defined;
-// 0 normal; -2 Esc during a computation; the family tracing also uses 1 (step
-// below the minimum), 2 (right-hand side undefined), 3 (curve left the window).
+// A CalcStatus value.
 extern int16_t calc_status;
 
 extern Real last_t, last_y;  // current point of the stepping sources
@@ -38,7 +47,8 @@ extern bool source_start;    // set by a caller before a plotting pass
 extern bool track_stages;    // stage values enter the extremes too
 
 // The keyboard poll of a running computation: returns true when Esc was
-// pressed (and has set calc_status to -2). Without one the pass never stops.
+// pressed (and has set calc_status to status_escape). Without one the pass
+// never stops.
 using EscapePoll = bool (*)();
 void set_escape_poll(EscapePoll poll);
 

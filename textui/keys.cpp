@@ -79,7 +79,7 @@ bool check_escape() {
     if (!platform::key_pressed()) return false;
     take_key();
     if (key_char != key_esc) return false;
-    numeric::calc_status = -2;
+    numeric::calc_status = numeric::status_escape;
     return true;
 }
 

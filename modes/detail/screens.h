@@ -24,15 +24,6 @@ struct ModuleState {
 };
 extern ModuleState state;
 
-// Values of numeric::calc_status.
-enum CalcStatus : int16_t {
-    status_ok = 0,
-    status_escape = -2,
-    status_step_too_small = 1,
-    status_rhs_undefined = 2,
-    status_left_window = 3,
-};
-
 constexpr uint8_t key_esc = 27;
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_space = ' ';
