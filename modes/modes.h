@@ -15,7 +15,7 @@ using Real = long double;
 
 extern int16_t step_count;  // N, the number of equal steps
 // Entries 1..5: stage points, end-point error bar, numerical solution, exact
-// solution, family curves.
+// solution, family curves; the shell sets them for the display.
 extern int16_t solution_colours[6];
 
 // The method sets of the two method comparisons.

@@ -17,10 +17,7 @@ namespace modes {
 using namespace graphics;
 
 constinit int16_t step_count = 1;
-// clang-format off
-//                                         -  stage  error  numeric  exact  family
-constinit int16_t solution_colours[6]   = { 0,  14,    12,    14,      11,    7 };
-// clang-format on
+constinit int16_t solution_colours[6] = {};
 
 namespace detail {
 

@@ -59,8 +59,9 @@ constexpr std::string_view mode_titles[] = {
 //                                       monochrome   colour
 constexpr textui::FrameColors title_set[] = {0x0007FFF7, 0x1003FF67};
 
-// entry  stage points, error bar, numerical, exact, family (entry 0 unused)
-constexpr int16_t mono_solution_colours[] = {0, 7, 15, 15, 15, 7};
+// entry                                  stage  error  numeric  exact  family  (entry 0 unused)
+constexpr int16_t colour_solution_colours[] = {0, 14,    12,    14,      11,    7};
+constexpr int16_t mono_solution_colours[]   = {0, 7,     15,    15,      15,    7};
 // clang-format on
 
 constexpr std::string_view family_title2 = "Wybierz rownanie rozniczkowe";
@@ -173,15 +174,8 @@ void dispatch() {
     }
 }
 
-void start_packages() {
-    textui::init_TWindows();
-    graphics::init_vports_package();
-
-    detail::state.video_mode = platform::start_video_mode();
-    textui::monochrome = monochrome_display(detail::state.video_mode, platform::param_str(1));
-    detail::state.title_colors = title_set[textui::monochrome ? 0 : 1];
-
-    textui::init_text_services();
+void main_program() {
+    set_display_colours();
 
     platform::set_exit_handler(report_exit);
     // Closing the window ends the run as " Koniec" does.
@@ -189,34 +183,13 @@ void start_packages() {
         textui::text_shutdown();
         platform::halt(0);
     });
-    graphics::init_driver_dir_fallback();
-
-    graphics::init_graphic_keybars();
-    graphics::init_plot_style();
-    textui::init_list_menu();
-    textui::init_help();
-    init_title_menu();
-}
-
-void main_program() {
-    if (textui::monochrome)
-        for (int c = 1; c <= 5; ++c) modes::solution_colours[c] = mono_solution_colours[c];
-    graphics::axis_thickness = 1;
-
     show_title(detail::state.banner_colors);
     detail::show_title_boxes();
     textui::help_path = std::string(help_file_name);
     title_wait();
     textui::help_path = platform::fsplit(platform::program_path()).dir + std::string(help_file_name);
 
-    numeric::reset_numeric_state();
-    numeric::t_end = 1;
-    numeric::t_start = 0;
-    numeric::init_problem_constants();
-    numeric::problem_index = 1;
-    numeric::method_index = 1;
-    modes::step_count = 1;
-    modes::init_comparison_windows();
+    start_run_state();
     detail::state.menu_item = 1;
     textui::set_cursor(false);
 
@@ -231,7 +204,7 @@ void main_program() {
 // Runs the program; the code of a Halt is the exit code.
 int guarded_program() {
     try {
-        start_packages();
+        start_packages(Display::detect);
         main_program();
         return 0;
     } catch (const platform::Halt& h) {
@@ -266,6 +239,51 @@ bool monochrome_display(int start_mode, std::string_view argument) {
     if (start_mode == 7) return true;
     argument = argument.substr(0, 4);
     return argument.size() >= 2 && std::toupper(static_cast<unsigned char>(argument[1])) == 'M';
+}
+
+void start_packages(Display display) {
+    textui::init_TWindows();
+    graphics::init_vports_package();
+
+    detail::state.video_mode = platform::start_video_mode();
+    textui::monochrome = display == Display::detect
+                             ? monochrome_display(detail::state.video_mode, platform::param_str(1))
+                             : display == Display::monochrome;
+    detail::state.title_colors = title_set[textui::monochrome ? 0 : 1];
+
+    textui::init_text_services();
+    numeric::set_escape_poll(textui::check_escape);
+
+    platform::set_exit_handler(report_exit);
+    // Closing the window ends the run as " Koniec" does.
+    platform::set_quit_handler([] {
+        textui::text_shutdown();
+        platform::halt(0);
+    });
+    graphics::init_driver_dir_fallback();
+
+    graphics::init_graphic_keybars();
+    graphics::init_plot_style();
+    textui::init_list_menu();
+    textui::init_help();
+    init_title_menu();
+}
+
+void set_display_colours() {
+    for (int c = 1; c <= 5; ++c)
+        modes::solution_colours[c] = textui::monochrome ? mono_solution_colours[c] : colour_solution_colours[c];
+    graphics::axis_thickness = 1;
+}
+
+void start_run_state() {
+    numeric::reset_numeric_state();
+    numeric::t_end = 1;
+    numeric::t_start = 0;
+    numeric::init_problem_constants();
+    numeric::problem_index = 1;
+    numeric::method_index = 1;
+    modes::step_count = 1;
+    modes::init_comparison_windows();
 }
 
 int run(int argc, char** argv) {

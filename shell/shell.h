@@ -14,6 +14,20 @@ int run(int argc, char** argv);
 
 // ---------------------------------------------------------------- start-up, main loop
 
+// ---------------------------------------------------------------- start list
+
+// Where the start takes the display's colours from: the program detects them
+// from the video mode and the command line; tests name them.
+enum class Display { detect, colour, monochrome };
+
+// Starts every package in the program's order.
+void start_packages(Display display);
+// The colours of the solutions and the thickness of the axes for the display.
+void set_display_colours();
+// The numerical core and the comparison windows as every run begins with
+// them: problem 1, method 1, one step on [0, 1].
+void start_run_state();
+
 // Monochrome when started in mode 7, or when the first argument (held to four
 // characters) has M or m as its second character.
 bool monochrome_display(int start_mode, std::string_view argument);

@@ -11,7 +11,9 @@ extern uint8_t key_char;  // last key of read_key/take_key, upper-cased; 0 for a
 void alert(int16_t count);
 void read_key();
 void take_key();
-bool check_escape();  // also installed as the integrator's Esc poll
+// True when Esc waits in the type-ahead; sets numeric::calc_status to
+// status_escape. The shell installs it as the integrator's Esc poll.
+bool check_escape();
 void wait_escape();
 void show_keybar(int16_t number);
 void show_message(std::string_view text);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "numeric/numeric.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
 #include "textui/screen.h"
@@ -91,7 +90,6 @@ void init_text_services() {
     dialog_colors = dialog_set[set];
     saved_screens = 0;
     std::fill(std::begin(screen.saved), std::end(screen.saved), nullptr);
-    numeric::set_escape_poll(check_escape);
 }
 
 void set_cursor(bool visible) {

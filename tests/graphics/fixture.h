@@ -19,6 +19,7 @@
 #include "graphics/plot.h"
 #include "graphics/startup.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 #include "textui/twindows.h"
 #include "textui/keys.h"
 #include "textui/screen.h"
@@ -45,12 +46,7 @@ protected:
         std::string err;
         ASSERT_TRUE(platform::start(o, err)) << err;
         started_ = true;
-        textui::init_TWindows();
-        textui::monochrome = mono;
-        textui::init_text_services();
-        graphics::init_vports_package();
-        graphics::init_graphic_keybars();
-        graphics::init_plot_style();
+        shell::start_packages(mono ? shell::Display::monochrome : shell::Display::colour);
     }
     // The machine with a full-screen viewport at 640x350, as a teaching screen has it.
     void start_screen(const std::string& keys = "Esc", const std::string& printer = "file") {

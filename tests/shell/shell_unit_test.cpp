@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "numeric/numeric.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "textui/detail/text.h"
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultText, ::testing::Values(
     TextCase{256,  ""}));
 // clang-format on
 
-// The text services started in the program's order, headless.
+// The packages started by the program's own start list, headless.
 class Screen : public ::testing::Test {
 protected:
     void start(const std::string& keys) {
@@ -83,9 +84,7 @@ protected:
         o.keys = keys;
         std::string err;
         ASSERT_TRUE(platform::start(o, err)) << err;
-        textui::init_TWindows();
-        textui::monochrome = false;
-        textui::init_text_services();
+        shell::start_packages(shell::Display::colour);
     }
     void TearDown() override { platform::stop(); }
     static uint8_t ch(int col, int row) { return platform::video_memory()[(row - 1) * 160 + (col - 1) * 2]; }
@@ -96,6 +95,19 @@ struct CentredCase {
     const char* text;
     int col;  // where it starts
 };
+
+// Without a poll an integration pass never stops: the start list hands the
+// integrator the text UI's Esc check.
+TEST_F(Screen, EscStopsAnIntegrationPassThroughThePollTheStartInstalls) {
+    start("");
+    numeric::set_escape_poll(nullptr);
+    shell::start_packages(shell::Display::colour);
+    shell::start_run_state();
+    platform::push_key(27);
+    numeric::integrate_range(1, 1, 1, 8);
+    EXPECT_EQ(numeric::calc_status, numeric::status_escape);
+    EXPECT_FALSE(platform::key_pressed());
+}
 
 class PutCentredAttr : public Screen, public ::testing::WithParamInterface<CentredCase> {};
 

@@ -138,6 +138,7 @@ TEST_F(Keys, EscStopsAnIntegrationPassThroughTheInstalledPoll) {
     numeric::t_start = 0;
     numeric::t_end = 1;
     numeric::calc_status = 0;
+    numeric::set_escape_poll(textui::check_escape);
     platform::push_key(27);
     tone_log_clear();
     numeric::integrate_range(1, 1, 1, 8);
