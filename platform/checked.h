@@ -2,9 +2,10 @@
 // outside its range ends the program with run-time error 201.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/halt.h"
 
 namespace platform {
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/halt.h"
+
 namespace platform {
 
 // ---------------------------------------------------------------- start, end
@@ -40,11 +42,8 @@ bool stop();
 // Exit code of a run whose snapshots or window dump could not be written.
 constexpr int exit_output_lost = 6;
 
-// Ends the program: unwinds to main, which runs the exit handler and exits
+// Throws Halt{code}: unwinds to main, which runs the exit handler and exits
 // with this code.
-struct Halt {
-    int code;
-};
 [[noreturn]] void halt(int code);
 
 // Called once with the exit code when the program ends for any reason.

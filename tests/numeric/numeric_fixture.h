@@ -5,7 +5,6 @@
 
 #include "numeric/detail/state.h"
 #include "numeric/numeric.h"
-#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What a test asks of a piece of the program that may end it.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/halt.h"
 
 namespace test_support {
 
