@@ -322,13 +322,13 @@ void reset_numeric_state() {
     track_stages = false;
     // The constants are part of the start state: they never change after.
     init_problem_constants();
-    // The poll belongs to the keyboard package, which installs it once.
+    // The Esc poll stays: the shell installs it once at the start.
     detail::state.rhs_evaluations = 0;
 }
 
 // ---------------------------------------------------------------- right-hand sides
 
-void eval_rhs(int16_t k, Real t, const Real& y, Real& f) {
+void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
     ++detail::state.rhs_evaluations;
     rhs_defined = true;
     if (problem_index >= first_user_entry) {
@@ -426,7 +426,7 @@ void eval_rhs(int16_t k, Real t, const Real& y, Real& f) {
     rhs_defined = false;
 }
 
-void exact_solution(Real t, Real& t_out, Real& y_out, bool edge) {
+void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     t_out = t;
     if (in_range(problem_index, ivp_count)) {
         y_out = detail::y_exact(problem_index, t);

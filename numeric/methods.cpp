@@ -185,7 +185,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
     t = t_new;
 }
 
-void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n) {
+void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     platform::checked<int16_t>(w, 1, 4);
     platform::checked<int16_t>(n, 1, INT16_MAX);
     const Real h = (t_end - t_start) / n;
@@ -233,7 +233,7 @@ void numeric_source(Real t, Real& t_out, Real& y_out, bool edge) {
     last_t = t;
 }
 
-void end_error_source(Real t, Real& t_out, Real& y_out, bool edge) {
+void end_error_source(Real /*t*/, Real& t_out, Real& y_out, bool edge) {
     if (source_start) {
         t_out = last_t;
         y_out = last_y;

@@ -73,7 +73,9 @@ void init_problem_constants();
 // Resets the state of this package to its start values (tests, start-up).
 void reset_numeric_state();
 
-void eval_rhs(int16_t k, Real t, const Real& y, Real& f);
+// k names the equation in the signature only: the current problem_index
+// decides which right-hand side is evaluated.
+void eval_rhs([[maybe_unused]] int16_t k, Real t, const Real& y, Real& f);
 void exact_solution(Real t, Real& t_out, Real& y_out, bool edge);
 void set_problem_window(int16_t k, PlotRange& range);
 void set_family_window(int16_t k, PlotRange& range);
@@ -87,7 +89,9 @@ int16_t stage_count(int m);            // 1..total
 int16_t method_order(int m);           // 1..total: the order p of (p,s)
 
 void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h);
-void integrate_range(int16_t k, int16_t w, int16_t method, int16_t n);
+// Integrates n equal steps over [t_start, t_end] and widens window w to fit
+// them; k, as for eval_rhs, is not read: problem_index decides.
+void integrate_range([[maybe_unused]] int16_t k, int16_t w, int16_t method, int16_t n);
 void numeric_source(Real t, Real& t_out, Real& y_out, bool edge);
 void end_error_source(Real t, Real& t_out, Real& y_out, bool edge);
 

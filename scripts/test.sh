@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELDANO_SANITIZE=ON -DVELDANO_BENCHMARKS=OFF
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELDANO_SANITIZE=ON -DVELDANO_BENCHMARKS=OFF -DVELDANO_WERROR=ON
 cmake --build build-test -j"$(nproc)"
 (cd build-test && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 bash tests/web/run.sh
