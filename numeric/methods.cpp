@@ -218,7 +218,7 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
         r.t_min = r.t_min * t_shrink;
 }
 
-void numeric_source(Real t, Real& t_out, Real& y_out, bool edge) {
+void numeric_source(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     if (source_start) {
         last_t = t;
         last_y = detail::start_value(t);

@@ -3,7 +3,7 @@
 #include "numeric/catalogue_file.h"
 #include "numeric/convergence.h"
 #include "numeric/numeric.h"
-#include "platform/platform.h"
+#include "platform/halt.h"
 
 #include <algorithm>
 #include <cerrno>
