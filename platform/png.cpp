@@ -82,7 +82,8 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* in
     return write_png(path, width, height, indices, ignored);
 }
 
-bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error) {
+bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error,
+               PngDensity density) {
     error = "no picture";
     if (width <= 0 || height <= 0) return false;
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -96,6 +97,14 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* in
     std::vector<uint8_t> palette;
     for (const auto& rgb : palette_rgb) palette.insert(palette.end(), rgb, rgb + 3);
     chunk(png, "PLTE", palette);
+
+    if (density.x_per_m > 0 && density.y_per_m > 0) {
+        std::vector<uint8_t> phys;
+        put32(phys, density.x_per_m);
+        put32(phys, density.y_per_m);
+        phys.push_back(1);  // the unit is the metre
+        chunk(png, "pHYs", phys);
+    }
 
     // Each row starts with filter type 0 (none).
     std::vector<uint8_t> raw;

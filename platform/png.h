@@ -6,10 +6,16 @@
 
 namespace platform {
 
+// Pixels per metre across and down, stored in the file when given.
+struct PngDensity {
+    uint32_t x_per_m = 0, y_per_m = 0;
+};
+
 // indices: width*height colour numbers 0..15, row by row. False when the
 // file cannot be written (with the reason in error); the file appears whole
 // or not at all.
 bool write_png(const std::string& path, int width, int height, const uint8_t* indices);
-bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error);
+bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error,
+               PngDensity density = {});
 
 }  // namespace platform

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   googletest libgtest-dev libbenchmark-dev
-  libsdl2-dev zlib1g-dev libpng-dev
+  libsdl2-dev zlib1g-dev libpng-dev libcairo2-dev
   console-setup-linux
   xvfb xdotool imagemagick python3
   emscripten chromium

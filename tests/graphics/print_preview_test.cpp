@@ -2,7 +2,10 @@
 // refused with exit code 2.
 #include <sys/wait.h>
 
+#include <png.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -143,6 +146,273 @@ TEST_F(RoundTrip, ProgramWritesThePng) {
     EXPECT_EQ(be32(20), 640);
 }
 
+// Runs veldano-print; returns its exit code, and its stderr in err_text.
+int run_print(const std::string& args, std::string& err_text) {
+    const std::string err = ::testing::TempDir() + "veldano_print_err_" + std::to_string(getpid()) + ".txt";
+    const int status = std::system((std::string(VELDANO_PRINT_PROGRAM) + " " + args + " 2>" + err).c_str());
+    std::ifstream in(err);
+    err_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(err.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A PNG page read back: its size, its pHYs, and its pixels as grey levels.
+struct PngPage {
+    int width = 0, height = 0;
+    uint32_t x_per_m = 0, y_per_m = 0;
+    std::vector<uint8_t> grey;
+    bool black(int x, int y) const { return grey[size_t(y) * width + x] < 128; }
+};
+
+bool read_png(const std::string& path, PngPage& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_GRAY;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.grey.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.grey.data(), 0, nullptr)) return false;
+    // The density chunk, read by hand: the simplified reader skips it.
+    const std::string bytes = file_text(path);
+    const size_t at = bytes.find("pHYs");
+    if (at != std::string::npos && at + 13 <= bytes.size()) {
+        auto be32 = [&](size_t i) {
+            return uint32_t(uint8_t(bytes[i])) << 24 | uint32_t(uint8_t(bytes[i + 1])) << 16 |
+                   uint32_t(uint8_t(bytes[i + 2])) << 8 | uint32_t(uint8_t(bytes[i + 3]));
+        };
+        out.x_per_m = be32(at + 4);
+        out.y_per_m = be32(at + 8);
+    }
+    return true;
+}
+
+std::vector<print_preview::Page> pages_of(const Bytes& stream, std::string& error) {
+    std::vector<print_preview::Page> pages;
+    print_preview::read_stream(
+        stream,
+        [&](const print_preview::Page& p, std::string&) {
+            pages.push_back(p);
+            return true;
+        },
+        error);
+    return pages;
+}
+
+TEST_F(RoundTrip, EveryDumpIsAPageHoweverManyThereAre) {
+    start_screen();
+    draw_picture();
+    for (int k = 0; k < 14; ++k) graphics::dump_screen(0);
+    std::string error;
+    const auto pages = pages_of(printed(), error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(pages.size(), 14u);
+    for (const auto& page : pages) {
+        EXPECT_EQ(page.width, margin_dots + 350);
+        EXPECT_EQ(page.height, 640);
+        EXPECT_EQ(page.dots, pages.front().dots);
+    }
+    expect_same_dots(pages.back(), [](int x, int y) { return std::pair{margin_dots + y, 639 - x}; });
+}
+
+TEST(PrintPreview, PagesSplitAtEachDumpStartAndAtFormFeeds) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t pages;
+    };
+    const std::string line = std::string("\x1b*\x00\x01\x00\x80\r\n", 8);
+    const std::string raster = "\x1b*t100R\x1b&a12C\x1b*r1A\x1b*b1W\x80\x1b*rB";
+    const Case cases[] = {
+        {"one dump", "\x1b\x33\x18" + line, 1},
+        {"two dumps", "\x1b\x33\x18" + line + "\x1b\x33\x18" + line, 2},
+        {"a dump and a raster dump", "\x1b\x33\x18" + line + raster, 2},
+        {"a form feed between lines", "\x1b\x33\x18" + line + "\f" + line, 2},
+        {"form feeds on blank paper print nothing", "\f\f\x1b\x33\x18" + line + "\f\f", 1},
+        {"the line spacing set twice before anything prints", "\x1b\x33\x18\x1b\x33\x18" + line, 1},
+        {"the abort line stays on its dump's page", "\x1b\x33\x18" + line + "*** x ***\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(pages_of(Bytes(c.bytes.begin(), c.bytes.end()), error).size(), c.pages);
+        EXPECT_EQ(error, "");
+    }
+}
+
+TEST(PrintPreview, EachModeIsPlacedAtItsRealSizeInTheMiddleOfTheSheet) {
+    struct Case {
+        const char* what;
+        print_preview::Page page;
+        print_preview::Paper paper;
+        double sheet_w, sheet_h, w, h;  // points
+    };
+    auto page = [](int width, int height, int dpi_x, int dpi_y, int left, int top = 0) {
+        print_preview::Page p;
+        p.width = width;
+        p.height = height;
+        p.dpi_x = dpi_x;
+        p.dpi_y = dpi_y;
+        p.picture_left = left;
+        p.picture_top = top;
+        return p;
+    };
+    using print_preview::Paper;
+    // clang-format off
+    const Case cases[] = {
+        // what                        page                                 paper          sheet               picture
+        {"mode 0, 60x72 per inch",     page(96 + 350, 640, 60, 72, 96),      Paper::a4,     595.2756, 841.8898, 420,   640},
+        {"mode 0 on Letter",           page(96 + 350, 640, 60, 72, 96),      Paper::letter, 612,      792,      420,   640},
+        {"mode 3, 240x72 doubled",     page(96 + 1280, 352, 240, 72, 96),    Paper::a4,     595.2756, 841.8898, 384,   352},
+        {"mode 1, 120x72",             page(96 + 640, 352, 120, 72, 96),     Paper::a4,     595.2756, 841.8898, 384,   352},
+        {"PCL 130, 100 per inch",      page(96 + 640, 350, 100, 100, 96),    Paper::a4,     595.2756, 841.8898, 460.8, 252},
+        {"PCL 132, 300 per inch",      page(96 + 640, 350, 300, 300, 96),    Paper::a4,     595.2756, 841.8898, 153.6, 84},
+        {"stood up: a landscape sheet", page(640, 96 + 350, 72, 60, 0, 96),  Paper::a4,     841.8898, 595.2756, 640,   420},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const print_preview::Placement at = print_preview::place_on_sheet(c.page, c.paper);
+        EXPECT_NEAR(at.sheet_width, c.sheet_w, 1e-3);
+        EXPECT_NEAR(at.sheet_height, c.sheet_h, 1e-3);
+        EXPECT_NEAR(at.width, c.w, 1e-6);
+        EXPECT_NEAR(at.height, c.h, 1e-6);
+        EXPECT_NEAR(at.x, (c.sheet_w - c.w) / 2, 1e-3);
+        EXPECT_NEAR(at.y, (c.sheet_h - c.h) / 2, 1e-3);
+    }
+    // A picture larger than the sheet is shrunk to its printable area, keeping its shape.
+    const auto big = print_preview::place_on_sheet(page(96 + 640, 640, 60, 60, 96), Paper::a4);
+    EXPECT_NEAR(big.width, big.height, 1e-6);
+    EXPECT_LE(big.width, 595.2756 - 36 + 1e-6);
+}
+
+TEST_F(RoundTrip, ProgramWritesAPdfOfOneA4SheetPerDump) {
+    start_screen();
+    draw_picture();
+    for (int k = 0; k < 3; ++k) graphics::dump_screen(0);
+    const std::string pdf = temp_path("pages.pdf"), letter = temp_path("letter.pdf");
+    std::string err;
+    ASSERT_EQ(run_print(printer_path_ + " " + pdf, err), 0) << err;
+    const std::string text = file_text(pdf);
+    EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(count(text, "/Type /Page\n") + count(text, "/Type /Page "), 3u) << "pages";
+    EXPECT_EQ(count(text, "/MediaBox [ 0 0 595.2756 841.8898 ]"), 3u);
+    ASSERT_EQ(run_print("--paper letter " + printer_path_ + " " + letter, err), 0) << err;
+    EXPECT_EQ(count(file_text(letter), "/MediaBox [ 0 0 612 792 ]"), 3u);
+    std::remove(pdf.c_str());
+    std::remove(letter.c_str());
+}
+
+TEST_F(RoundTrip, ProgramWritesOnePngPerPageWithItsDensity) {
+    start_screen();
+    draw_picture();
+    graphics::dump_screen(0);
+    graphics::dump_screen(1);
+    const std::string png = temp_path("page.png");
+    const std::string first = png.substr(0, png.size() - 4) + "-1.png",
+                      second = png.substr(0, png.size() - 4) + "-2.png";
+    std::string err;
+    ASSERT_EQ(run_print(printer_path_ + " " + png, err), 0) << err;
+    EXPECT_FALSE(std::ifstream(png).good());
+    PngPage p1, p2;
+    ASSERT_TRUE(read_png(first, p1));
+    ASSERT_TRUE(read_png(second, p2));
+    // Mode 0: 60 x 72 dots per inch; mode 1: 120 x 72.
+    EXPECT_EQ(p1.x_per_m, 2362u);
+    EXPECT_EQ(p1.y_per_m, 2835u);
+    EXPECT_EQ(p2.x_per_m, 4724u);
+    EXPECT_EQ(p2.y_per_m, 2835u);
+    ASSERT_EQ(p1.width, margin_dots + 350);
+    ASSERT_EQ(p1.height, 640);
+    ASSERT_EQ(p2.width, margin_dots + 640);
+    // The dots are the screen's pixels.
+    const platform::Display d = platform::display();
+    int differ = 0;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            const bool lit = d.pixels[y * d.width + x] != 0;
+            differ += p1.black(margin_dots + y, 639 - x) != lit;
+            differ += p2.black(margin_dots + x, y) != lit;
+        }
+    EXPECT_EQ(differ, 0);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+TEST_F(RoundTrip, UprightStandsTheTurnedScreenUp) {
+    start_screen();
+    draw_picture();
+    graphics::dump_screen(0);
+    const std::string png = temp_path("upright.png");
+    std::string err;
+    ASSERT_EQ(run_print("--upright " + printer_path_ + " " + png, err), 0) << err;
+    PngPage p;
+    ASSERT_TRUE(read_png(png, p));
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, margin_dots + 350);
+    EXPECT_EQ(p.x_per_m, 2835u);  // 72 across, 60 down
+    EXPECT_EQ(p.y_per_m, 2362u);
+    const platform::Display d = platform::display();
+    int differ = 0;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) differ += p.black(x, margin_dots + y) != (d.pixels[y * d.width + x] != 0);
+    EXPECT_EQ(differ, 0);
+    std::remove(png.c_str());
+}
+
+TEST_F(RoundTrip, ACutOffDumpGivesTheCompletePagesThenExit2) {
+    start_screen();
+    draw_picture();
+    graphics::dump_screen(0);
+    graphics::dump_screen(0);
+    Bytes cut = printed();
+    cut.resize(cut.size() - 1000);  // the second dump stopped by a failed write
+    const std::string prn = temp_path("cut.prn"), png = temp_path("cut.png"), pdf = temp_path("cut.pdf");
+    std::ofstream(prn, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), long(cut.size()));
+    for (const std::string& out : {png, pdf}) {
+        SCOPED_TRACE(out);
+        std::string err;
+        EXPECT_EQ(run_print(prn + " " + out, err), 2);
+        EXPECT_EQ(count(err, "\n"), 1u) << err;
+        EXPECT_NE(err.find("page 2"), std::string::npos) << err;
+    }
+    PngPage p;
+    ASSERT_TRUE(read_png(png, p));  // the one complete page keeps the plain name
+    EXPECT_EQ(p.width, margin_dots + 350);
+    EXPECT_EQ(count(file_text(pdf), "/MediaBox"), 1u);
+    for (const std::string& f : {prn, png, pdf}) std::remove(f.c_str());
+}
+
+TEST(PrintPreview, AFailureLeavesAnEarlierPictureAndTheInputAlone) {
+    const std::string base = ::testing::TempDir() + "veldano_print_keep_" + std::to_string(getpid());
+    const std::string bad = base + "_bad.prn", out = base + "_out.png", input = base + "_in.png";
+    std::ofstream(bad, std::ios::binary) << std::string("\x1b\x33\x18\x1b*\x00\x05\x00\x01", 9);  // cut off
+    std::ofstream(out) << "the good picture of yesterday";
+    std::ofstream(input, std::ios::binary) << "\x1b\x33\x18\r\n";
+    std::string err;
+    EXPECT_EQ(run_print(bad + " " + out, err), 2);
+    EXPECT_EQ(file_text(out), "the good picture of yesterday");
+    EXPECT_EQ(run_print(input + " " + input, err), 2);  // the output would be the input
+    EXPECT_EQ(file_text(input), "\x1b\x33\x18\r\n");
+    // Nothing half written is left beside them.
+    size_t left = 0;
+    for (const auto& e : std::filesystem::directory_iterator(::testing::TempDir()))
+        left += e.path().string().find(base + "_out.png.part") == 0;
+    EXPECT_EQ(left, 0u);
+    for (const std::string& f : {bad, out, input}) std::remove(f.c_str());
+}
+
 TEST(PrintPreview, MalformedAndTruncatedStreamsAreRefused) {
     struct Case {
         const char* what;
@@ -165,6 +435,8 @@ TEST(PrintPreview, MalformedAndTruncatedStreamsAreRefused) {
         {"wrong terminator", "\x1b*t100X"},
         {"control byte", "\x07"},
         {"page too wide", big},
+        // Millions of line feeds: the head may not run past the page.
+        {"page too long", "\x1b\x33\xff" + std::string(8421505, '\n') + std::string("\x1b*\x00\x01\x00\xff", 6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,8 +3,12 @@
 // dot row is 3 of those, so eight pin rows fill the 24/216 inch of a line.
 #include "tools/print/print_preview.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -19,33 +23,56 @@ constexpr uint8_t esc = 0x1B;
 constexpr int units_per_dot_row = 3;
 constexpr int default_line_units = 36;  // 1/6 inch before any ESC 3
 constexpr size_t max_input_bytes = 64u << 20;
+constexpr uint8_t form_feed = 0x0C;
+
+// clang-format off
+// ESC * density   dots per inch across   printed a quarter turn (the screen dump's mode 0)
+struct Density { int dpi_x; bool turned; };
+constexpr Density bit_image_densities[7] = {
+    /* 0 */ { 60, true},
+    /* 1 */ {120, false},
+    /* 2 */ {120, false},
+    /* 3 */ {240, false},
+    /* 4 */ { 80, false},
+    /* 5 */ { 72, false},
+    /* 6 */ { 90, false},
+};
+// clang-format on
+constexpr int pin_dpi = 72;     // eight pins a line of 8/72 inch
+constexpr int text_dpi_x = 80;  // a page of text only: 8-dot letters at 10 per inch
 
 class Decoder {
 public:
-    Decoder(const std::vector<uint8_t>& in, Page& page) : in_(in), page_(page) {}
+    Decoder(const std::vector<uint8_t>& in, const PageSink& sink) : in_(in), sink_(sink) {}
 
     bool run(std::string& error) {
         if (in_.empty()) fail("empty input: no printer data");
         while (pos_ < in_.size() && error_.empty()) step();
+        if (error_.empty()) end_page();
         if (!error_.empty()) {
-            error = error_;
+            error = pages_ > 0 || started_ ? "page " + std::to_string(pages_ + 1) + ": " + error_ : error_;
             return false;
         }
-        finish();
         return true;
     }
 
 private:
     const std::vector<uint8_t>& in_;
-    Page& page_;
+    const PageSink& sink_;
     size_t pos_ = 0;
     std::string error_;
-    int x_ = 0;        // head column in dots
-    int y_units_ = 0;  // head row in 1/216 inch
+    int pages_ = 0;  // handed to the sink
+    // The page under the head.
+    bool started_ = false;  // something printed, or the head moved
+    bool density_set_ = false;
+    Page page_;
+    int x_ = 0;            // head column in dots
+    int64_t y_units_ = 0;  // head row in 1/216 inch
     int line_units_ = default_line_units;
     bool raster_ = false;
     int raster_left_ = 0;
     int extent_x_ = 0, extent_y_ = 0;
+    int picture_left_ = -1;
     std::vector<std::vector<uint8_t>> rows_;
 
     bool fail(const std::string& what) {
@@ -82,15 +109,54 @@ private:
         return true;
     }
 
-    int dot_row() const { return y_units_ / units_per_dot_row; }
+    int dot_row() const { return int(y_units_ / units_per_dot_row); }
+
+    bool too_large() {
+        return fail("page too large: more than " + std::to_string(max_page_width) + " x " +
+                    std::to_string(max_page_height) + " dots");
+    }
 
     bool reach(int x, int y) {
-        if (x >= max_page_width || y >= max_page_height)
-            return fail("page too large: more than " + std::to_string(max_page_width) + " x " +
-                        std::to_string(max_page_height) + " dots");
+        if (x >= max_page_width || y >= max_page_height) return too_large();
+        started_ = true;
         extent_x_ = std::max(extent_x_, x + 1);
         extent_y_ = std::max(extent_y_, y + 1);
         return true;
+    }
+
+    // The first graphics command of a page sets its dot density.
+    void set_density(int dpi_x, int dpi_y, bool turned) {
+        if (density_set_) return;
+        density_set_ = true;
+        page_.dpi_x = dpi_x;
+        page_.dpi_y = dpi_y;
+        page_.turned = turned;
+    }
+
+    void picture_starts_at(int x) { picture_left_ = picture_left_ < 0 ? x : std::min(picture_left_, x); }
+
+    // A dump's start or a form feed: the page so far goes out, the head is at
+    // the top of a fresh sheet. Settings such as the line spacing stay.
+    void end_page() {
+        if (!started_) return;
+        if (pages_ >= max_pages) {
+            fail("more than " + std::to_string(max_pages) + " pages");
+            return;
+        }
+        finish();
+        std::string why;
+        if (!sink_(page_, why)) {
+            fail(why);
+            return;
+        }
+        ++pages_;
+        started_ = density_set_ = false;
+        page_ = Page{};
+        x_ = 0;
+        y_units_ = 0;
+        extent_x_ = extent_y_ = 0;
+        picture_left_ = -1;
+        rows_.clear();
     }
 
     bool put(int x, int y) {
@@ -133,6 +199,10 @@ private:
         } else if (b == '\n') {
             y_units_ += line_units_;
             x_ = 0;
+            started_ = true;
+            if (dot_row() >= max_page_height) too_large();
+        } else if (b == form_feed) {
+            end_page();
         } else if (b == 0) {
             // NUL prints nothing: the dump pads its lines with it.
         } else if (b == ' ') {
@@ -151,7 +221,9 @@ private:
         if (!byte(c, "command after ESC")) return;
         if (c == '3') {
             uint8_t n = 0;
-            if (byte(n, "line spacing of ESC 3")) line_units_ = n;
+            if (!byte(n, "line spacing of ESC 3")) return;
+            end_page();  // every dump starts by setting its line spacing
+            line_units_ = n;
         } else if (c == '@') {
             line_units_ = default_line_units;
             raster_ = false;
@@ -174,12 +246,18 @@ private:
         uint8_t c = 0;
         if (!byte(c, "ESC * command")) return;
         if (c <= 6) {
-            bit_image(at);
+            bit_image(c, at);
             return;
         }
         int n = 0;
         if (c == 't') {
-            if (number(n, "ESC * t") && expect('R', "ESC * t ... R") && n == 0) fail_at("resolution 0 in ESC * t", at);
+            if (!number(n, "ESC * t") || !expect('R', "ESC * t ... R")) return;
+            if (n == 0) {
+                fail_at("resolution 0 in ESC * t", at);
+                return;
+            }
+            end_page();  // a raster dump starts with its resolution
+            set_density(n, n, n == 75);
         } else if (c == 'r') {
             if (pos_ < in_.size() && in_[pos_] == 'B') {
                 ++pos_;
@@ -197,7 +275,7 @@ private:
         }
     }
 
-    void bit_image(size_t at) {
+    void bit_image(uint8_t density, size_t at) {
         uint8_t lo = 0, hi = 0;
         if (!byte(lo, "column count of ESC *") || !byte(hi, "column count of ESC *")) return;
         const int n = lo + 256 * hi;
@@ -206,6 +284,8 @@ private:
                  " columns, " + std::to_string(in_.size() - pos_) + " bytes left");
             return;
         }
+        set_density(bit_image_densities[density].dpi_x, pin_dpi, bit_image_densities[density].turned);
+        picture_starts_at(x_);
         for (int i = 0; i < n && error_.empty(); ++i) column(in_[pos_++]);
     }
 
@@ -221,6 +301,7 @@ private:
         }
         const int y = dot_row();
         if (!reach(raster_left_ + 8 * n - 1, y)) return;
+        picture_starts_at(raster_left_);
         for (int i = 0; i < n; ++i) {
             const uint8_t b = in_[pos_++];
             for (int k = 0; k < 8; ++k)
@@ -232,6 +313,7 @@ private:
     void finish() {
         page_.width = std::max(extent_x_, 1);
         page_.height = std::max(extent_y_, 1);
+        page_.picture_left = std::clamp(picture_left_, 0, page_.width - 1);
         page_.dots.assign(size_t(page_.width) * page_.height, 0);
         for (size_t y = 0; y < rows_.size(); ++y)
             for (size_t x = 0; x < rows_[y].size(); ++x)
@@ -241,54 +323,271 @@ private:
 
 }  // namespace
 
+bool read_stream(const std::vector<uint8_t>& stream, const PageSink& sink, std::string& error) {
+    Decoder d(stream, sink);
+    return d.run(error);
+}
+
 bool decode(const std::vector<uint8_t>& stream, Page& page, std::string& error) {
     page = Page{};
-    Decoder d(stream, page);
-    return d.run(error);
+    bool first = true;
+    return read_stream(
+        stream,
+        [&](const Page& p, std::string&) {
+            if (first) page = p;
+            first = false;
+            return true;
+        },
+        error);
+}
+
+Page upright(const Page& page) {
+    if (!page.turned) return page;
+    // The dump printed the screen's right edge first, its top row at the left
+    // of the paper: a quarter turn clockwise stands it up again.
+    Page up;
+    up.width = page.height;
+    up.height = page.width;
+    up.dpi_x = page.dpi_y;
+    up.dpi_y = page.dpi_x;
+    up.dots.assign(page.dots.size(), 0);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            up.dots[size_t(x) * up.width + size_t(up.width - 1 - y)] = page.dots[size_t(y) * page.width + x];
+    // The margin lay left of the picture; now it lies above it.
+    up.picture_top = page.picture_left;
+    return up;
+}
+
+Placement place_on_sheet(const Page& page, Paper paper) {
+    // clang-format off
+    // paper           width pt   height pt (portrait)
+    constexpr double a4[2]     = {595.2756, 841.8898};
+    constexpr double letter[2] = {612,      792};
+    // clang-format on
+    constexpr double margin_pt = 18;  // what most printers cannot reach
+    const double* sheet = paper == Paper::letter ? letter : a4;
+    const int left = std::clamp(page.picture_left, 0, std::max(page.width - 1, 0));
+    const int top = std::clamp(page.picture_top, 0, std::max(page.height - 1, 0));
+    const double w = std::max(page.width - left, 1) * 72.0 / std::max(page.dpi_x, 1);
+    const double h = std::max(page.height - top, 1) * 72.0 / std::max(page.dpi_y, 1);
+    auto fit = [&](double sw, double sh) {
+        return std::min({1.0, (sw - 2 * margin_pt) / w, (sh - 2 * margin_pt) / h});
+    };
+    Placement p{sheet[0], sheet[1], 0, 0, w, h};
+    if (fit(sheet[0], sheet[1]) < 1 && fit(sheet[1], sheet[0]) > fit(sheet[0], sheet[1]))
+        std::swap(p.sheet_width, p.sheet_height);
+    const double scale = fit(p.sheet_width, p.sheet_height);
+    p.width = w * scale;
+    p.height = h * scale;
+    p.x = (p.sheet_width - p.width) / 2;
+    p.y = (p.sheet_height - p.height) / 2;
+    return p;
 }
 
 bool write_png(const std::string& path, const Page& page, std::string& error) {
     // Paper white and ink black, from the 16-colour palette.
     constexpr uint8_t paper = 15, ink = 0;
+    constexpr double metres_per_inch = 0.0254;
     std::vector<uint8_t> indices(page.dots.size());
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = page.dots[i] ? ink : paper;
-    if (platform::write_png(path, page.width, page.height, indices.data())) return true;
-    error = "cannot write " + path;
+    const platform::PngDensity density{uint32_t(std::lround(page.dpi_x / metres_per_inch)),
+                                       uint32_t(std::lround(page.dpi_y / metres_per_inch))};
+    std::string why;
+    if (platform::write_png(path, page.width, page.height, indices.data(), why, density)) return true;
+    error = "cannot write " + path + ": " + why;
     return false;
 }
 
-int run_print(int argc, const char* const* argv, std::FILE* err) {
-    if (argc != 3) {
-        std::fprintf(err, "Usage: veldano-print INPUT.prn OUTPUT.png\n");
-        return usage_error;
+bool stream_to_pdf(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf) {
+    PdfWriter w;
+    std::string error;
+    if (!pdf_begin(w, Paper::a4, pdf, error)) return false;
+    const bool read = read_stream(
+        stream, [&](const Page& page, std::string& why) { return pdf_page(w, page, why); }, error);
+    return pdf_end(w, error) && read && w.pages > 0;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- the program
+
+constexpr const char* usage = "usage: veldano-print [--paper a4|letter] [--upright] INPUT.prn OUTPUT.png|OUTPUT.pdf";
+
+struct Request {
+    std::string in_path, out_path;
+    Paper paper = Paper::a4;
+    bool upright = false;
+    bool pdf = false;
+};
+
+bool ends_with(const std::string& s, const char* tail) {
+    const std::string t = tail;
+    if (s.size() < t.size()) return false;
+    std::string end = s.substr(s.size() - t.size());
+    for (char& c : end) c = char(std::tolower(uint8_t(c)));
+    return end == t;
+}
+
+bool parse_arguments(int argc, const char* const* argv, Request& r, std::string& error) {
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--upright") {
+            r.upright = true;
+        } else if (arg == "--paper" || arg.rfind("--paper=", 0) == 0) {
+            std::string value;
+            if (arg == "--paper") {
+                if (i + 1 >= argc) return (error = "--paper needs a value: a4 or letter"), false;
+                value = argv[++i];
+            } else {
+                value = arg.substr(8);
+            }
+            if (value == "a4")
+                r.paper = Paper::a4;
+            else if (value == "letter")
+                r.paper = Paper::letter;
+            else
+                return (error = "unknown paper '" + value + "': a4 or letter"), false;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return (error = "unknown option " + arg), false;
+        } else {
+            files.push_back(arg);
+        }
     }
-    const std::string in_path = argv[1], out_path = argv[2];
-    std::ifstream in(in_path, std::ios::binary);
-    if (!in) {
-        std::fprintf(err, "veldano-print: cannot read %s\n", in_path.c_str());
-        return usage_error;
-    }
-    std::vector<uint8_t> stream;
+    if (files.size() != 2) return (error = "name one input and one output"), false;
+    r.in_path = files[0];
+    r.out_path = files[1];
+    r.pdf = ends_with(r.out_path, ".pdf");
+    if (!r.pdf && !ends_with(r.out_path, ".png"))
+        return (error = "the output must end in .png or .pdf: " + r.out_path), false;
+    return true;
+}
+
+bool read_input(const std::string& path, std::vector<uint8_t>& stream, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return (error = "cannot read " + path), false;
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         stream.insert(stream.end(), buf, buf + in.gcount());
-        if (stream.size() > max_input_bytes) {
-            std::fprintf(err, "veldano-print: %s is larger than %zu bytes\n", in_path.c_str(), max_input_bytes);
+        if (stream.size() > max_input_bytes)
+            return (error = path + " is larger than " + std::to_string(max_input_bytes) + " bytes"), false;
+    }
+    if (in.bad()) return (error = "cannot read " + path), false;
+    return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// Written beside the final name, renamed only when the whole run went well.
+std::string temp_name(const std::string& final_path, int n) {
+    return final_path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(n);
+}
+
+// "OUT.png" for one page; "OUT-1.png", "OUT-2.png", ... for several.
+std::string png_name(const std::string& out_path, int page, int pages) {
+    if (pages == 1) return out_path;
+    return out_path.substr(0, out_path.size() - 4) + "-" + std::to_string(page) + out_path.substr(out_path.size() - 4);
+}
+
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+int run_print(int argc, const char* const* argv, std::FILE* err) {
+    Request r;
+    std::string error;
+    if (!parse_arguments(argc, argv, r, error)) {
+        std::fprintf(err, "veldano-print: %s; %s\n", error.c_str(), usage);
+        return usage_error;
+    }
+    if (same_file(r.out_path, r.in_path)) {
+        std::fprintf(err, "veldano-print: the output %s is the input\n", r.out_path.c_str());
+        return usage_error;
+    }
+    std::vector<uint8_t> stream;
+    if (!read_input(r.in_path, stream, error)) {
+        std::fprintf(err, "veldano-print: %s\n", error.c_str());
+        return usage_error;
+    }
+
+    std::vector<std::string> temps;
+    auto drop_temps = [&] {
+        for (const std::string& t : temps) std::remove(t.c_str());
+    };
+    PdfWriter pdf;
+    std::vector<uint8_t> pdf_bytes;
+    if (r.pdf && !pdf_begin(pdf, r.paper, pdf_bytes, error)) {
+        std::fprintf(err, "veldano-print: %s\n", error.c_str());
+        return usage_error;
+    }
+    int pages = 0;
+    std::string stream_error;
+    bool written = true;
+    const bool whole = read_stream(
+        stream,
+        [&](const Page& printed, std::string& why) {
+            const Page page = r.upright ? upright(printed) : printed;
+            ++pages;
+            if (r.pdf) {
+                written = pdf_page(pdf, page, error);
+            } else {
+                temps.push_back(temp_name(r.out_path, pages));
+                written = write_png(temps.back(), page, error);
+            }
+            if (!written) why = error;
+            return written;
+        },
+        stream_error);
+    if (written && pages == 0) {
+        written = false;
+        error = r.in_path + ": " + (whole ? "no page printed" : stream_error);
+    }
+    if (r.pdf) {
+        std::string end_error;
+        if (!pdf_end(pdf, end_error) && written) {
+            written = false;
+            error = end_error;
+        }
+        if (written) {
+            temps.push_back(temp_name(r.out_path, 1));
+            written = write_file(temps.back(), pdf_bytes);
+            if (!written) error = "cannot write " + r.out_path;
+        }
+    }
+    // The complete pages go out even when a later one was cut off.
+    std::vector<std::string> finals;
+    for (int n = 1; n <= int(temps.size()); ++n)
+        finals.push_back(r.pdf ? r.out_path : png_name(r.out_path, n, int(temps.size())));
+    for (const std::string& f : finals) {
+        if (written && same_file(f, r.in_path)) {
+            written = false;
+            error = "the output " + f + " would replace the input";
+        }
+    }
+    if (!written) {
+        drop_temps();
+        std::fprintf(err, "veldano-print: %s\n", error.c_str());
+        return usage_error;
+    }
+    for (size_t i = 0; i < temps.size(); ++i) {
+        if (std::rename(temps[i].c_str(), finals[i].c_str()) != 0) {
+            drop_temps();
+            std::fprintf(err, "veldano-print: cannot write %s\n", finals[i].c_str());
             return usage_error;
         }
     }
-    if (in.bad()) {
-        std::fprintf(err, "veldano-print: cannot read %s\n", in_path.c_str());
-        return usage_error;
-    }
-    Page page;
-    std::string error;
-    if (!decode(stream, page, error)) {
-        std::fprintf(err, "veldano-print: %s: %s\n", in_path.c_str(), error.c_str());
-        return usage_error;
-    }
-    if (!write_png(out_path, page, error)) {
-        std::fprintf(err, "veldano-print: %s\n", error.c_str());
+    if (!whole) {
+        std::fprintf(err, "veldano-print: %s: %s\n", r.in_path.c_str(), stream_error.c_str());
         return usage_error;
     }
     return 0;

@@ -1,36 +1,86 @@
-// veldano-print: turns the printer byte stream of a screen dump into the page
-// a printer would give, as a PNG, for users without a dot-matrix printer.
+// veldano-print: turns the printer byte stream of screen dumps into the pages
+// a printer would give, as PNG pictures or as a PDF of paper sheets, for
+// users without a dot-matrix printer; the program's lp: printer uses the PDF.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace print_preview {
 
 constexpr int usage_error = 2;
-// The page may not grow past this; a dump of the largest screen needs far less.
+// A page may not grow past this; a dump of the largest screen needs far less.
 constexpr int max_page_width = 4096;
 constexpr int max_page_height = 8192;
+constexpr int max_pages = 4096;
 // A character cell (a margin space, a PCL column, a letter of text) is 8 dots wide.
 constexpr int cell_width = 8;
 
 struct Page {
     int width = 0, height = 0;
     std::vector<uint8_t> dots;  // width*height, row by row; 1 where a dot is printed
+    // The dot density the page was printed at, from its first graphics command.
+    int dpi_x = 80, dpi_y = 72;
+    // The columns left of the picture (the margin the head moved over first),
+    // and the rows above it once a turned page is stood up.
+    int picture_left = 0, picture_top = 0;
+    // Printed a quarter turn from the screen (ESC/P density 0, PCL at 75 dpi).
+    bool turned = false;
     bool dot(int x, int y) const {
         return x >= 0 && y >= 0 && x < width && y < height && dots[size_t(y) * width + x] != 0;
     }
 };
 
-// Decodes the ESC/P bit-image lines and PCL raster rows of a stream into a
-// page, one printed dot per pixel. Returns false with a one-line message on
-// malformed or truncated input.
+// Receives each complete page in order; false (with a message) stops the reading.
+using PageSink = std::function<bool(const Page& page, std::string& error)>;
+
+// Reads a printer stream: ESC/P bit-image lines, text, PCL raster rows. A page
+// begins at each dump's start (ESC 3, ESC * t) and at a form feed. Every
+// complete page goes to sink. Returns false with a one-line message when the
+// stream is empty, malformed or cut off; the pages before the bad one have
+// been handed over by then.
+bool read_stream(const std::vector<uint8_t>& stream, const PageSink& sink, std::string& error);
+
+// The first page of a stream that must be sound as a whole.
 bool decode(const std::vector<uint8_t>& stream, Page& page, std::string& error);
 
-// Black dots on white paper.
+// The page as the screen stood: a turned page a quarter turn back.
+Page upright(const Page& page);
+
+// Black dots on white paper, with the page's dot density stored (pHYs).
 bool write_png(const std::string& path, const Page& page, std::string& error);
+
+enum class Paper { a4, letter };
+
+// Where a page's picture lies on its sheet, in points (1/72 inch) from the
+// sheet's top left: at its real size for its dot density, centred, shrunk
+// only where it would not fit; the sheet lies landscape only for a picture
+// that fits no other way.
+struct Placement {
+    double sheet_width, sheet_height;
+    double x, y, width, height;
+};
+Placement place_on_sheet(const Page& page, Paper paper);
+
+// A PDF of one sheet per page, each picture placed by place_on_sheet. The
+// bytes collect in out.
+struct PdfWriter {
+    void* surface = nullptr;  // the PDF being written; opaque to callers
+    Paper paper = Paper::a4;
+    std::vector<uint8_t>* out = nullptr;
+    int pages = 0;
+};
+// False when this build has no PDF support.
+bool pdf_begin(PdfWriter& w, Paper paper, std::vector<uint8_t>& out, std::string& error);
+bool pdf_page(PdfWriter& w, const Page& page, std::string& error);
+bool pdf_end(PdfWriter& w, std::string& error);  // also frees a writer left half done
+
+// A whole printer stream as a PDF on A4, the pages as printed: what the lp:
+// printer hands to the print queue. False on a bad stream.
+bool stream_to_pdf(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf);
 
 // The whole program on its arguments (argv[0] is the program name); returns
 // the exit code.
