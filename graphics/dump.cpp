@@ -7,6 +7,7 @@
 #include "graphics/detail/state.h"
 #include "graphics/vports.h"
 #include "graphics/dump.h"
+#include "lang/lang.h"
 #include "platform/platform.h"
 #include "textui/twindows.h"
 
@@ -29,7 +30,7 @@ constexpr const char* pcl_resolutions[5] = {
 // clang-format on
 
 constexpr uint8_t esc = 0x1B;
-constexpr std::string_view abort_line = "*** Wyprowadzanie obrazu przerwano ***";
+constexpr std::string_view abort_line = N_("*** Wyprowadzanie obrazu przerwano ***");
 
 struct Dump {
     uint8_t mode;
@@ -198,7 +199,7 @@ void dump_pixels(int16_t area_max_x, int16_t area_max_y) {
         send("*rB");
     }
     if (dump.aborted) {
-        send(abort_line);
+        send(lang::tr(abort_line));
         send('\r');
         send('\n');
     }

@@ -9,6 +9,7 @@
 #include "graphics/plot.h"
 #include "graphics/dump.h"
 #include "graphics/startup.h"
+#include "lang/lang.h"
 #include "platform/platform.h"
 #include "textui/screen.h"
 #include "textui/keys.h"
@@ -31,13 +32,13 @@ struct GraphicBar {
 // clang-format off
 // no.  key names                                                                   descriptions
 constexpr GraphicBar graphic_bars[] = {
-    { 1, "Esc         ",                                                            "    - powrot"},
-    { 7, " ",                                                                       "Esc - koniec drukowania"},
-    { 8, "Esc                             Space               ",                    "    - przerwanie przykladu            - kolejny etap"},
-    { 9, "Esc                            (obliczenia pomocnicze w toku)",          "    - przerwanie przykladu                                   "},
-    {11, "Esc                D            Enter, Space                ",            "    - powrot         - druk                  - zm. l. krokow"},
-    {12, "F1            Esc             D           Enter, Space                ",  "   - pomoc        - powrot      - druk                 - zm. l. krokow"},
-    {13, "Esc             D           Space                                ",       "    - powrot      - druk          - nastepne rownanie rozniczkowe"},
+    { 1, NC_("graphic key bar", "Esc         "),                                                            NC_("graphic key bar", "    - powrot")},
+    { 7, NC_("graphic key bar", " "),                                                                       NC_("graphic key bar", "Esc - koniec drukowania")},
+    { 8, NC_("graphic key bar", "Esc                             Space               "),                    NC_("graphic key bar", "    - przerwanie przykladu            - kolejny etap")},
+    { 9, NC_("graphic key bar", "Esc                            (obliczenia pomocnicze w toku)"),          NC_("graphic key bar", "    - przerwanie przykladu                                   ")},
+    {11, NC_("graphic key bar", "Esc                D            Enter, Space                "),            NC_("graphic key bar", "    - powrot         - druk                  - zm. l. krokow")},
+    {12, NC_("graphic key bar", "F1            Esc             D           Enter, Space                "),  NC_("graphic key bar", "   - pomoc        - powrot      - druk                 - zm. l. krokow")},
+    {13, NC_("graphic key bar", "Esc             D           Space                                "),       NC_("graphic key bar", "    - powrot      - druk          - nastepne rownanie rozniczkowe")},
 };
 
 struct DriverFile {
@@ -65,7 +66,7 @@ constexpr ScreenColours colour_screen     = {7,        4,         0,            
 constexpr ScreenColours monochrome_screen = {15,       0,         0,            0,          15};
 // clang-format on
 
-constexpr std::string_view printer_alarm_text = " AWARIA DRUKARKI ? ";
+constexpr std::string_view printer_alarm_text = N_(" AWARIA DRUKARKI ? ");
 
 struct Block {
     void* data;
@@ -206,8 +207,8 @@ void show_graphic_keybar(int16_t n, bool save) {
     state.bar_keys = state.bar_descr = {};
     for (const GraphicBar& b : graphic_bars) {
         if (b.number == n) {
-            state.bar_keys = b.keys;
-            state.bar_descr = b.descr;
+            state.bar_keys = lang::trc("graphic key bar", b.keys);
+            state.bar_descr = lang::trc("graphic key bar", b.descr);
         }
     }
     const int16_t w = text_width(state.bar_descr);
@@ -243,7 +244,7 @@ void print_screen(int16_t bar) {
     if (printer_status() == 1)
         dump_screen_with_bar(bar);
     else
-        printer_alarm(printer_alarm_text);
+        printer_alarm(lang::tr(printer_alarm_text));
     // The calling screen's key loop must see no command key.
     textui::key_char = '.';
 }

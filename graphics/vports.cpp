@@ -6,6 +6,7 @@
 
 #include "graphics/detail/state.h"
 #include "graphics/vports.h"
+#include "lang/lang.h"
 #include "platform/platform.h"
 #include "textui/twindows.h"
 
@@ -20,18 +21,18 @@ namespace {
 // clang-format off
 // code  text
 constexpr const char* vports_messages[] = {
-    /*  0 */ "Wymagane zainicjowanie (init_VPorts)",
-    /*  1 */ "Niewlasciwe parametry  open_viewport",
-    /*  2 */ "Proba uzycia okna bez otwierania",
-    /*  3 */ "Niewlasciwe parametry  skalowania lub osi",
+    /*  0 */ N_("Wymagane zainicjowanie (init_VPorts)"),
+    /*  1 */ N_("Niewlasciwe parametry  open_viewport"),
+    /*  2 */ N_("Proba uzycia okna bez otwierania"),
+    /*  3 */ N_("Niewlasciwe parametry  skalowania lub osi"),
     /*  4 */ "",
-    /*  5 */ "Niezgodnosc parametrow  load_viewport",
-    /*  6 */ "Powtorne inicjowanie bez zamykania",
-    /*  7 */ "Pamiec okna przekracza 128 KB",
-    /*  8 */ "Wymagane zamkniecie okien tymczasowych",
-    /*  9 */ "Przepelnienie lub fragmentacja pamieci",
-    /* 10 */ "Niewlasciwy tryb graficzny drukarki",
-    /* 11 */ "Niewlasciwy numer stronicy dokumentacji",
+    /*  5 */ N_("Niezgodnosc parametrow  load_viewport"),
+    /*  6 */ N_("Powtorne inicjowanie bez zamykania"),
+    /*  7 */ N_("Pamiec okna przekracza 128 KB"),
+    /*  8 */ N_("Wymagane zamkniecie okien tymczasowych"),
+    /*  9 */ N_("Przepelnienie lub fragmentacja pamieci"),
+    /* 10 */ N_("Niewlasciwy tryb graficzny drukarki"),
+    /* 11 */ N_("Niewlasciwy numer stronicy dokumentacji"),
 };
 
 // index  role                   start value
@@ -179,15 +180,15 @@ void write_heap_diagnostics() {
     // clang-format off
     // label                              value
     const struct { const char* label; uint32_t value; } lines[] = {
-        {"Liczba otwartych okien : ", uint32_t(detail::state.heap_diagnostics.viewport_count)},
-        {"Suma pamieci okien ....: ", detail::state.heap_diagnostics.viewport_memory},
-        {"Brak bloku o pojemnosci: ", detail::state.heap_diagnostics.failed_size},
+        {N_("Liczba otwartych okien : "), uint32_t(detail::state.heap_diagnostics.viewport_count)},
+        {N_("Suma pamieci okien ....: "), detail::state.heap_diagnostics.viewport_memory},
+        {N_("Brak bloku o pojemnosci: "), detail::state.heap_diagnostics.failed_size},
         {"System.MemAvail .......: ", detail::state.heap_diagnostics.mem_avail},
         {"System.MaxAvail .......: ", detail::state.heap_diagnostics.max_avail},
     };
     // clang-format on
     platform::write_line();
-    for (const auto& l : lines) platform::write_line(std::string(l.label) + std::to_string(l.value));
+    for (const auto& l : lines) platform::write_line(std::string(lang::tr(l.label)) + std::to_string(l.value));
 }
 
 }  // namespace
@@ -429,12 +430,12 @@ void vports_check(bool ok, int16_t code) {
     if (detail::state.vports_ready) close_VPorts();
     textui::reset_text_screen();
     if (code < 0) {
-        platform::write_line("Komunikat pakietu Graph:- ");
+        platform::write_line(std::string(lang::tr("Komunikat pakietu Graph:- ")));
         platform::write_line();
         platform::write_line(platform::graph_error_msg(code));
     } else {
         const char* text = code < int16_t(std::size(vports_messages)) ? vports_messages[code] : "";
-        platform::write_line(std::string("Komunikat pakietu VPorts:- ") + " " + text);
+        platform::write_line(std::string(lang::tr("Komunikat pakietu VPorts:- ")) + " " + std::string(lang::tr(text)));
     }
     if (code == 9) write_heap_diagnostics();
     textui::beep(3);

@@ -5,6 +5,7 @@
 
 #include "graphics/plot.h"
 #include "graphics/startup.h"
+#include "lang/lang.h"
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
@@ -156,7 +157,7 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
         if (calc_status == numeric::status_escape) return;
 
         const std::string window_title =
-            std::to_string(k) + ".  " + std::string(numeric::method_name(numeric::method_index));
+            std::to_string(k) + ".  " + std::string(lang::tr(numeric::method_name(numeric::method_index)));
         WindowErrors errors{};
         if (!draw_solution_window(k, window_title, errors)) return;
 

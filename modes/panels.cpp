@@ -6,6 +6,7 @@
 #include "graphics/plot.h"
 #include "graphics/startup.h"
 #include "graphics/vports.h"
+#include "lang/lang.h"
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
@@ -62,7 +63,7 @@ void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_widt
     std::size_t width = widest.size();
     std::string line;
     for (int page = first; page <= last; ++page) {
-        textui::get_firstline(textui::doc_pages, uint16_t(page), line);
+        textui::get_firstline(textui::doc_table(), uint16_t(page), line);
         for (;;) {
             textui::get_nextline(line);
             if (textui::page_end != 0) break;
@@ -118,7 +119,7 @@ void open_panel() {
 void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {
     detail::full_screen_viewport();
     std::string line;
-    textui::get_firstline(textui::doc_pages, uint16_t(page), line);
+    textui::get_firstline(textui::doc_table(), uint16_t(page), line);
     platform::set_fill_style(platform::empty_fill, detail::black);
     platform::bar(x, y, detail::state.panel_right, detail::state.panel_bottom);
 
@@ -137,11 +138,12 @@ void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {
 
 std::string steps_text() {
     const int n = step_count;
-    const char* word = " krokow";
-    if (n % 10 == 1 && n == 1) word = " krok";
-    // 12..14 and 112..114 take the genitive like 5..9.
-    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 > 15 || n % 100 < 10)) word = " kroki";
-    return std::to_string(n) + word;
+    std::string_view word = N_(" krokow");
+    if (n % 10 == 1 && n == 1) word = N_(" krok");
+    // English has one plural; in Polish 12..14 and 112..114 take the
+    // genitive like 5..9.
+    if (!lang::english() && n % 10 >= 2 && n % 10 <= 4 && (n % 100 > 15 || n % 100 < 10)) word = N_(" kroki");
+    return std::to_string(n) + std::string(lang::tr(word));
 }
 
 void next_step_count(int16_t limit) {

@@ -6,6 +6,7 @@
 #include "graphics/plot.h"
 #include "graphics/startup.h"
 #include "graphics/vports.h"
+#include "lang/lang.h"
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
@@ -123,8 +124,9 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
     detail::full_screen_viewport();
     platform::set_color(white);
     const std::string stage = std::to_string(stage_no);
-    const std::string header =
-        step_count > 1 ? " Krok " + std::to_string(primer.step) + " Etap " + stage : "   Etap " + stage;
+    const std::string header = step_count > 1 ? std::string(lang::tr(" Krok ")) + std::to_string(primer.step) +
+                                                    std::string(lang::tr(" Etap ")) + stage
+                                              : std::string(lang::tr("   Etap ")) + stage;
     platform::set_fill_style(platform::empty_fill, detail::black);
     platform::bar(detail::state.panel_left, primer.stage_top, detail::state.panel_right, detail::state.panel_bottom);
     panel_text(detail::state.panel_left, int16_t(primer.stage_top + line_h), platform::left_text, header);
@@ -247,7 +249,7 @@ void result_page() {
 
     detail::full_screen_viewport();
     platform::set_color(white);
-    panel_text(middle, int16_t(row + 3 * line_h), platform::center_text, "Blad = y - ydokl");
+    panel_text(middle, int16_t(row + 3 * line_h), platform::center_text, std::string(lang::tr("Blad = y - ydokl")));
     Real t_exact = 0, y_exact = 0;
     numeric::exact_solution(numeric::last_t, t_exact, y_exact, false);
     bool error_exponent = false;
@@ -331,7 +333,7 @@ void primer_pass() {
     show_graphic_keybar(9, false);
     draw_title_bar(numeric::equation_label(numeric::problem_index), platform::default_font, 1, platform::empty_fill, 7,
                    white, white, plot_top);
-    const std::string title = std::string(numeric::method_name(m)) + "  -  " + steps_text();
+    const std::string title = std::string(lang::tr(numeric::method_name(m))) + "  -  " + steps_text();
     draw_frame(title, textui::monochrome ? 1 : 0);
     detail::state.plot_areas[1].clip = true;
 

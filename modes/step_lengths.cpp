@@ -4,6 +4,7 @@
 
 #include "graphics/plot.h"
 #include "graphics/startup.h"
+#include "lang/lang.h"
 #include "modes/detail/screens.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
@@ -41,7 +42,7 @@ void draw_step_window(int16_t k) {
     if (calc_status == numeric::status_escape) return;
 
     const std::string number = std::to_string(k);
-    const std::string title = number + ".  Liczba krokow = " + std::to_string(step_count);
+    const std::string title = number + std::string(lang::tr(".  Liczba krokow = ")) + std::to_string(step_count);
     WindowErrors errors{};
     if (!draw_solution_window(k, title, errors)) return;
 
@@ -85,8 +86,8 @@ void step_lengths_entry(int16_t panel_page) {
     // J and M have shortened texts, without the dash, so that the title fits.
     const int16_t k = numeric::problem_index;
     std::string title = std::string(numeric::short_label(k));
-    title += (k == 10 || k == 13) ? "  metoda: " : "  -  metoda: ";
-    title += numeric::method_name(numeric::method_index);
+    title += lang::tr((k == 10 || k == 13) ? N_("  metoda: ") : N_("  -  metoda: "));
+    title += lang::tr(numeric::method_name(numeric::method_index));
     draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
 
     open_panel();

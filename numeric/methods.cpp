@@ -1,5 +1,6 @@
 // The six explicit Runge-Kutta methods, the integration pass that sizes the
 // plot windows, and the point sources that replay the numerical solution.
+#include "lang/lang.h"  // marks the names for the catalogue
 #include "numeric/numeric.h"
 #include "numeric/detail/state.h"
 #include "platform/checked.h"
@@ -18,22 +19,22 @@ constinit const int16_t stage_counts[method_count + 1] = { 0, 1, 2, 2, 2, 3, 4 }
 // m: name in titles and panels
 constexpr std::string_view method_names[method_count + 1] = {
     "",
-    "Euler (1,1)",
-    "Modyfikacja (1,2)",
-    "Runge (2,2)",
-    "Euler-Cauchy (2,2)",
-    "Heun (3,3)",
-    "Runge-Kutta (4,4)",
+    N_("Euler (1,1)"),
+    N_("Modyfikacja (1,2)"),
+    N_("Runge (2,2)"),
+    N_("Euler-Cauchy (2,2)"),
+    N_("Heun (3,3)"),
+    N_("Runge-Kutta (4,4)"),
 };
 // m: method list item, the bracket in column 15
 constexpr std::string_view method_menus[method_count + 1] = {
     "",
-    "Euler         (1,1)",
-    "Modyfikacja   (1,2)",
-    "Runge         (2,2)",
-    "Euler-Cauchy  (2,2)",
-    "Heun          (3,3)",
-    "Runge-Kutta   (4,4)",
+    N_("Euler         (1,1)"),
+    N_("Modyfikacja   (1,2)"),
+    N_("Runge         (2,2)"),
+    N_("Euler-Cauchy  (2,2)"),
+    N_("Heun          (3,3)"),
+    N_("Runge-Kutta   (4,4)"),
 };
 // clang-format on
 

@@ -22,6 +22,7 @@ struct Options {
     std::string keys;               // --keys SCRIPT (headless)
     std::string snapshot_dir;       // --snapshot-dir DIR (headless)
     std::string printer;            // --printer PATH, else VELDANO_PRINTER
+    std::string lang;               // --lang en|pl, checked by the program
     std::vector<std::string> args;  // plain arguments; args[0] is the first argument
     std::string program_path;       // full path of the running program
 };

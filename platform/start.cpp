@@ -123,6 +123,8 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
             target = &out.snapshot_dir;
         else if (name == "--printer")
             target = &out.printer;
+        else if (name == "--lang")
+            target = &out.lang;
         if (!target) {
             out.args.emplace_back(arg);
             continue;

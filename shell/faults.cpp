@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "graphics/startup.h"
+#include "lang/lang.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
 #include "shell/detail/shell_detail.h"
@@ -32,18 +33,18 @@ struct FaultText {
 // clang-format off
 // exit code  window text (the codes 208..255 share the last one)
 constexpr FaultText fault_texts[] = {
-    {200,       "Dzielenie przez zero"},
-    {201,       "Blad fatalny!"},
-    {202,       "Wyczerpano pojemnosc stosu programu"},
-    {203,       "Brak pamieci"},
-    {204,       "Blad fatalny!"},
-    {205,       "Nadmiar zmiennopozycyjny"},
-    {206,       "Blad fatalny!"},
-    {207,       "Niewlasciwa wartosc argumentu funkcji"},
+    {200,       N_("Dzielenie przez zero")},
+    {201,       N_("Blad fatalny!")},
+    {202,       N_("Wyczerpano pojemnosc stosu programu")},
+    {203,       N_("Brak pamieci")},
+    {204,       N_("Blad fatalny!")},
+    {205,       N_("Nadmiar zmiennopozycyjny")},
+    {206,       N_("Blad fatalny!")},
+    {207,       N_("Niewlasciwa wartosc argumentu funkcji")},
 };
 // clang-format on
-constexpr std::string_view other_fault_text = "Blad fatalny!";
-constexpr std::string_view report_line = "Poinformuj o tym bledzie autorow systemu.";
+constexpr std::string_view other_fault_text = N_("Blad fatalny!");
+constexpr std::string_view report_line = N_("Poinformuj o tym bledzie autorow systemu.");
 
 constexpr int code_heap = 203;
 constexpr int code_other = 208;
@@ -325,7 +326,7 @@ void report_exit(int code) {
     if (text.empty()) return;
     faults.reporting = true;
     if (graphics::graphics_active) textui::leave_graphics();
-    textui::open_frame(text, report_line, textui::dialog_colors, 3, 78, 17, 20);
+    textui::open_frame(lang::tr(text), lang::tr(report_line), textui::dialog_colors, 3, 78, 17, 20);
     textui::show_keybar(13);
     textui::read_key();
     textui::pop_all_screens();

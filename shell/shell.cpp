@@ -1,5 +1,6 @@
 // The program: start-up of every package in order, display detection, the
 // title screen, the main menu loop with its lists, and the end of the run.
+#include <algorithm>
 #include <cctype>
 #include <csetjmp>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "graphics/vports.h"
 #include "graphics/plot.h"
 #include "graphics/startup.h"
+#include "lang/lang.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"
 #include "platform/checked.h"
@@ -31,29 +33,24 @@ constinit ModuleState state{};
 namespace {
 
 constexpr std::string_view program_name = "VELDANO";
-constexpr std::string_view help_file_name = "VELDANO.HLP";
+// The help file of each language lies beside the program.
+std::string help_file_name() { return lang::english() ? "VELDANO-EN.HLP" : "VELDANO.HLP"; }
 constexpr int16_t menu_count = 7;
 constexpr int16_t item_quit = 7;
 
+// The items are padded to one width, a blank more than the longest, so that
+// the bar is as wide on every row; the lists that follow a choice are titled
+// with the item in capitals.
 // clang-format off
-// item  main-menu text, padded to 36              upper-case mode title
+// item  main-menu text
 constexpr std::string_view menu_items[] = {
-    /* 1 */ " Informacje                         ",
-    /* 2 */ " Rodzina rozwiazan                  ",
-    /* 3 */ " Elementarz metod                   ",
-    /* 4 */ " porownywanie wplywu Dlugosci kroku ",
-    /* 5 */ " porownywanie metod rzedow 1..4     ",
-    /* 6 */ " porownywanie metod rzedow 1..2     ",
-    /* 7 */ " Koniec                             ",
-};
-constexpr std::string_view mode_titles[] = {
-    /* 1 */ "INFORMACJE",
-    /* 2 */ "RODZINA ROZWIAZAN",
-    /* 3 */ "ELEMENTARZ METOD",
-    /* 4 */ "POROWNYWANIE WPLYWU DLUGOSCI KROKU",
-    /* 5 */ "POROWNYWANIE METOD RZEDOW 1..4",
-    /* 6 */ "POROWNYWANIE METOD RZEDOW 1..2",
-    /* 7 */ "KONIEC",
+    /* 1 */ N_(" Informacje"),
+    /* 2 */ N_(" Rodzina rozwiazan"),
+    /* 3 */ N_(" Elementarz metod"),
+    /* 4 */ N_(" porownywanie wplywu Dlugosci kroku"),
+    /* 5 */ N_(" porownywanie metod rzedow 1..4"),
+    /* 6 */ N_(" porownywanie metod rzedow 1..2"),
+    /* 7 */ N_(" Koniec"),
 };
 
 //                                       monochrome   colour
@@ -64,20 +61,22 @@ constexpr int16_t colour_solution_colours[] = {0, 14,    12,    14,      11,    
 constexpr int16_t mono_solution_colours[]   = {0, 7,     15,    15,      15,    7};
 // clang-format on
 
-constexpr std::string_view family_title2 = "Wybierz rownanie rozniczkowe";
-constexpr std::string_view ivp_title2 = "Wybierz zagadnienie poczatkowe";
-constexpr std::string_view method_title2 = " Wybierz metode Rungego-Kutty ";
+constexpr std::string_view family_title2 = N_("Wybierz rownanie rozniczkowe");
+constexpr std::string_view ivp_title2 = N_("Wybierz zagadnienie poczatkowe");
+constexpr std::string_view method_title2 = N_(" Wybierz metode Rungego-Kutty ");
 constexpr int16_t step_panel_page = 30;
 constexpr int16_t method_panel_page = 29;
 
 // The usage as the README gives it.
 constexpr std::string_view usage_text =
-    "usage: veldano [--headless] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [ARG]\n"
+    "usage: veldano [--headless] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [--lang en|pl] [ARG]\n"
     "\n"
     "  --headless          run without a window or sound, on a virtual clock\n"
     "  --keys SCRIPT       headless: the keys to deliver, tokens separated by blanks\n"
     "  --snapshot-dir DIR  headless: write every snapshot there as NNN.png and NNN.txt\n"
     "  --printer PATH      where the printer output goes: a file or a device\n"
+    "  --lang en|pl        the language of the screens (else VELDANO_LANG, else the\n"
+    "                      locale: English for en*, Polish for everything else)\n"
     "  ARG                 a second character M or m (/m, -M) selects monochrome colours\n"
     "  --version           print the version and end\n"
     "  --help              print this text and end\n"
@@ -85,7 +84,7 @@ constexpr std::string_view usage_text =
     "Environment variables, exit codes and files: man veldano.\n";
 
 struct LoopState {
-    std::string_view mode_title;
+    std::string mode_title;
     bool headless;
 };
 constinit LoopState loop{};
@@ -95,16 +94,16 @@ void problem_list(std::string_view title2) {
     for (int k = 1; k <= numeric::ivp_count; ++k) lines[k - 1] = numeric::problem_list_line(k);
     textui::show_keybar(2);
     textui::set_help_topics(numeric::ivp_count, 9, 1);
-    textui::list_menu(40, 2, loop.mode_title, title2, lines, numeric::ivp_count, numeric::problem_index,
+    textui::list_menu(40, 2, loop.mode_title, lang::tr(title2), lines, numeric::ivp_count, numeric::problem_index,
                       textui::menu_colors, numeric::problem_index);
 }
 
 void method_list() {
     std::string_view lines[numeric::method_count];
-    for (int m = 1; m <= numeric::method_count; ++m) lines[m - 1] = numeric::method_menu(m);
+    for (int m = 1; m <= numeric::method_count; ++m) lines[m - 1] = lang::tr(numeric::method_menu(m));
     textui::show_keybar(2);
     textui::set_help_topics(18, 22, 1);
-    textui::list_menu(40, 2, loop.mode_title, method_title2, lines, numeric::method_count, numeric::method_index,
+    textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, numeric::method_count, numeric::method_index,
                       textui::menu_colors, numeric::method_index);
 }
 
@@ -148,6 +147,13 @@ void run_comparison(const int16_t methods[4]) {
     }
 }
 
+std::string mode_title_of(std::string_view item) {
+    std::string title;
+    for (char c : item.substr(item.find_first_not_of(' ')))
+        title += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return title;
+}
+
 void dispatch() {
     switch (detail::state.menu_item) {
         case 1:
@@ -185,17 +191,26 @@ void main_program() {
     });
     show_title(detail::state.banner_colors);
     detail::show_title_boxes();
-    textui::help_path = std::string(help_file_name);
+    textui::help_path = help_file_name();
     title_wait();
-    textui::help_path = platform::fsplit(platform::program_path()).dir + std::string(help_file_name);
+    textui::help_path = platform::fsplit(platform::program_path()).dir + help_file_name();
 
     start_run_state();
     detail::state.menu_item = 1;
     textui::set_cursor(false);
 
+    std::size_t width = 0;
+    for (std::string_view item : menu_items) width = std::max(width, lang::tr(item).size() + 1);
+    std::string padded[menu_count];
+    std::string_view items[menu_count];
+    for (int k = 0; k < menu_count; ++k) {
+        padded[k] = lang::tr(menu_items[k]);
+        padded[k].resize(width, ' ');
+        items[k] = padded[k];
+    }
     while (detail::state.menu_item != item_quit) {
-        main_menu(program_name, menu_count, menu_items);
-        loop.mode_title = platform::checked_at(mode_titles, detail::state.menu_item - 1);
+        main_menu(program_name, menu_count, items);
+        loop.mode_title = mode_title_of(lang::tr(platform::checked_at(menu_items, detail::state.menu_item - 1)));
         dispatch();
     }
     textui::text_shutdown();
@@ -298,6 +313,12 @@ int run(int argc, char** argv) {
         std::fwrite(usage_text.data(), 1, usage_text.size(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    lang::Language language{};
+    if (!lang::choose_language(options.lang, language, error)) {
+        std::fprintf(stderr, "veldano: %s\n", error.c_str());
+        return 2;
+    }
+    lang::set_language(language);
     detail::prepare_requested_fault();
     if (!platform::start(options, error)) {
         // Headless, only a bad key script or setting can refuse the start.

@@ -2,6 +2,7 @@
 // question.
 #include <string>
 
+#include "lang/lang.h"
 #include "platform/platform.h"
 #include "shell/detail/shell_detail.h"
 #include "shell/shell.h"
@@ -33,19 +34,19 @@ constexpr std::string_view banner[] = {
 
 // row  authorship line
 constexpr std::string_view authorship[] = {
-    /* 2 */ "VELDANO - program dydaktyczny",
-    /* 4 */ "metody numeryczne rownan rozniczkowych zwyczajnych",
+    /* 2 */ N_("VELDANO - program dydaktyczny"),
+    /* 4 */ N_("metody numeryczne rownan rozniczkowych zwyczajnych"),
 };
 
 // row  the long title, inside the box of columns 24..58
 constexpr std::string_view long_title[] = {
-    /* 17 */ "Metody Rungego-Kutty",
-    /* 18 */ "rozwiazywania zagadnien",
-    /* 19 */ "poczatkowych  y' = f(t,y)",
+    /* 17 */ N_("Metody Rungego-Kutty"),
+    /* 18 */ N_("rozwiazywania zagadnien"),
+    /* 19 */ N_("poczatkowych  y' = f(t,y)"),
 };
 
 constexpr std::string_view start_line =
-    "                     Esc - koniec      Enter - start                     ";
+    N_("                     Esc - koniec      Enter - start                     ");
 
 //                                        monochrome   colour
 constexpr textui::FrameColors banner_set[] = {0x0007F7F7, 0x66032EE7};
@@ -85,16 +86,16 @@ void show_title(textui::FrameColors colors) {
         textui::put_attr(banner_col, int16_t(banner_top + i), banner_cells, banner_attr);
     }
     const uint16_t white_attr = uint16_t(textui::frame_back(colors) * 16 + 15);
-    put_centred_attr(2, white_attr, authorship[0]);
-    put_centred_attr(4, white_attr, authorship[1]);
-    put_centred_attr(25, white_attr, start_line);
+    put_centred_attr(2, white_attr, lang::tr(authorship[0]));
+    put_centred_attr(4, white_attr, lang::tr(authorship[1]));
+    put_centred_attr(25, white_attr, lang::tr(start_line));
 }
 
 void detail::show_title_boxes() {
     textui::open_frame("", "", detail::state.title_colors, 24, 58, 16, 20);
     const uint8_t attr = subtitle_attr[colour_set()];
-    for (int i = 0; i < int(std::size(long_title)); ++i) put_centred_attr(int16_t(17 + i), attr, long_title[i]);
-    textui::open_frame("PROGRAM VELDANO", "", detail::state.title_colors, 30, 52, 21, 23);
+    for (int i = 0; i < int(std::size(long_title)); ++i) put_centred_attr(int16_t(17 + i), attr, lang::tr(long_title[i]));
+    textui::open_frame(lang::tr("PROGRAM VELDANO"), "", detail::state.title_colors, 30, 52, 21, 23);
 }
 
 void title_wait() {
@@ -111,8 +112,8 @@ void title_wait() {
 
 void main_menu(std::string_view name, int16_t count, const std::string_view* items) {
     textui::set_cursor(false);
-    const std::string title = "Oferta programu " + std::string(name);
-    const std::string question = " Czy koniec pracy programu " + std::string(name) + "? ";
+    const std::string title = lang::fill(lang::tr("Oferta programu %s"), name);
+    const std::string question = lang::fill(lang::tr(" Czy koniec pracy programu %s? "), name);
     for (;;) {
         textui::menu_restore = false;
         textui::set_help_topics(count, 1, 1);

@@ -1,5 +1,9 @@
 // The documentation pages drawn into the panels of the teaching screens, kept
 // in their stored form: the reader walks these bytes through the directory.
+#include <algorithm>
+#include <vector>
+
+#include "lang/lang.h"
 #include "textui/detail/text.h"
 #include "textui/twindows.h"
 
@@ -319,5 +323,67 @@ const uint8_t doc_pages[] =
 // clang-format on
 
 const uint32_t doc_pages_size = sizeof(doc_pages) - 1;
+
+namespace {
+
+// The lines of the pages that hold words; the formulas and tableaux read
+// alike in every language.
+constexpr std::string_view worded_lines[] = {
+    NC_("doc page", "        Metoda"),        NC_("doc page", "       Metoda"),
+    NC_("doc page", "      Metoda"),          NC_("doc page", "      Wartosci"),
+    NC_("doc page", "    Wartosci"),          NC_("doc page", "     Rozw. numeryczne"),
+    NC_("doc page", " Rozw. numeryczne"),     NC_("doc page", "Rozw. numeryczne"),
+    NC_("doc page", "          Wyniki"),      NC_("doc page", "           Wyniki"),
+    NC_("doc page", "      Wyniki"),          NC_("doc page", "     BLAD"),
+    NC_("doc page", " w p. koncowym"),        NC_("doc page", "MET.  y-ydokl"),
+    NC_("doc page", "    MAX BLAD"),          NC_("doc page", "   w wezlach"),
+    NC_("doc page", " dy = y-ydokl"),         NC_("doc page", "MET."),
+    NC_("doc page", "Okno  y-ydokl"),         NC_("doc page", "Okno"),
+    NC_("doc page", "      1.  Euler (1,1)                    2.  Modyfikacja (1,2)"),
+};
+
+uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+void put_word(std::vector<uint8_t>& out, std::size_t at, uint16_t value) {
+    out[at] = uint8_t(value & 0xFF);
+    out[at + 1] = uint8_t(value >> 8);
+}
+
+std::string_view translated_line(std::string_view line) {
+    for (std::string_view worded : worded_lines)
+        if (line == worded) return lang::trc("doc page", line);
+    return line;
+}
+
+// The same pages in the same layout with their worded lines in English:
+// offsets and widths follow the new lines.
+std::vector<uint8_t> english_pages() {
+    const uint16_t pages = word_at(doc_pages);
+    const uint8_t* base = doc_pages + 4 + 4 * pages;
+    std::vector<uint8_t> out(doc_pages, base);
+    for (uint16_t k = 1; k <= pages; ++k) {
+        const uint8_t* dir = doc_pages + 4 * k;
+        const uint8_t* line = base + word_at(dir);
+        const std::size_t entry = 4 * std::size_t(k);
+        put_word(out, entry, uint16_t(out.size() - (base - doc_pages)));
+        std::size_t width = 0;
+        for (int i = 0; i < dir[3]; ++i) {
+            const std::string_view text = translated_line({reinterpret_cast<const char*>(line + 1), line[0]});
+            out.push_back(uint8_t(text.size()));
+            out.insert(out.end(), text.begin(), text.end());
+            width = std::max(width, text.size());
+            line += 1 + line[0];
+        }
+        out[entry + 2] = uint8_t(width);
+    }
+    return out;
+}
+
+}  // namespace
+
+const uint8_t* doc_table() {
+    if (!lang::english()) return doc_pages;
+    static const std::vector<uint8_t> english = english_pages();
+    return english.data();
+}
 
 }  // namespace textui

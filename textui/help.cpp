@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "lang/lang.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
@@ -49,14 +49,16 @@ void show_lines(const std::string* lines, int n) {
     for (int i = 1; i <= n; ++i) put_text(11, int16_t(12 - b + i), lines[i - 1]);
 }
 
-// The bottom line of the viewer; hot spans are offsets from the text's start.
-void show_help_bar(std::string_view text, std::initializer_list<std::pair<int, int>> spans) {
+// The bottom line of the viewer, centred, with its key names in keybar_hot.
+void show_help_bar(std::string_view polish) {
     help_colours();
     platform::goto_xy(1, 25);
     platform::clr_eol();
     uint8_t col = 0;
+    const std::string_view text = lang::trc("help bar", polish);
     put_centred(text, 25, col);
-    for (auto [offset, length] : spans) put_attr(int16_t(col + offset), 25, int16_t(length), detail::state.keybar_hot);
+    for (const KeySpan& span : key_name_spans(text))
+        put_attr(int16_t(col + span.col), 25, span.length, detail::state.keybar_hot);
 }
 
 uint8_t read_viewer_key() {
@@ -66,7 +68,7 @@ uint8_t read_viewer_key() {
 
 void show_one_page(const std::vector<std::string>& lines) {
     push_screen();
-    show_help_bar("Esc - powrot", {{0, 3}});
+    show_help_bar(NC_("help bar", "Esc - powrot"));
     show_lines(lines.data(), int(lines.size()));
     platform::flush_keys();
     while (read_viewer_key() != key_esc) {}
@@ -82,12 +84,11 @@ void show_pages(const std::vector<std::string>& lines) {
         if (current != shown) {
             push_screen();
             if (current == 1)
-                show_help_bar("Esc - powrot   PgDn - strona nastepna", {{0, 3}, {15, 4}});
+                show_help_bar(NC_("help bar", "Esc - powrot   PgDn - strona nastepna"));
             else if (current == pages)
-                show_help_bar("Esc - powrot   PgUp - strona poprzednia", {{0, 3}, {15, 4}});
+                show_help_bar(NC_("help bar", "Esc - powrot   PgUp - strona poprzednia"));
             else
-                show_help_bar("Esc - powrot   PgDn/PgUp - strona nastepna/strona poprzednia",
-                              {{0, 3}, {15, 4}, {19, 5}});
+                show_help_bar(NC_("help bar", "Esc - powrot   PgDn/PgUp - strona nastepna/strona poprzednia"));
             int first = (current - 1) * page_lines;
             show_lines(&lines[std::size_t(first)], std::min(page_lines, n - first));
             shown = current;
@@ -165,11 +166,11 @@ void show_help(uint8_t item) {
     if (topic <= 0) return;
     const uint8_t state = file_state(help_path);
     if (state == file_unreadable) {
-        show_message("Blad pliku " + help_path);
+        show_message(std::string(lang::tr("Blad pliku ")) + help_path);
         return;
     }
     if (state != 1) {
-        show_message("Brak pliku " + help_path);
+        show_message(std::string(lang::tr("Brak pliku ")) + help_path);
         return;
     }
     bool was_visible = detail::state.cursor_visible == 1;
@@ -183,7 +184,7 @@ void show_help(uint8_t item) {
     platform::line_file_close(file);
     if (!read) {
         // A damaged file is reported like a missing one rather than ending the run.
-        show_message("Blad pliku " + help_path);
+        show_message(std::string(lang::tr("Blad pliku ")) + help_path);
     } else if (lines.size() <= std::size_t(page_lines)) {
         show_one_page(lines);
     } else {

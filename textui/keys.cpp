@@ -1,4 +1,5 @@
 // Keyboard, the prompt tone, the key-hint bars on row 25 and the message window.
+#include "lang/lang.h"
 #include "numeric/numeric.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
@@ -11,24 +12,22 @@ uint8_t key_char;
 
 namespace {
 
-struct KeySpan {
-    int16_t col, length;
-};
 struct KeyBar {
     int16_t number;
-    const char* text;
+    std::string_view text;
     int16_t col;
-    KeySpan spans[3];
 };
 
+// The key names of every bar are found in its text (key_name_spans); a
+// translated bar keeps the centre of the Polish one.
 // clang-format off
-// number  text                                                         column  key-name spans
+// number  text                                                                 column
 constexpr KeyBar key_bars[] = {
-    { 2, "Esc - rezygnacja     Enter - wybor     F1 - informacja ",     14,    {{14, 3}, {35, 5}, {53, 2}}},
-    { 5, "Enter - wybor",                                               34,    {{34, 5}}},
-    { 8, "Esc - powrot     Enter - wybor     F1 - informacja",          15,    {{15, 3}, {32, 5}, {50, 2}}},
-    {10, "Esc - powrot",                                                35,    {{35, 3}}},
-    {13, "nacisnij dowolny klawisz",                                    28,    {{28, 24}}},
+    { 2, NC_("key bar", "Esc - rezygnacja     Enter - wybor     F1 - informacja "),    14},
+    { 5, NC_("key bar", "Enter - wybor"),                                              34},
+    { 8, NC_("key bar", "Esc - powrot     Enter - wybor     F1 - informacja"),         15},
+    {10, NC_("key bar", "Esc - powrot"),                                               35},
+    {13, NC_("key bar", "nacisnij dowolny klawisz"),                                   28},
 };
 // clang-format on
 
@@ -44,6 +43,24 @@ void read_one_key() {
 }
 
 }  // namespace
+
+std::vector<KeySpan> key_name_spans(std::string_view text) {
+    std::vector<KeySpan> spans;
+    std::size_t dash = text.find(" - ");
+    if (dash == std::string_view::npos) {
+        const std::size_t first = text.find_first_not_of(' ');
+        const std::size_t last = text.find_last_not_of(' ');
+        if (first != std::string_view::npos) spans.push_back({int16_t(first), int16_t(last - first + 1)});
+        return spans;
+    }
+    for (; dash != std::string_view::npos; dash = text.find(" - ", dash + 3)) {
+        const std::size_t gap = dash < 2 ? std::string_view::npos : text.rfind("  ", dash - 1);
+        std::size_t first = gap == std::string_view::npos ? text.find_first_not_of(' ') : gap + 2;
+        first = text.find_first_not_of(' ', first);
+        if (first < dash) spans.push_back({int16_t(first), int16_t(dash - first)});
+    }
+    return spans;
+}
 
 uint8_t read_menu_key(bool& extended) {
     uint8_t key = platform::read_key();
@@ -98,8 +115,11 @@ void show_keybar(int16_t number) {
     platform::clr_eol();
     for (const KeyBar& bar : key_bars) {
         if (bar.number != number) continue;
-        put_text(bar.col, 25, bar.text);
-        for (const KeySpan& span : bar.spans) put_attr(span.col, 25, span.length, detail::state.keybar_hot);
+        const std::string_view text = lang::trc("key bar", bar.text);
+        const int16_t col = int16_t(bar.col + (int(bar.text.size()) - int(text.size())) / 2);
+        put_text(col, 25, text);
+        for (const KeySpan& span : key_name_spans(text))
+            put_attr(int16_t(col + span.col), 25, span.length, detail::state.keybar_hot);
     }
     platform::goto_xy(6, 25);
     platform::text_background(detail::state.text_background);

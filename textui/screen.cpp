@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lang/lang.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
 #include "textui/screen.h"
@@ -247,8 +248,12 @@ int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer) {
     int16_t left = int16_t((62 - n) / 2);
     int16_t right = int16_t(left + n + 18);
     open_frame("", "", dialog_colors, left, right, row, int16_t(row + 2));
+    // The fields hold the words at the same cells in every language; their
+    // first letters answer at once.
+    const std::string_view answers = lang::trc("yes/no dialog", "    Tak    Nie  ");
+    const uint8_t yes_key = upper_ascii(uint8_t(answers[4])), no_key = upper_ascii(uint8_t(answers[11]));
     std::string line(question);
-    line += "    Tak    Nie  ";
+    line += answers;
     put_text(int16_t(left + 2), int16_t(row + 1), line);
 
     const int16_t tak = int16_t(left + n + 5), nie = int16_t(left + n + 12), answer_row = int16_t(row + 1);
@@ -291,15 +296,11 @@ int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer) {
             case key_esc:
                 if (!must_answer) answer = 2;
                 break;
-            case 'T':
-            case 't':
-                answer = 1;
-                break;
-            case 'N':
-            case 'n':
-                answer = 2;
-                break;
             default:
+                if (upper_ascii(key) == yes_key)
+                    answer = 1;
+                else if (upper_ascii(key) == no_key)
+                    answer = 2;
                 break;
         }
     }

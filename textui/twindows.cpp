@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lang/lang.h"
 #include "platform/platform.h"
 #include "textui/detail/text.h"
 #include "textui/twindows.h"
@@ -33,18 +34,18 @@ constexpr std::size_t doc_line_max = 72;
 // clang-format off
 // code  message (codes 2..13)
 constexpr const char* twindows_messages[] = {
-    /*  2 */ "Niewlasciwe wywolanie  open_window",
-    /*  3 */ "Proba uzycia okna bez otwierania",
-    /*  4 */ "Niewlasciwe wywolanie  set_border",
-    /*  5 */ "Niewlasciwy numer kolumny tekstu",
-    /*  6 */ "Niewlasciwy numer wiersza tekstu",
-    /*  7 */ "Niezgodnosc parametrow  load_window",
-    /*  8 */ "Wymagane zamkniecie okien tymczaowych",
-    /*  9 */ "Przepelnienie lub fragmentacja pamieci",
-    /* 10 */ "Niewlasciwy numer stronicy dokumentacji",
-    /* 11 */ "Niewlasciwe wywolanie procedury  test_key",
-    /* 12 */ "Niewlasciwy wykaz klawiszy wyboru",
-    /* 13 */ "get_nextline  bez wywolania  get_firstline",
+    /*  2 */ N_("Niewlasciwe wywolanie  open_window"),
+    /*  3 */ N_("Proba uzycia okna bez otwierania"),
+    /*  4 */ N_("Niewlasciwe wywolanie  set_border"),
+    /*  5 */ N_("Niewlasciwy numer kolumny tekstu"),
+    /*  6 */ N_("Niewlasciwy numer wiersza tekstu"),
+    /*  7 */ N_("Niezgodnosc parametrow  load_window"),
+    /*  8 */ N_("Wymagane zamkniecie okien tymczaowych"),
+    /*  9 */ N_("Przepelnienie lub fragmentacja pamieci"),
+    /* 10 */ N_("Niewlasciwy numer stronicy dokumentacji"),
+    /* 11 */ N_("Niewlasciwe wywolanie procedury  test_key"),
+    /* 12 */ N_("Niewlasciwy wykaz klawiszy wyboru"),
+    /* 13 */ N_("get_nextline  bez wywolania  get_firstline"),
 };
 // clang-format on
 
@@ -93,8 +94,8 @@ void init_TWindows() {
 void twindows_check(bool ok, uint8_t code) {
     if (ok) return;
     reset_text_screen();
-    std::string text = "Komunikat pakietu TWindows:-  ";
-    text += twindows_message(code);
+    std::string text(lang::tr("Komunikat pakietu TWindows:-  "));
+    text += lang::tr(twindows_message(code));
     platform::write_line(text);
     platform::write_line();
     beep(3);

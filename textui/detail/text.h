@@ -56,6 +56,14 @@ constexpr uint8_t upper_ascii(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? uint
 // The text of a TWindows message code, empty for codes outside 2..13.
 std::string_view twindows_message(uint8_t code);
 
+// Cells of a key-hint line painted as key names; col counts from the line's start.
+struct KeySpan {
+    int16_t col, length;
+};
+// The key names of a hint line: each name stands before " - ", back to the
+// previous gap of two blanks; a line without " - " is all one name.
+std::vector<KeySpan> key_name_spans(std::string_view text);
+
 // Reads one key as the menus do: an extended key yields its second code.
 uint8_t read_menu_key(bool& extended);
 
