@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libpng-dev libcairo2-dev
   console-setup-linux
-  xvfb xdotool imagemagick python3
+  xvfb xdotool imagemagick python3 gettext
   emscripten chromium
 )
 

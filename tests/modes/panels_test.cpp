@@ -1,6 +1,7 @@
 // The window layout, the panel and its pages, the step-count text and keys.
 #include <cmath>
 
+#include "lang/lang.h"
 #include "tests/modes/fixture.h"
 
 namespace modes_test {
@@ -24,6 +25,21 @@ TEST(StepsText, PicksThePolishFormOfKrok) {
         modes::step_count = c.n;
         EXPECT_EQ(modes::steps_text(), c.text) << c.n;
     }
+}
+
+TEST(StepsText, EnglishHasOnePluralForm) {
+    // clang-format off
+    const StepsCase cases[] = {
+        {1, "1 step"},   {2, "2 steps"},   {4, "4 steps"},   {5, "5 steps"},   {11, "11 steps"},
+        {21, "21 steps"}, {22, "22 steps"}, {122, "122 steps"}, {16384, "16384 steps"},
+    };
+    // clang-format on
+    lang::set_language(lang::Language::english);
+    for (const StepsCase& c : cases) {
+        modes::step_count = c.n;
+        EXPECT_EQ(modes::steps_text(), c.text) << c.n;
+    }
+    lang::set_language(lang::Language::polish);
 }
 
 struct NextCase {

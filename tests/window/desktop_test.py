@@ -18,6 +18,10 @@ import sys
 import tempfile
 import time
 
+# The program speaks Polish here, its own language, whatever the locale.
+for _name in ("VELDANO_LANG", "LC_ALL", "LC_MESSAGES", "LANG"):
+    os.environ.pop(_name, None)
+
 SKIP = 77
 PALETTE = [
     (0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
