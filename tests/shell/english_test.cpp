@@ -1,0 +1,398 @@
+// The English interface as a person sees it: the same screens as in Polish
+// with the same keys and the same numbers, every text from the catalogue and
+// every text inside its frame, box or panel.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lang/detail/catalogue.h"
+#include "tests/shell/program_run.h"
+
+namespace {
+
+using shell_test::ProgramRun;
+using shell_test::run_program;
+using shell_test::Snapshot;
+
+ProgramRun run_in(const char* language, const std::string& keys,
+                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    return run_program(keys, env, {"--lang", language});
+}
+
+// ---------------------------------------------------------------- what a screen holds
+
+std::vector<std::string> numbers_in(const std::string& text) {
+    static const std::regex number(R"([-+]?\d+(\.\d+)?(E[-+]\d+)?)");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) found.push_back(it->str());
+    return found;
+}
+
+// The quoted text of a snapshot's "text X Y HJUST VJUST COLOR SIZE "TEXT"" line.
+struct DrawnText {
+    int x, y, hjust, vjust, color, size;
+    std::string text;
+    int left, top, right, bottom;  // the box it covers, right and bottom exclusive
+};
+
+DrawnText drawn(const std::string& line) {
+    DrawnText d{};
+    std::sscanf(line.c_str(), "text %d %d %d %d %d %d", &d.x, &d.y, &d.hjust, &d.vjust, &d.color, &d.size);
+    const std::size_t open = line.find('"');
+    d.text = line.substr(open + 1, line.size() - open - 2);
+    const int w = 8 * d.size * int(d.text.size()), h = 8 * d.size;
+    d.left = d.hjust == 0 ? d.x : d.hjust == 1 ? d.x - w / 2 : d.x - w;
+    d.top = d.vjust == 2 ? d.y : d.vjust == 1 ? d.y - h / 2 : d.y - h;
+    d.right = d.left + w;
+    d.bottom = d.top + h;
+    return d;
+}
+
+std::vector<DrawnText> drawn_texts(const Snapshot& s) {
+    std::vector<DrawnText> out;
+    for (const std::string& l : s.texts) out.push_back(drawn(l));
+    return out;
+}
+
+std::vector<std::string> screen_lines(const Snapshot& s) {
+    std::vector<std::string> out;
+    if (s.text_mode())
+        for (int r = 1; r <= 25; ++r) out.push_back(s.row_text(r));
+    else
+        for (const DrawnText& d : drawn_texts(s)) out.push_back(d.text);
+    return out;
+}
+
+// Words of the Polish texts that no English text uses: none of them may be
+// left on an English screen.
+const std::set<std::string>& polish_only_words() {
+    static const std::set<std::string> words = [] {
+        static const std::regex word("[A-Za-z]{3,}");
+        std::set<std::string> polish, english;
+        for (std::size_t i = 0; i < lang::detail::catalogue_en_size; ++i) {
+            const lang::detail::Entry& e = lang::detail::catalogue_en[i];
+            for (auto [text, into] : {std::pair{e.polish, &polish}, std::pair{e.english, &english}}) {
+                const std::string t(text);
+                for (std::sregex_iterator it(t.begin(), t.end(), word), end; it != end; ++it) into->insert(it->str());
+            }
+        }
+        std::set<std::string> only;
+        for (const std::string& w : polish)
+            if (!english.count(w)) only.insert(w);
+        return only;
+    }();
+    return words;
+}
+
+std::string polish_word_in(const std::string& line) {
+    static const std::regex word("[A-Za-z]{3,}");
+    for (std::sregex_iterator it(line.begin(), line.end(), word), end; it != end; ++it)
+        if (polish_only_words().count(it->str())) return it->str();
+    return {};
+}
+
+// ---------------------------------------------------------------- frames and boxes
+
+// Frame characters by style: corners (upper left, upper right, lower left,
+// lower right), sides, top, bottom, title-line ends (right, left).
+struct FrameStyle {
+    std::u32string corners;
+    char32_t side, top, bottom, right_end, left_end;
+};
+const FrameStyle frame_styles[] = {
+    {U"┌┐└┘", U'│', U'─', U'─', U'┤', U'├'},
+    {U"╓╖╙╜", U'║', U'─', U'─', U'╢', U'╟'},
+    {U"╒╕╘╛", U'│', U'═', U'═', U'╡', U'╞'},
+    {U"╔╗╚╝", U'║', U'═', U'═', U'╣', U'╠'},
+};
+
+// Where a frame's edges run from its upper left corner, and the first cell
+// that breaks them (col 0 for a whole frame).
+struct FrameTrace {
+    int right, bottom;
+    int break_col, break_row;
+};
+
+FrameTrace trace_frame(const Snapshot& s, const FrameStyle& f, int c, int r) {
+    auto at = [&](int x, int y) { return s.rows.at(std::size_t(y - 1)).at(std::size_t(x - 1)); };
+    FrameTrace t{c, r, 0, 0};
+    int c2 = c + 1;
+    while (c2 < 80 && at(c2, r) == f.top) ++c2;
+    if (at(c2, r) != f.corners[1]) return {c2, r, c2, r};
+    int r2 = r + 1;
+    while (r2 < 25 && (at(c, r2) == f.side || at(c, r2) == f.left_end)) ++r2;
+    if (at(c, r2) != f.corners[2]) return {c2, r2, c, r2};
+    t = {c2, r2, 0, 0};
+    for (int y = r + 1; y < r2 && !t.break_col; ++y)
+        if (at(c2, y) != (at(c, y) == f.left_end ? f.right_end : f.side)) t.break_col = c2, t.break_row = y;
+    for (int x = c + 1; x < c2 && !t.break_col; ++x)
+        if (at(x, r2) != f.bottom) t.break_col = x, t.break_row = r2;
+    if (!t.break_col && at(c2, r2) != f.corners[3]) t.break_col = c2, t.break_row = r2;
+    return t;
+}
+
+// A text that runs out of its frame breaks one of its edges. A frame may be
+// broken only where a whole frame above it covers it.
+std::string broken_frame(const Snapshot& s) {
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    std::vector<Rect> whole;
+    std::vector<std::pair<Rect, FrameTrace>> broken;
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c)
+            for (const FrameStyle& f : frame_styles) {
+                if (s.rows.at(std::size_t(r - 1)).at(std::size_t(c - 1)) != f.corners[0]) continue;
+                const FrameTrace t = trace_frame(s, f, c, r);
+                (t.break_col ? broken.emplace_back(Rect{c, r, t.right, t.bottom}, t), void()
+                             : whole.push_back({c, r, t.right, t.bottom}));
+            }
+    for (const auto& [frame, t] : broken) {
+        bool covered = false;
+        for (const Rect& w : whole)
+            covered = covered || (t.break_col >= w.left && t.break_col <= w.right && t.break_row >= w.top &&
+                                  t.break_row <= w.bottom);
+        if (!covered)
+            return "the frame at column " + std::to_string(frame.left) + ", row " + std::to_string(frame.top) +
+                   " is broken at column " + std::to_string(t.break_col) + ", row " + std::to_string(t.break_row);
+    }
+    return {};
+}
+
+bool overlap(const DrawnText& a, const DrawnText& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The two layers of a key bar stand at one point: their letters must not
+// fall on the same cells.
+bool layers_collide(const DrawnText& a, const DrawnText& b) {
+    for (int x = std::max(a.left, b.left); x < std::min(a.right, b.right); x += 8) {
+        const char ca = a.text[std::size_t((x - a.left) / 8)], cb = b.text[std::size_t((x - b.left) / 8)];
+        if (ca != ' ' && cb != ' ') return true;
+    }
+    return false;
+}
+
+constexpr int screen_w = 640, screen_h = 350;
+// Below the title bar and above the key bar nothing reaches past the inner
+// right edge of the panel.
+constexpr int title_bar_bottom = 26, key_bar_top = 325, panel_inner_right = 622;
+
+// Checks a graphics screen in English against the same screen in Polish:
+// every text within the screen, no text past the panel's inner edge that
+// does not stand there in Polish, the key-bar layers apart, and no two texts
+// overlapping that do not overlap in Polish (where a later text replaces an
+// earlier one in a cleared place).
+std::string misplaced_text(const Snapshot& pl, const Snapshot& en) {
+    const std::vector<DrawnText> p = drawn_texts(pl), e = drawn_texts(en);
+    if (p.size() != e.size()) return "the screens draw different numbers of texts";
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        const DrawnText& d = e[i];
+        if (d.left < 0 || d.top < 0 || d.right > screen_w || d.bottom > screen_h) return "off the screen: " + d.text;
+        if (d.top >= title_bar_bottom && d.bottom <= key_bar_top && d.right > std::max(panel_inner_right, p[i].right))
+            return "past the panel's edge: " + d.text;
+    }
+    for (std::size_t i = 0; i < e.size(); ++i)
+        for (std::size_t j = i + 1; j < e.size(); ++j) {
+            if (!overlap(e[i], e[j])) continue;
+            // A bar's key names are drawn right before its descriptions.
+            const bool layers = j == i + 1 && e[i].top >= key_bar_top && e[i].x == e[j].x && e[i].y == e[j].y;
+            if (layers && layers_collide(e[i], e[j])) return "key-bar layers collide: " + e[i].text;
+            if (!layers && !overlap(p[i], p[j])) return "\"" + e[i].text + "\" overlaps \"" + e[j].text + "\"";
+        }
+    return {};
+}
+
+// ---------------------------------------------------------------- the scenario table
+
+struct Scenario {
+    const char* name;
+    const char* keys;  // arrows, Enter, Space, Esc and D only: the same in both languages
+    const char* fault = nullptr;
+};
+
+// clang-format off
+const Scenario scenarios[] = {
+    {"title_and_main_menu",     "snap Enter snap"},
+    {"quit_question",           "Enter Esc snap"},
+    {"problem_list",            "Enter Down Enter snap"},
+    {"method_list",             "Enter Down Down Enter Enter snap"},
+    {"one_page_help",           "Enter Down F1 snap"},
+    {"information_pages",       "Enter Enter snap PgDn snap PgDn snap PgDn snap"},
+    {"family_of_solutions",     "Enter Down Enter Enter snap Space snap"},
+    {"primer_runge_kutta",      "Enter Down Down Enter Enter Up Enter snap Space snap Space snap Space snap Space snap "
+                                "Space snap Enter snap"},
+    {"primer_euler",            "Enter Down Down Enter Down Enter Enter snap Space snap Space snap Enter snap"},
+    {"step_lengths_heun_on_j",  "Enter Down Down Down Enter Up Up Up Up Enter Down Down Down Down Enter snap Space "
+                                "snap Enter snap"},
+    {"comparison_1_4_on_m",     "Enter Down Down Down Down Enter Up Enter snap Enter snap Enter snap"},
+    {"comparison_1_2_on_a",     "Enter Down Down Down Down Down Enter Enter snap Space snap"},
+    {"printer_alarm",           "Enter Down Down Down Down Enter Enter D snap Esc snap"},
+    {"fault_window",            "Enter Down Down Down Down Enter Enter snap", "div"},
+};
+// clang-format on
+
+class BothLanguages : public testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override {
+        std::vector<std::pair<std::string, std::string>> env;
+        if (GetParam().fault) env.emplace_back("VELDANO_FAULT", GetParam().fault);
+        pl = run_in("pl", GetParam().keys, env);
+        en = run_in("en", GetParam().keys, env);
+        ASSERT_FALSE(pl.snaps.empty());
+        ASSERT_EQ(pl.snaps.size(), en.snaps.size()) << en.err;
+        ASSERT_EQ(pl.exit_code, en.exit_code);
+    }
+    ProgramRun pl, en;
+};
+
+TEST_P(BothLanguages, SameScreensWithTheSameNumbers) {
+    for (std::size_t k = 0; k < pl.snaps.size(); ++k) {
+        SCOPED_TRACE("snapshot " + std::to_string(k + 1));
+        const Snapshot &p = pl.snaps[k], &e = en.snaps[k];
+        ASSERT_EQ(p.mode, e.mode);
+        const std::vector<std::string> pl_lines = screen_lines(p), en_lines = screen_lines(e);
+        ASSERT_EQ(pl_lines.size(), en_lines.size());
+        // A text screen's help pages are other texts; the menus, lists and
+        // the plots carry the same numbers line by line.
+        const std::string bar = e.text_mode() ? e.row_text(25) : "";
+        const bool help_page = bar.find("Esc - back") != std::string::npos && bar.find("Enter") == std::string::npos;
+        for (std::size_t i = 0; i < pl_lines.size() && !help_page; ++i)
+            EXPECT_EQ(numbers_in(pl_lines[i]), numbers_in(en_lines[i])) << pl_lines[i] << "\n" << en_lines[i];
+        EXPECT_EQ(p.tones, e.tones);
+    }
+}
+
+TEST_P(BothLanguages, EnglishScreensHoldNoPolishWord) {
+    for (std::size_t k = 0; k < en.snaps.size(); ++k)
+        for (const std::string& line : screen_lines(en.snaps[k]))
+            EXPECT_EQ(polish_word_in(line), "") << "snapshot " << k + 1 << ": " << line;
+}
+
+TEST_P(BothLanguages, EveryEnglishTextStaysInItsFrameBoxOrPanel) {
+    for (std::size_t k = 0; k < en.snaps.size(); ++k) {
+        SCOPED_TRACE("snapshot " + std::to_string(k + 1));
+        const Snapshot& e = en.snaps[k];
+        if (e.text_mode()) {
+            EXPECT_EQ(broken_frame(pl.snaps[k]), "");  // the check itself holds for the Polish screens
+            EXPECT_EQ(broken_frame(e), "");
+            EXPECT_EQ(e.text(80, 25, 1), " ") << e.row_text(25);
+        } else {
+            EXPECT_EQ(misplaced_text(pl.snaps[k], pl.snaps[k]), "");
+            EXPECT_EQ(misplaced_text(pl.snaps[k], e), "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BothLanguages, testing::ValuesIn(scenarios),
+                         [](const testing::TestParamInfo<Scenario>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------- English in particular
+
+TEST(EnglishMainMenu, TitleItemsAndKeyBar) {
+    const ProgramRun r = run_in("en", "Enter snap");
+    const Snapshot& s = r.snaps.at(0);
+    EXPECT_TRUE(s.shows("VELDANO program menu"));
+    for (const char* item : {" Information", " Family of solutions", " Primer of methods", " effect of Step length",
+                             " comparing methods of orders 1..4", " comparing methods of orders 1..2", " Quit"})
+        EXPECT_TRUE(s.shows(item)) << item;
+    EXPECT_TRUE(s.shows("Esc - back     Enter - select     F1 - help"));
+}
+
+struct HotKeyCase {
+    const char* keys;
+    const char* shows;
+};
+
+class EnglishHotKey : public testing::TestWithParam<HotKeyCase> {};
+
+// Every item keeps a hot key of its own in English: the first capital or
+// digit not taken by an item above it.
+TEST_P(EnglishHotKey, OpensItsItemAtOnce) {
+    const ProgramRun r = run_in("en", GetParam().keys);
+    ASSERT_FALSE(r.snaps.empty());
+    bool shown = false;
+    for (const std::string& line : screen_lines(r.snaps.front())) shown = shown || line.find(GetParam().shows) != std::string::npos;
+    EXPECT_TRUE(shown) << GetParam().keys;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Keys, EnglishHotKey, testing::Values(
+    //          keys                     what it opens
+    HotKeyCase{"Enter I snap",           "VELDANO - WHAT THE PROGRAM TEACHES"},
+    HotKeyCase{"Enter f snap",           "FAMILY OF SOLUTIONS"},
+    HotKeyCase{"Enter P snap",           "PRIMER OF METHODS"},
+    HotKeyCase{"Enter s snap",           "EFFECT OF STEP LENGTH"},
+    HotKeyCase{"Enter 1 snap",           "COMPARING METHODS OF ORDERS 1..4"},
+    HotKeyCase{"Enter 2 snap",           "COMPARING METHODS OF ORDERS 1..2"},
+    HotKeyCase{"Enter P Enter E snap",   "Euler (1,1)  -  1 step"},
+    HotKeyCase{"Enter P Enter M snap",   "Modified Euler (1,2)  -  1 step"},
+    HotKeyCase{"Enter P Enter R snap",   "Runge (2,2)  -  1 step"},
+    HotKeyCase{"Enter P Enter C snap",   "Euler-Cauchy (2,2)  -  1 step"},
+    HotKeyCase{"Enter P Enter H snap",   "Heun (3,3)  -  1 step"},
+    HotKeyCase{"Enter P Enter K snap",   "Runge-Kutta (4,4)  -  1 step"}));
+// clang-format on
+
+TEST(EnglishMainMenu, QKeyEndsAtOnce) {
+    const ProgramRun r = run_in("en", "Enter Q");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.last().text_mode() && r.last().blank());
+}
+
+TEST(EnglishQuitQuestion, YesNoFieldsAndTheKeysThatAnswer) {
+    const ProgramRun r = run_in("en", "Enter Esc snap N snap Esc y");
+    ASSERT_EQ(r.snaps.size(), 3u);
+    const Snapshot& q = r.snaps[0];
+    // The question of 27 characters: the frame spans columns 17 to 62.
+    EXPECT_EQ(q.text(19, 19, 43), " Quit the VELDANO program?     Yes    No   ");
+    EXPECT_EQ(q.text(17, 18, 1), "┌");
+    EXPECT_EQ(q.text(62, 18, 1), "┐");
+    EXPECT_EQ(q.row_text(25).find("Y - yes     N - no     Enter - select"), 21u);
+    // N keeps the program, y ends it.
+    EXPECT_TRUE(r.snaps[1].shows("VELDANO program menu"));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.last().blank());
+}
+
+TEST(EnglishQuitQuestion, TheTOfTakAnswersNothing) {
+    const ProgramRun r = run_in("en", "Enter Esc T snap Enter Q");
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_TRUE(r.snaps[0].shows("Quit the VELDANO program?"));
+}
+
+TEST(EnglishHelp, F1ShowsTheTopicOfTheEnglishFile) {
+    const ProgramRun r = run_in("en", "Enter Down F1 snap");
+    EXPECT_TRUE(r.snaps.at(0).shows("FAMILY OF SOLUTIONS"));
+    EXPECT_TRUE(r.snaps.at(0).shows("Esc - back"));
+}
+
+TEST(EnglishFaultWindow, TextsOfTheRunTimeError) {
+    const ProgramRun r = run_in("en", "Enter P Enter Enter snap x", {{"VELDANO_FAULT", "div"}});
+    const Snapshot& s = r.snaps.at(0);
+    EXPECT_TRUE(s.shows("Division by zero"));
+    EXPECT_TRUE(s.shows("Please report this error to the authors of the system."));
+    EXPECT_TRUE(s.shows("press any key"));
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(CommandLine, UnknownLanguageIsExitCodeTwo) {
+    const ProgramRun r = run_in("fr", "Enter");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("--lang"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, VeldanoLangAndLocaleChooseEnglish) {
+    for (const auto& env : std::vector<std::pair<std::string, std::string>>{{"VELDANO_LANG", "en"},
+                                                                           {"LANG", "en_GB.UTF-8"}}) {
+        const ProgramRun r = run_program("Enter snap", {env});
+        ASSERT_FALSE(r.snaps.empty()) << env.first;
+        EXPECT_TRUE(r.snaps[0].shows("VELDANO program menu")) << env.first;
+    }
+    const ProgramRun polish = run_program("Enter snap", {{"LANG", "C.UTF-8"}});
+    EXPECT_TRUE(polish.snaps.at(0).shows("Oferta programu VELDANO"));
+}
+
+}  // namespace
