@@ -228,6 +228,7 @@ const Scenario scenarios[] = {
     {"primer_euler",            "Enter Down Down Enter Down Enter Enter snap Space snap Space snap Enter snap"},
     {"step_lengths_heun_on_j",  "Enter Down Down Down Enter Up Up Up Up Enter Down Down Down Down Enter snap Space "
                                 "snap Enter snap"},
+    {"step_lengths_modified_euler_on_m", "Enter Down Down Down Enter Up Enter Down Enter snap Enter snap"},
     {"comparison_1_4_on_m",     "Enter Down Down Down Down Enter Up Enter snap Enter snap Enter snap"},
     {"comparison_1_2_on_a",     "Enter Down Down Down Down Down Enter Enter snap Space snap"},
     {"printer_alarm",           "Enter Down Down Down Down Enter Enter D snap Esc snap"},
