@@ -126,6 +126,10 @@
 
   const args = ['--printer', '/veldano.prn'];
   if (params.has('mono')) args.push('/m');
+  // The language as the desktop takes it from the locale: ?lang=en|pl, else
+  // the browser's own language, English for en*.
+  const language = params.get('lang') || navigator.language || '';
+  args.push('--lang', language === 'pl' || language === 'en' ? language : language.startsWith('en') ? 'en' : 'pl');
   const env = {};
   if (params.has('video_mode')) env.VELDANO_VIDEO_MODE = params.get('video_mode');
   if (params.has('fault')) env.VELDANO_FAULT = params.get('fault');

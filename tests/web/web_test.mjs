@@ -62,6 +62,7 @@ function readPng(file) {
 
 function headlessRun(scenario, dir) {
   const env = { ...process.env, ...scenario.env };
+  for (const name of ['VELDANO_LANG', 'LC_ALL', 'LC_MESSAGES', 'LANG']) if (!(scenario.env || {})[name]) delete env[name];
   const args = ['--no-experimental-fetch', nodeProgram, '--headless', '--keys', scenario.keys, '--snapshot-dir', dir,
                 '--printer', path.join(dir, 'printer.prn'), ...(scenario.args || [])];
   const run = spawnSync('node', args, { env, encoding: 'utf8' });
@@ -128,7 +129,9 @@ async function compareCanvas(page, picture) {
 // Plays the key script on the page as the headless backend does: one token
 // at each key wait. `wait:N` sends the next key while the program computes.
 async function playOnPage(browser, base, scenario, reference, failures) {
-  const page = await browser.newPage({ viewport: { width: 960, height: 760 } });
+  // A Polish browser, as the desktop tests pin the Polish locale; a scenario
+  // that wants English asks with ?lang=en.
+  const page = await browser.newPage({ viewport: { width: 960, height: 760 }, locale: scenario.locale || 'pl-PL' });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(base + '/' + (scenario.query || ''));
