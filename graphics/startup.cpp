@@ -30,15 +30,23 @@ struct GraphicBar {
 };
 
 // clang-format off
-// no.  key names                                                                   descriptions
+// no.  key names over their descriptions: two layers of one length, each
+//      key name over blanks (the translations keep this)
 constexpr GraphicBar graphic_bars[] = {
-    { 1, NC_("graphic key bar", "Esc         "),                                                            NC_("graphic key bar", "    - powrot")},
-    { 7, NC_("graphic key bar", " "),                                                                       NC_("graphic key bar", "Esc - koniec drukowania")},
-    { 8, NC_("graphic key bar", "Esc                             Space               "),                    NC_("graphic key bar", "    - przerwanie przykladu            - kolejny etap")},
-    { 9, NC_("graphic key bar", "Esc                            (obliczenia pomocnicze w toku)"),          NC_("graphic key bar", "    - przerwanie przykladu                                   ")},
-    {11, NC_("graphic key bar", "Esc                D            Enter, Space                "),            NC_("graphic key bar", "    - powrot         - druk                  - zm. l. krokow")},
-    {12, NC_("graphic key bar", "F1            Esc             D           Enter, Space                "),  NC_("graphic key bar", "   - pomoc        - powrot      - druk                 - zm. l. krokow")},
-    {13, NC_("graphic key bar", "Esc             D           Space                                "),       NC_("graphic key bar", "    - powrot      - druk          - nastepne rownanie rozniczkowe")},
+    { 1, NC_("graphic key bar", "Esc         "),
+         NC_("graphic key bar", "    - powrot")},
+    { 7, NC_("graphic key bar", " "),
+         NC_("graphic key bar", "Esc - koniec drukowania")},
+    { 8, NC_("graphic key bar", "Esc                             Space               "),
+         NC_("graphic key bar", "    - przerwanie przykladu            - kolejny etap")},
+    { 9, NC_("graphic key bar", "Esc                            (obliczenia pomocnicze w toku)"),
+         NC_("graphic key bar", "    - przerwanie przykladu                                   ")},
+    {11, NC_("graphic key bar", "Esc                D            Enter, Space                "),
+         NC_("graphic key bar", "    - powrot         - druk                  - zm. l. krokow")},
+    {12, NC_("graphic key bar", "F1            Esc             D           Enter, Space                "),
+         NC_("graphic key bar", "   - pomoc        - powrot      - druk                 - zm. l. krokow")},
+    {13, NC_("graphic key bar", "Esc             D           Space                                "),
+         NC_("graphic key bar", "    - powrot      - druk          - nastepne rownanie rozniczkowe")},
 };
 
 struct DriverFile {

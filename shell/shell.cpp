@@ -103,8 +103,8 @@ void method_list() {
     for (int m = 1; m <= numeric::method_count; ++m) lines[m - 1] = lang::tr(numeric::method_menu(m));
     textui::show_keybar(2);
     textui::set_help_topics(18, 22, 1);
-    textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, numeric::method_count, numeric::method_index,
-                      textui::menu_colors, numeric::method_index);
+    textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, numeric::method_count,
+                      numeric::method_index, textui::menu_colors, numeric::method_index);
 }
 
 void run_family() {
@@ -149,8 +149,7 @@ void run_comparison(const int16_t methods[4]) {
 
 std::string mode_title_of(std::string_view item) {
     std::string title;
-    for (char c : item.substr(item.find_first_not_of(' ')))
-        title += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char c : item.substr(item.find_first_not_of(' '))) title += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return title;
 }
 

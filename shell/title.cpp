@@ -94,7 +94,8 @@ void show_title(textui::FrameColors colors) {
 void detail::show_title_boxes() {
     textui::open_frame("", "", detail::state.title_colors, 24, 58, 16, 20);
     const uint8_t attr = subtitle_attr[colour_set()];
-    for (int i = 0; i < int(std::size(long_title)); ++i) put_centred_attr(int16_t(17 + i), attr, lang::tr(long_title[i]));
+    for (int i = 0; i < int(std::size(long_title)); ++i)
+        put_centred_attr(int16_t(17 + i), attr, lang::tr(long_title[i]));
     textui::open_frame(lang::tr("PROGRAM VELDANO"), "", detail::state.title_colors, 30, 52, 21, 23);
 }
 

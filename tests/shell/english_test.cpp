@@ -147,8 +147,10 @@ std::string broken_frame(const Snapshot& s) {
             for (const FrameStyle& f : frame_styles) {
                 if (s.rows.at(std::size_t(r - 1)).at(std::size_t(c - 1)) != f.corners[0]) continue;
                 const FrameTrace t = trace_frame(s, f, c, r);
-                (t.break_col ? broken.emplace_back(Rect{c, r, t.right, t.bottom}, t), void()
-                             : whole.push_back({c, r, t.right, t.bottom}));
+                if (t.break_col)
+                    broken.emplace_back(Rect{c, r, t.right, t.bottom}, t);
+                else
+                    whole.push_back({c, r, t.right, t.bottom});
             }
     for (const auto& [frame, t] : broken) {
         bool covered = false;
@@ -316,7 +318,8 @@ TEST_P(EnglishHotKey, OpensItsItemAtOnce) {
     const ProgramRun r = run_in("en", GetParam().keys);
     ASSERT_FALSE(r.snaps.empty());
     bool shown = false;
-    for (const std::string& line : screen_lines(r.snaps.front())) shown = shown || line.find(GetParam().shows) != std::string::npos;
+    for (const std::string& line : screen_lines(r.snaps.front()))
+        shown = shown || line.find(GetParam().shows) != std::string::npos;
     EXPECT_TRUE(shown) << GetParam().keys;
 }
 
@@ -386,8 +389,8 @@ TEST(CommandLine, UnknownLanguageIsExitCodeTwo) {
 }
 
 TEST(CommandLine, VeldanoLangAndLocaleChooseEnglish) {
-    for (const auto& env : std::vector<std::pair<std::string, std::string>>{{"VELDANO_LANG", "en"},
-                                                                           {"LANG", "en_GB.UTF-8"}}) {
+    for (const auto& env :
+         std::vector<std::pair<std::string, std::string>>{{"VELDANO_LANG", "en"}, {"LANG", "en_GB.UTF-8"}}) {
         const ProgramRun r = run_program("Enter snap", {env});
         ASSERT_FALSE(r.snaps.empty()) << env.first;
         EXPECT_TRUE(r.snaps[0].shows("VELDANO program menu")) << env.first;

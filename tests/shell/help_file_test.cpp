@@ -137,7 +137,8 @@ TEST_P(HelpFile_, ProblemTopicsStateEquationAndExactSolution) {
         EXPECT_NE(text.find("y' = " + rhs), std::string::npos) << rhs;
 
         const std::string exact(numeric::exact_label(k));
-        EXPECT_NE(text.find(GetParam().exact_name + std::string("(t) = ") + exact.substr(7)), std::string::npos) << exact;
+        EXPECT_NE(text.find(GetParam().exact_name + std::string("(t) = ") + exact.substr(7)), std::string::npos)
+            << exact;
     }
 }
 
@@ -159,7 +160,9 @@ TEST_P(HelpFile_, TheBuildPlacesTheSameFileBesideTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HelpFile_, testing::ValuesIn(languages),
-                         [](const testing::TestParamInfo<HelpLanguage>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<HelpLanguage>& param) {
+                             return std::string(param.param.name);
+                         });
 
 std::vector<std::string> numbers_in(const std::string& text) {
     static const std::regex number(R"(\d+(\.\d+)?)");
