@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/lang.h"
 #include "platform/detail/machine.h"
 #include "platform/platform.h"
 
@@ -382,23 +383,23 @@ int16_t graph_result() {
 std::string graph_error_msg(int16_t code) {
     switch (code) {
         case gr_ok:
-            return "Bez bledu";
+            return std::string(lang::tr("Bez bledu"));
         case gr_no_init_graph:
-            return "Grafika nie zainicjowana";
+            return std::string(lang::tr("Grafika nie zainicjowana"));
         case gr_not_detected:
-            return "Brak karty graficznej";
+            return std::string(lang::tr("Brak karty graficznej"));
         case gr_file_not_found:
-            return "Brak pliku sterownika";
+            return std::string(lang::tr("Brak pliku sterownika"));
         case gr_invalid_driver:
-            return "Niewlasciwy sterownik grafiki";
+            return std::string(lang::tr("Niewlasciwy sterownik grafiki"));
         case gr_no_load_mem:
-            return "Za malo pamieci na sterownik";
+            return std::string(lang::tr("Za malo pamieci na sterownik"));
         case gr_font_not_found:
-            return "Brak pliku kroju pisma";
+            return std::string(lang::tr("Brak pliku kroju pisma"));
         case gr_invalid_mode:
-            return "Niewlasciwy tryb graficzny";
+            return std::string(lang::tr("Niewlasciwy tryb graficzny"));
         default:
-            return "Blad grafiki nr " + std::to_string(code);
+            return lang::fill(lang::tr("Blad grafiki nr %s"), std::to_string(code));
     }
 }
 

@@ -129,7 +129,13 @@
   // The language as the desktop takes it from the locale: ?lang=en|pl, else
   // the browser's own language, English for en*.
   const language = params.get('lang') || navigator.language || '';
-  args.push('--lang', language === 'pl' || language === 'en' ? language : language.startsWith('en') ? 'en' : 'pl');
+  const english = language === 'en' || (language !== 'pl' && language.startsWith('en'));
+  args.push('--lang', english ? 'en' : 'pl');
+  document.documentElement.lang = english ? 'en' : 'pl';
+  if (english) {
+    document.getElementById('help').firstChild.textContent = 'Arrows, Enter, Esc - menu \u00a0 F1 - help \u00a0 ' +
+      'Space, Enter - steps \u00a0 D - print \u00a0 Alt+G - sound \u00a0 Alt+Enter - full screen';
+  }
   const env = {};
   if (params.has('video_mode')) env.VELDANO_VIDEO_MODE = params.get('video_mode');
   if (params.has('fault')) env.VELDANO_FAULT = params.get('fault');
@@ -149,11 +155,13 @@
     printErr: (text) => console.warn(text),
     onExit: function (code) {
       probe.exitCode = code;
-      status.textContent = 'Program zakonczyl dzialanie. Odswiez strone, aby uruchomic go ponownie.';
+      status.textContent = english ? 'The program has ended. Reload the page to start it again.'
+                                   : 'Program zakonczyl dzialanie. Odswiez strone, aby uruchomic go ponownie.';
     },
     onAbort: function () {
       probe.aborted = true;
-      overlay.textContent = 'Program przerwal dzialanie na bledzie, ktorego nie mogl zglosic. ' +
+      overlay.textContent = english ? 'The program stopped on an error it could not report. ' +
+        'Reload the page to start it again.' : 'Program przerwal dzialanie na bledzie, ktorego nie mogl zglosic. ' +
         'Odswiez strone, aby uruchomic go ponownie.';
       overlay.style.display = 'flex';
     },

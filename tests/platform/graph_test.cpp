@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/lang.h"
 #include "platform/detail/machine.h"
 #include "platform/platform.h"
 
@@ -139,6 +140,14 @@ TEST_F(Graph, ErrorMessagesArePolish) {
     EXPECT_EQ(graph_error_msg(gr_invalid_mode), "Niewlasciwy tryb graficzny");
     EXPECT_EQ(graph_error_msg(gr_no_init_graph), "Grafika nie zainicjowana");
     EXPECT_EQ(graph_error_msg(-99), "Blad grafiki nr -99");
+}
+
+TEST_F(Graph, ErrorMessagesInEnglish) {
+    lang::set_language(lang::Language::english);
+    EXPECT_EQ(graph_error_msg(gr_not_detected), "No graphics hardware found");
+    EXPECT_EQ(graph_error_msg(gr_file_not_found), "Driver file not found");
+    EXPECT_EQ(graph_error_msg(-99), "Graphics error no. -99");
+    lang::set_language(lang::Language::polish);
 }
 
 // The settings the library starts a mode with: whole-screen clipped
