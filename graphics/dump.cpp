@@ -222,6 +222,9 @@ void dump_area(int16_t area_max_x, int16_t area_max_y, uint8_t mode) {
     {
         const QuitDeferral deferral;
         dump_pixels(area_max_x, area_max_y);
+        // A print queue takes the page only now, whole.
+        const int queued = platform::printer_end_page();
+        if (detail::state.dump_result == 0) detail::state.dump_result = int16_t(queued);
     }
     if (dump.quit) platform::request_quit();
 }

@@ -122,6 +122,13 @@ uint64_t now_ms();
 // bit 5 out of paper.
 uint8_t printer_status_byte();
 int printer_write(uint8_t byte);  // written and flushed at once; 0, or the I/O error
+// The dump is finished: a print queue ("lp:" printer) gets the page now.
+// 0, or the I/O error when the page could not be made or queued.
+int printer_end_page();
+// Turns a finished page's printer bytes into the PDF the print queue takes;
+// set once at program start by the layer that knows the page format.
+using PrintJobRenderer = bool (*)(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf);
+void set_print_job_renderer(PrintJobRenderer renderer);
 
 // ---------------------------------------------------------------- heap
 

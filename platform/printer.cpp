@@ -1,10 +1,13 @@
-// LPT1: a file or device written byte by byte, and the BIOS status byte.
+// LPT1: a file or device written byte by byte, and the BIOS status byte; or
+// the system's print queue ("lp:"), which gets each finished page as a PDF.
 // A printer that stops taking data must not stop the program: the device is
 // written without blocking, and a write that waits gives up after a time-out,
 // at Esc or when the window is closed.
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/detail/pieces.h"
 #include "platform/platform.h"
@@ -26,6 +30,7 @@ constexpr uint8_t status_selected = 0x10;
 constexpr int device_write_fault = 160;  // the run-time's I/O result for a failed device write
 constexpr int default_time_out_ms = 5000;
 constexpr int wait_slice_ms = 10;  // how often a waiting write looks at the keyboard
+constexpr std::string_view queue_prefix = "lp:";
 
 struct PrinterState {
     std::string path;
@@ -34,8 +39,28 @@ struct PrinterState {
     int fd;
     bool failed;     // a write failed: the next status opens the printer again
     bool timed_out;  // ... by waiting: later writes fail at once, not after another wait
+    // "lp:" or "lp:QUEUE": the page collects here until the dump ends.
+    bool spooled;
+    std::string queue;
+    std::vector<uint8_t> page;
+    PrintJobRenderer renderer;  // kept across restarts: set once at program start
 };
 constinit PrinterState state{};
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadline() { return Clock::now() + std::chrono::milliseconds(state.time_out_ms); }
+
+long long ms_left(Clock::time_point end) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+}
+
+// Between waits: the keyboard poll keeps the window alive and the headless
+// time bound counting; Esc or the window's close button end the wait.
+bool wait_interrupted() {
+    key_pressed();
+    return detail::escape_waiting() || detail::quit_requested();
+}
 
 int time_out_from_env() {
     const char* v = std::getenv("VELDANO_PRINTER_TIMEOUT_MS");
@@ -75,27 +100,103 @@ bool writable_now() {
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 
-// Waits until the printer takes data again; false after the time-out, or
-// when Esc is typed or the window closed meanwhile.
-bool wait_writable() {
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(state.time_out_ms);
+// Waits until fd takes data again; false after the time-out, or when Esc is
+// typed or the window closed meanwhile.
+bool wait_writable(int fd, Clock::time_point end) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        const long long left = ms_left(end);
         if (left <= 0) return false;
-        pollfd p{state.fd, POLLOUT, 0};
+        pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, int(std::min<long long>(left, wait_slice_ms)));
         if (ready == 1) return true;  // room again, or an error that the write will report
         if (ready < 0 && errno != EINTR) return false;
-        // The keyboard poll also keeps the window alive and the headless time bound counting.
-        key_pressed();
-        if (detail::escape_waiting() || detail::quit_requested()) return false;
+        if (wait_interrupted()) return false;
     }
+}
+
+// ---------------------------------------------------------------- the print queue
+
+// lp along PATH, as the spawn will find it.
+bool lp_on_path() {
+    const std::string path = get_env("PATH");
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find(':', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string dir = end > at ? path.substr(at, end - at) : ".";
+        if (::access((dir + "/lp").c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool write_all(int fd, const std::vector<uint8_t>& bytes, Clock::time_point end) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait_writable(fd, end)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool lp_finished(pid_t pid, Clock::time_point end) {
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR) return false;
+        if (ms_left(end) <= 0 || wait_interrupted()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        ::poll(nullptr, 0, wait_slice_ms);
+    }
+}
+
+// Runs lp (-d QUEUE when one is named) without a shell, the PDF on its standard input.
+bool send_to_lp(const std::vector<uint8_t>& pdf) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+    std::signal(SIGPIPE, SIG_IGN);  // an lp that stops reading fails its job, not the program
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {"lp"};
+    if (!state.queue.empty()) args.insert(args.end(), {"-d", state.queue});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "lp", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[0]);
+    if (spawned != 0) {
+        ::close(pipe_fds[1]);
+        return false;
+    }
+    const auto end = deadline();
+    ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
+    const bool written = write_all(pipe_fds[1], pdf, end);
+    ::close(pipe_fds[1]);
+    return lp_finished(pid, end) && written;
 }
 
 }  // namespace
 
 uint8_t printer_status_byte() {
+    // A queue is ready when the page can be made and lp is there to take it.
+    if (state.spooled) return state.renderer && lp_on_path() ? status_selected : status_time_out;
     // The status shows the printer as it is now: one switched on since, or
     // fixed after a failure, is found again.
     if (!state.open || state.failed) open_printer();
@@ -105,6 +206,10 @@ uint8_t printer_status_byte() {
 }
 
 int printer_write(uint8_t byte) {
+    if (state.spooled) {
+        state.page.push_back(byte);
+        return 0;
+    }
     if (state.open && !state.timed_out) {
         for (;;) {
             // An unbuffered write: what the printer got is known at once.
@@ -112,7 +217,7 @@ int printer_write(uint8_t byte) {
             if (n == 1) return 0;
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (wait_writable()) continue;
+                if (wait_writable(state.fd, deadline())) continue;
                 state.timed_out = true;
             }
             break;
@@ -122,18 +227,42 @@ int printer_write(uint8_t byte) {
     return device_write_fault;
 }
 
+int printer_end_page() {
+    if (!state.spooled) return 0;
+    std::vector<uint8_t> stream;
+    stream.swap(state.page);
+    if (stream.empty()) return 0;
+    std::vector<uint8_t> pdf;
+    bool made = false;
+    if (state.renderer) {
+        // The page maker is ordinary library code: it runs without the program's traps.
+        const detail::MaskedFloatTraps masked;
+        made = state.renderer(stream, pdf);
+    }
+    return made && send_to_lp(pdf) ? 0 : device_write_fault;
+}
+
+void set_print_job_renderer(PrintJobRenderer renderer) { state.renderer = renderer; }
+
 namespace detail {
 
 void printer_open(const std::string& path) {
     printer_reset();
     state.path = path;
     state.time_out_ms = time_out_from_env();
+    if (path.substr(0, queue_prefix.size()) == queue_prefix) {
+        state.spooled = true;
+        state.queue = path.substr(queue_prefix.size());
+        return;
+    }
     open_printer();
 }
 
 void printer_reset() {
     close_printer();
+    const PrintJobRenderer renderer = state.renderer;
     state = PrinterState{};
+    state.renderer = renderer;
 }
 
 }  // namespace detail

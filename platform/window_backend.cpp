@@ -59,16 +59,7 @@ struct Speaker {
 
 // The program runs with floating-point traps on; SDL and the graphics driver
 // are not written for that, so their calls run with the traps masked.
-class MaskedFpTraps {
-public:
-    MaskedFpTraps() { std::feholdexcept(&saved_); }
-    ~MaskedFpTraps() { std::fesetenv(&saved_); }
-    MaskedFpTraps(const MaskedFpTraps&) = delete;
-    MaskedFpTraps& operator=(const MaskedFpTraps&) = delete;
-
-private:
-    std::fenv_t saved_;
-};
+using MaskedFpTraps = detail::MaskedFloatTraps;
 
 class WindowBackend final : public Backend {
 public:

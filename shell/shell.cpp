@@ -22,6 +22,7 @@
 #include "textui/menu.h"
 #include "textui/help.h"
 #include "textui/keys.h"
+#include "tools/print/print_preview.h"
 #include "version/version.h"
 
 namespace shell {
@@ -182,6 +183,8 @@ void dispatch() {
 void main_program() {
     set_display_colours();
 
+    // An lp: printer hands each finished page to the print queue as a PDF.
+    platform::set_print_job_renderer(print_preview::stream_to_pdf);
     platform::set_exit_handler(report_exit);
     // Closing the window ends the run as " Koniec" does.
     platform::set_quit_handler([] {
@@ -268,6 +271,8 @@ void start_packages(Display display) {
     textui::init_text_services();
     numeric::set_escape_poll(textui::check_escape);
 
+    // An lp: printer hands each finished page to the print queue as a PDF.
+    platform::set_print_job_renderer(print_preview::stream_to_pdf);
     platform::set_exit_handler(report_exit);
     // Closing the window ends the run as " Koniec" does.
     platform::set_quit_handler([] {

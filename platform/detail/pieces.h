@@ -1,6 +1,7 @@
 // How start() and stop() set up and reset the pieces of the machine.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <string>
 
@@ -38,4 +39,16 @@ void report_lost_output(const std::string& what, const std::string& error);
 namespace platform::detail {
 // text.cpp: the cursor for display(), absolute.
 void text_cursor(int& col, int& row, uint16_t& shape);
+}  // namespace platform::detail
+
+namespace platform::detail {
+// Library code that is not written for the program's floating-point traps
+// (the window system, the page maker) runs with them masked.
+struct MaskedFloatTraps {
+    std::fenv_t saved;
+    MaskedFloatTraps() { std::feholdexcept(&saved); }
+    ~MaskedFloatTraps() { std::fesetenv(&saved); }
+    MaskedFloatTraps(const MaskedFloatTraps&) = delete;
+    MaskedFloatTraps& operator=(const MaskedFloatTraps&) = delete;
+};
 }  // namespace platform::detail

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "tests/robust/program_runner.h"
 
 namespace {
@@ -93,5 +95,92 @@ TEST_P(StuckPrinter, TheRunEndsInOrderAndShowsThePageFailed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StuckPrinter, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- the print queue
+
+// A stand-in lp first on PATH: each run leaves its arguments and the bytes it
+// was given in the record folder, and ends with the case's exit code.
+struct QueueCase {
+    const char* name;
+    const char* printer;  // --printer, or "" to name it in VELDANO_PRINTER instead
+    const char* env_printer;
+    bool lp_present;
+    int lp_exit;
+    const char* keys;  // each "D" prints; "snap" after it shows what followed
+    int jobs;          // lp runs
+    const char* args;  // lp's arguments
+    bool alarm;        // the first snapshot shows the printer alarm
+};
+
+// clang-format off
+const QueueCase queue_cases[] = {
+    // name              printer     env           lp     exit keys                                     jobs args        alarm
+    {"DefaultQueue",     "lp:",      "",           true,  0,   "Enter 1 Enter D snap Esc Esc Esc T",     1,   "",          false},
+    {"NamedQueue",       "lp:laser", "",           true,  0,   "Enter 1 Enter D snap Esc Esc Esc T",     1,   "-d laser",  false},
+    {"QueueFromEnv",     "",         "lp:office",  true,  0,   "Enter 1 Enter D snap Esc Esc Esc T",     1,   "-d office", false},
+    {"EveryDumpAJob",    "lp:",      "",           true,  0,   "Enter 1 Enter D Space D snap Esc Esc Esc T", 2, "",        false},
+    {"LpFails",          "lp:",      "",           true,  1,   "Enter 1 Enter D snap Esc Esc Esc Esc T", 1,   "",          true},
+    {"NoLp",             "lp:",      "",           false, 0,   "Enter 1 Enter D snap Esc Esc Esc Esc T", 0,   "",          true},
+};
+// clang-format on
+
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintQueue : public ::testing::TestWithParam<QueueCase> {};
+
+TEST_P(PrintQueue, EachFinishedDumpGoesToLpAsAPdfPage) {
+    const QueueCase& c = GetParam();
+    TempDir tmp;
+    const fs::path cwd = tmp.path / "cwd", shots = tmp.path / "shots", bin = tmp.path / "bin",
+                   record = tmp.path / "record";
+    for (const fs::path& d : {cwd, bin, record}) fs::create_directory(d);
+    if (c.lp_present) {
+        std::ofstream(bin / "lp") << "#!/bin/sh\n"
+                                  << "n=$(ls '" << record.string() << "' | grep -c '[.]pdf$')\n"
+                                  << "cat > '" << record.string() << "'/$n.pdf\n"
+                                  << "echo \"$*\" > '" << record.string() << "'/$n.args\n"
+                                  << "exit " << c.lp_exit << "\n";
+        fs::permissions(bin / "lp", fs::perms::owner_all);
+    }
+    RunSpec request;
+    request.program = VELDANO_PROGRAM;
+    request.cwd = cwd;
+    request.args = {"--headless", "--keys", c.keys, "--snapshot-dir", shots.string()};
+    if (*c.printer) request.args.insert(request.args.end(), {"--printer", c.printer});
+    request.env = base_env();
+    std::erase_if(request.env, [](const auto& e) { return e.first == "PATH"; });
+    request.env.emplace_back("PATH", bin.string() + ":/usr/bin:/bin");
+    if (*c.env_printer) request.env.emplace_back("VELDANO_PRINTER", c.env_printer);
+    request.wall_limit_s = 60;
+    const RunResult res = run(request, tmp.path / "stderr.txt");
+
+    EXPECT_FALSE(res.timed_out);
+    EXPECT_EQ(sanitizer_report(res.err), "");
+    EXPECT_EQ(res.exit_code, 0) << res.err;
+    const std::vector<Snapshot> snaps = read_snapshots(shots);
+    ASSERT_GE(snaps.size(), 2u);
+    EXPECT_EQ(snaps.front().shows(" AWARIA DRUKARKI ? "), c.alarm);
+    int jobs = 0;
+    for (; fs::exists(record / (std::to_string(jobs) + ".pdf")); ++jobs) {
+        SCOPED_TRACE(jobs);
+        const std::string args = read_file(record / (std::to_string(jobs) + ".args"));
+        EXPECT_EQ(args, std::string(c.args) + "\n");
+        // One A4 page, the dump in it.
+        const std::string pdf = read_file(record / (std::to_string(jobs) + ".pdf"));
+        EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+        std::size_t pages = 0;
+        for (std::size_t at = pdf.find("/MediaBox [ 0 0 595.2756 841.8898 ]"); at != std::string::npos;
+             at = pdf.find("/MediaBox", at + 1))
+            ++pages;
+        EXPECT_EQ(pages, 1u);
+    }
+    EXPECT_EQ(jobs, c.jobs);
+    // Nothing is left in the program's folder: the page went to lp only.
+    EXPECT_TRUE(entries(cwd).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintQueue, ::testing::ValuesIn(queue_cases),
+                         [](const ::testing::TestParamInfo<QueueCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
