@@ -25,7 +25,6 @@ namespace platform {
 namespace {
 
 constexpr uint8_t status_time_out = 0x01;
-constexpr uint8_t status_io_error = 0x08;
 constexpr uint8_t status_selected = 0x10;
 constexpr int device_write_fault = 160;  // the run-time's I/O result for a failed device write
 constexpr int default_time_out_ms = 5000;
