@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
 #include "platform/detail/pieces.h"
 #include "platform/platform.h"
 #include "tests/platform/platform_fixture.h"
@@ -122,7 +123,7 @@ TEST_F(Files, ParametersAndProgramPathComeFromTheOptions) {
 // in argv[0], or along PATH for a bare name (an empty entry is the current
 // folder); only an executable file counts.
 TEST_F(Files, ProgramPathWithoutProcFromArgvZeroAndPath) {
-    const fs::path dir = fs::temp_directory_path() / ("veldano_argv0_" + std::to_string(getpid()));
+    const fs::path dir = test_support::fresh_temp_dir("veldano_argv0_");
     fs::create_directories(dir / "plain");
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "folder" / "veldano");

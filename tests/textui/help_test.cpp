@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "fixture.h"
 #include "tones.h"
 
@@ -22,7 +23,7 @@ std::string topic_line(int topic, int i) { return "temat " + std::to_string(topi
 class Help : public Screen {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("veldano_help_" + std::to_string(getpid()));
+        dir_ = test_support::fresh_temp_dir("veldano_help_");
         std::filesystem::create_directories(dir_);
         textui::help_path = (dir_ / "VELDANO.HLP").string();
     }

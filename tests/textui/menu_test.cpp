@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "fixture.h"
 
 namespace textui_test {
@@ -161,7 +162,7 @@ TEST_F(Menu, KeysTypedAheadAreDropped) {
 class MenuHelp : public Menu {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("veldano_menu_help_" + std::to_string(getpid()));
+        dir_ = test_support::fresh_temp_dir("veldano_menu_help_");
         std::filesystem::create_directories(dir_);
         textui::help_path = (dir_ / "VELDANO.HLP").string();
         // topics 1..3; item 2 of the main menu shows topic 3

@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "fixture.h"
 
 namespace textui_test {
@@ -519,7 +520,7 @@ class FileState : public Screen {
 protected:
     void SetUp() override {
         start("");
-        dir_ = std::filesystem::temp_directory_path() / ("veldano_fs_" + std::to_string(getpid()));
+        dir_ = test_support::fresh_temp_dir("veldano_fs_");
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
 #include "fixture.h"
 #include "tones.h"
 
@@ -351,7 +352,7 @@ protected:
     void SetUp() override {
         start("");
         old_path_ = getenv("PATH") ? getenv("PATH") : "";
-        dir_ = std::filesystem::temp_directory_path() / ("veldano_path_" + std::to_string(getpid()));
+        dir_ = test_support::fresh_temp_dir("veldano_path_");
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "Veldano_Probe.bgi") << "x";
     }
