@@ -1,6 +1,7 @@
 // The SDL2 window backend: shows the emulated display in a desktop window,
 // takes its keys, and plays the speaker through the sound card.
 #include <SDL2/SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cfenv>
@@ -14,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/detail/pieces.h"
+#include "platform/detail/poll_pace.h"
 #include "platform/detail/window_frame.h"
 #include "platform/detail/window_keys.h"
 #include "platform/png.h"
@@ -129,12 +131,16 @@ public:
     }
 
     void pump_keys(bool wait) override {
-        const MaskedFpTraps masked;
-        if (!sdl_started_) return;
         if (!wait) {
-            poll();
+            // Before the traps are masked: most polls end here, having
+            // counted down or read the clock.
+            if (!detail::poll_reads_clock(pace_) || !detail::poll_visits(pace_, monotonic_ns())) return;
+            const MaskedFpTraps masked;
+            if (sdl_started_) visit();
             return;
         }
+        const MaskedFpTraps masked;
+        if (!sdl_started_) return;
         refresh(SDL_GetTicks64());
         if (!dump_path_.empty() && !write_dump()) halt(exit_output_lost);
         const uint64_t pushed_before = pushed_;
@@ -148,6 +154,7 @@ public:
             refresh(SDL_GetTicks64());
             deliver_quit();
         }
+        detail::poll_restart(pace_, monotonic_ns());
     }
 
     void tone(int freq_hz) override {
@@ -173,6 +180,7 @@ public:
             refresh(now);
             deliver_quit();
         }
+        detail::poll_restart(pace_, monotonic_ns());
     }
 
     uint64_t now_ms() override { return SDL_GetTicks64(); }
@@ -254,13 +262,18 @@ private:
         return static_cast<int>(blink_half_ms - now % blink_half_ms) + 1;
     }
 
-    // A computation's poll: events at most once a millisecond, the picture at
-    // most every live_interval_ms_, and only when it changed.
-    void poll() {
-        const uint64_t now = SDL_GetTicks64();
-        if (now == last_poll_ms_) return;
-        last_poll_ms_ = now;
+    // Integer arithmetic only: safe with the traps on.
+    static uint64_t monotonic_ns() {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return uint64_t(ts.tv_sec) * 1'000'000'000u + uint64_t(ts.tv_nsec);
+    }
+
+    // A computation's visit (PollPace says when): the events, and the picture
+    // at most every live_interval_ms_, and only when it changed.
+    void visit() {
         drain_events();
+        const uint64_t now = SDL_GetTicks64();
         if (now - last_refresh_ms_ >= live_interval_ms_) refresh(now);
         deliver_quit();
     }
@@ -448,7 +461,7 @@ private:
     bool repaint_ = false;
     uint64_t last_refresh_ms_ = 0;
     uint64_t live_interval_ms_ = live_refresh_ms;
-    uint64_t last_poll_ms_ = 0;
+    detail::PollPace pace_;
 
     uint64_t pushed_ = 0;
     bool drop_text_ = false;
