@@ -131,10 +131,14 @@ void draw_end_error_bar(int16_t k) {
                platform::thick_width, detail::state.mark_nodes, white, unused1, unused2, unused3);
 }
 
-void comparison_pass(const int16_t methods[4], int16_t panel_page) {
+namespace {
+
+void draw_pass(const int16_t methods[4], int16_t panel_page) {
     detail::state.mark_nodes = step_count <= 20 ? 1 : 0;
     numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
     for (int w = 2; w <= 4; ++w) numeric::plot_ranges[w] = numeric::plot_ranges[1];
+    // All four windows integrate over the same nodes.
+    numeric::share_evaluations(numeric::t_start, numeric::t_end, step_count);
 
     full_screen_viewport();
     show_graphic_keybar(11, false);
@@ -181,6 +185,13 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
         draw_end_error_bar(k);
         if (calc_status == numeric::status_escape) return;
     }
+}
+
+}  // namespace
+
+void comparison_pass(const int16_t methods[4], int16_t panel_page) {
+    draw_pass(methods, panel_page);
+    numeric::stop_sharing();
 }
 
 }  // namespace detail

@@ -32,8 +32,9 @@ void fill_strip(int16_t top, int16_t bottom) {
 }  // namespace
 
 namespace detail {
+namespace {
 
-void draw_step_window(int16_t k) {
+void draw_window(int16_t k) {
     full_screen_viewport();
     calc_status = numeric::status_ok;
     if (step_count > 1) show_graphic_keybar(9, false);
@@ -70,6 +71,14 @@ void draw_step_window(int16_t k) {
                           "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
 
     draw_end_error_bar(k);
+}
+
+}  // namespace
+
+void draw_step_window(int16_t k) {
+    numeric::share_evaluations(numeric::t_start, numeric::t_end, step_count);
+    draw_window(k);
+    numeric::stop_sharing();
 }
 
 void step_lengths_entry(int16_t panel_page) {

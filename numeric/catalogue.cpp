@@ -191,6 +191,15 @@ constexpr FamilyWindow family_windows[equation_count + 1] = {
 
 // ---------------------------------------------------------------- formulas
 
+// clang-format off
+// k: f depends on t alone, so that the stages of every method at one t share it
+constexpr bool rhs_in_t[ivp_count + 1] = {
+    false,
+    true,  true,  true,  true,  true,  true,  true,  true,   // A B C D E F G H
+    false, false, false, false, false,                       // I J K L M
+};
+// clang-format on
+
 // g(t), the level that J and M relax to, and its slope g'(t).
 Real level(Real c, Real t) { return c - (c + t) * std::exp(-t); }
 Real level_slope(Real c, Real t) { return ((c - 1) + t) * std::exp(-t); }
@@ -207,10 +216,8 @@ bool in_range(int k, int count) { return k >= 1 && k <= count; }
 // Entry numbers index the fixed tables: one outside them is a range error.
 int entry(int k, int count) { return platform::checked(k, 1, count); }
 
-}  // namespace
-
 // y(t) of initial value problem k; 0 for the equations without one.
-Real detail::y_exact(int k, Real t) {
+Real exact_formula(int k, Real t) {
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (k) {
         case 1:
@@ -244,6 +251,13 @@ Real detail::y_exact(int k, Real t) {
     }
 }
 
+}  // namespace
+
+Real detail::y_exact(int k, Real t) {
+    if (state.evaluation_observer != nullptr) state.evaluation_observer(true, t, 0);
+    return exact_formula(k, t);
+}
+
 // ---------------------------------------------------------------- texts
 
 std::string_view equation_label(int k) {
@@ -275,7 +289,10 @@ bool has_exact_solution(int k) {
 
 Real detail::start_value(Real t) {
     if (const UserProblem* p = detail::user_entry(problem_index)) return p->y0;
-    return y_exact(problem_index, t);
+    // Through the exact solution: shared by every window of a redraw.
+    Real t_out = 0, y = 0;
+    exact_solution(t, t_out, y, true);
+    return y;
 }
 
 void detail::raise_rhs_fault() { throw platform::Halt{static_cast<int>(state.rhs_fault)}; }
@@ -324,12 +341,15 @@ void reset_numeric_state() {
     init_problem_constants();
     // The Esc poll stays: the shell installs it once at the start.
     detail::state.rhs_evaluations = 0;
+    stop_sharing();
+    detail::state.sharing.nodes.count = 0;
 }
 
 // ---------------------------------------------------------------- right-hand sides
 
 void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
     ++detail::state.rhs_evaluations;
+    if (detail::state.evaluation_observer != nullptr) detail::state.evaluation_observer(false, t, y);
     rhs_defined = true;
     if (problem_index >= first_user_entry) {
         // The teacher's f: a fault leaves f as it was, as the guards do.
@@ -429,11 +449,17 @@ void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
 void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     t_out = t;
     if (in_range(problem_index, ivp_count)) {
+        if (detail::shared_exact(t, y_out)) return;
         y_out = detail::y_exact(problem_index, t);
+        detail::keep_exact(t, y_out);
     } else if (const UserProblem* p = detail::user_entry(problem_index); p != nullptr && p->has_exact) {
+        if (detail::shared_exact(t, y_out)) return;
         if (!evaluate(p->exact, t, 0, y_out, detail::state.rhs_fault)) detail::raise_rhs_fault();
+        detail::keep_exact(t, y_out);
     }
 }
+
+bool rhs_in_t_alone(int16_t k) { return in_range(k, ivp_count) && rhs_in_t[k]; }
 
 // ---------------------------------------------------------------- windows
 

@@ -49,8 +49,40 @@ constexpr Real t_lead = -0.03L;
 // The built-in problems never fail here; a teacher's f that does ends the
 // program as a fault in a built-in one would.
 void f(Real t, const Real& y, Real& slope) {
+    if (detail::shared_rhs(t, slope)) return;
     eval_rhs(problem_index, t, y, slope);
     if (!rhs_defined && problem_index >= first_user_entry) detail::raise_rhs_fault();
+    detail::keep_rhs(t, slope);
+}
+
+// Starts keeping the nodes of a sizing pass of n steps that starts at (t, y):
+// false when nothing is shared or t is not the replay's first node.
+bool keep_first_node(int16_t method, int16_t n, Real t, Real y, Real node) {
+    const detail::Sharing& sharing = detail::state.sharing;
+    detail::NodeStore& s = detail::state.sharing.nodes;
+    s.count = 0;
+    s.next = 0;
+    if (!sharing.on || sharing.problem != problem_index || !detail::same_bits(t, node)) return false;
+    if (s.t.size() < std::size_t(n) + 1) {
+        s.t.resize(std::size_t(n) + 1);
+        s.y.resize(std::size_t(n) + 1);
+    }
+    s.method = method;
+    s.t[0] = node;
+    s.y[0] = y;
+    s.count = 1;
+    return true;
+}
+
+// The replay's next node is a kept one: it steps from the kept node before
+// it, by the same method on the same problem, and tracks no stages.
+bool kept_node(Real t) {
+    const detail::Sharing& sharing = detail::state.sharing;
+    const detail::NodeStore& s = sharing.nodes;
+    const int i = s.next;
+    return i > 0 && i < s.count && sharing.on && sharing.problem == problem_index && s.method == method_index &&
+           !track_stages && detail::same_bits(t, s.t[std::size_t(i)]) &&
+           detail::same_bits(last_t, s.t[std::size_t(i - 1)]) && detail::same_bits(last_y, s.y[std::size_t(i - 1)]);
 }
 
 // A new maximum is tested first, so one value moves one extreme only.
@@ -90,6 +122,8 @@ int16_t stage_count(int m) {
 }
 
 void set_escape_poll(EscapePoll poll) { detail::state.escape_poll = poll; }
+
+void set_evaluation_observer(EvaluationObserver observer) { detail::state.evaluation_observer = observer; }
 
 uint64_t rhs_evaluations() { return detail::state.rhs_evaluations; }
 void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
@@ -196,10 +230,26 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     detail::state.y_low = y;
     detail::state.y_high = y;
 
+    // The replay's nodes come from i, the pass's t from the sum of the steps:
+    // the nodes are kept as long as both give the same t and the same step.
+    detail::NodeStore& nodes = detail::state.sharing.nodes;
+    bool keeping = keep_first_node(method, n, t, y, t_start + 0 * h);
     for (int i = 1; i <= n; ++i) {
         if (detail::state.escape_poll != nullptr && detail::state.escape_poll()) return;
+        Real node = 0;
+        if (keeping) {
+            node = t_start + i * h;
+            keeping = detail::same_bits(node - nodes.t[std::size_t(i - 1)], h);
+        }
         runge_kutta_step(method, t, y, h);
         offer(y);
+        if (keeping && detail::same_bits(t, node)) {
+            nodes.t[std::size_t(i)] = node;
+            nodes.y[std::size_t(i)] = y;
+            nodes.count = i + 1;
+        } else {
+            keeping = false;
+        }
     }
 
     // The upper margin is taken from the spread after the lower one grew.
@@ -224,7 +274,11 @@ void numeric_source(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
         last_t = t;
         last_y = detail::start_value(t);
         source_start = false;
+        detail::state.sharing.nodes.next = 1;
+    } else if (kept_node(t)) {
+        last_y = detail::state.sharing.nodes.y[std::size_t(detail::state.sharing.nodes.next++)];
     } else {
+        detail::state.sharing.nodes.next = 0;
         const Real h = t - last_t;
         runge_kutta_step(method_index, last_t, last_y, h);
     }

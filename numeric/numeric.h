@@ -99,4 +99,25 @@ void end_error_source(Real t, Real& t_out, Real& y_out, bool edge);
 uint64_t rhs_evaluations();
 void reset_rhs_evaluations();
 
+// Called at every evaluation of f (exact false, at t and y) and of an exact
+// solution (exact true, y 0) that is really made (benchmarks, tests).
+using EvaluationObserver = void (*)(bool exact, Real t, Real y);
+void set_evaluation_observer(EvaluationObserver observer);
+
+// ---------------------------------------------------------------- sharing
+
+// One redraw asks for the same values again and again: every window wants
+// the exact solution at the same nodes and curve points, the methods' stages
+// of a problem in t alone meet at the same t, and the replay that draws a
+// window steps through the very nodes its sizing pass computed. From
+// share_evaluations (a pass over [t_from, t_to] in n steps of the current
+// problem) to stop_sharing each such value is computed once and looked up
+// after under the bits of its arguments, so every value stays bit for bit
+// what it was; the sizing pass keeps its nodes where they are the replay's
+// own (the same t, the same step), and numeric_source takes them from there.
+void share_evaluations(Real t_from, Real t_to, int16_t n);
+void stop_sharing();
+// f of problem k depends on t alone (A..H).
+bool rhs_in_t_alone(int16_t k);
+
 }  // namespace numeric

@@ -1,0 +1,197 @@
+// Values shared within a redraw: the same bits as computed anew, each value
+// computed once, and nothing shared when it would not be the same.
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "tests/numeric/numeric_fixture.h"
+
+namespace numeric_test {
+namespace {
+
+using namespace numeric;
+
+// What the comparison screens read from one window: its fitted range, and
+// the numerical and exact values at every node of the replay.
+struct WindowValues {
+    PlotRange range;
+    std::vector<Real> y, exact;
+};
+
+// The evaluations after the window is set count (J and M sample their exact
+// solutions for the window).
+bool observing = false;
+
+// One redraw of the given methods in turn, as the comparison screens make
+// it: a sizing pass, then the replay through the nodes.
+std::vector<WindowValues> redraw(int16_t k, const std::vector<int16_t>& methods, int16_t n, bool shared) {
+    problem_index = k;
+    track_stages = false;
+    observing = false;
+    set_problem_window(k, plot_ranges[1]);
+    observing = true;
+    if (shared) share_evaluations(t_start, t_end, n);
+    std::vector<WindowValues> out;
+    for (int16_t m : methods) {
+        method_index = m;
+        plot_ranges[2] = plot_ranges[1];
+        integrate_range(k, 2, m, n);
+        WindowValues w{plot_ranges[2], {}, {}};
+        const Real h = (t_end - t_start) / n;
+        source_start = true;
+        for (int i = 0; i <= n; ++i) {
+            const Real t = t_start + i * h;
+            Real x = 0, y = 0, x_ref = 0, y_ref = 0;
+            numeric_source(t, x, y, i == 0 || i == n);
+            exact_solution(t, x_ref, y_ref, i == 0 || i == n);
+            w.y.push_back(y);
+            w.exact.push_back(y_ref);
+        }
+        out.push_back(w);
+    }
+    stop_sharing();
+    observing = false;
+    return out;
+}
+
+bool same(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+class SharingTest : public NumericTest {};
+
+TEST_F(SharingTest, EveryValueIsTheSameBitForBit) {
+    // Step counts whose nodes are the sums of the steps (powers of two on
+    // most intervals) and ones whose nodes drift from them.
+    for (int16_t k = 1; k <= ivp_count; ++k) {
+        for (int16_t n : {1, 3, 7, 64, 100, 1000}) {
+            const std::vector<int16_t> methods = {1, 3, 5, 6, 2, 4};
+            const auto alone = redraw(k, methods, n, false);
+            const auto shared = redraw(k, methods, n, true);
+            for (std::size_t w = 0; w < methods.size(); ++w) {
+                const std::string where = "k = " + std::to_string(k) + ", N = " + std::to_string(n) + ", method " +
+                                          std::to_string(methods[w]);
+                EXPECT_TRUE(same(alone[w].range.t_min, shared[w].range.t_min)) << where;
+                EXPECT_TRUE(same(alone[w].range.t_max, shared[w].range.t_max)) << where;
+                EXPECT_TRUE(same(alone[w].range.y_min, shared[w].range.y_min)) << where;
+                EXPECT_TRUE(same(alone[w].range.y_max, shared[w].range.y_max)) << where;
+                for (int i = 0; i <= n; ++i) {
+                    ASSERT_TRUE(same(alone[w].y[i], shared[w].y[i])) << where << ", node " << i;
+                    ASSERT_TRUE(same(alone[w].exact[i], shared[w].exact[i])) << where << ", node " << i;
+                }
+            }
+        }
+    }
+}
+
+// Evaluations really made during one redraw, and their distinct arguments.
+struct Made {
+    int rhs = 0, exact = 0;
+    std::set<std::pair<Real, Real>> rhs_args;
+    std::set<Real> exact_args;
+};
+Made made;
+void note(bool exact, Real t, Real y) {
+    if (!observing) return;
+    if (exact) {
+        ++made.exact;
+        made.exact_args.insert(t);
+    } else {
+        ++made.rhs;
+        made.rhs_args.insert({t, y});
+    }
+}
+
+struct CountCase {
+    const char* name;
+    int16_t problem;
+    int16_t n;
+    int rhs_made;      // f evaluations of the redraw of methods 1, 3, 5, 6 (0: not pinned)
+    int rhs_repeated;  // of them with an argument made before
+    int exact_made;    // exact values (0: not pinned)
+};
+
+TEST_F(SharingTest, EachValueIsComputedOnce) {
+    // clang-format off
+    const CountCase cases[] = {
+        // name                  prob   N    f made      again  exact made
+        // A in t alone: the stages meet at t, t + h/3, t + h/2, t + 2h/3.
+        {"A, nodes kept",           1,  64,  4 * 64 + 1,  0,     64 + 1},
+        // J depends on y: every method's stages are its own (but for the
+        // first slope of all four and Runge's and Runge-Kutta's first half
+        // step), and the replay takes the kept nodes and evaluates nothing.
+        {"J, nodes kept",          10,  64,  10 * 64,     4,     64 + 1},
+        // D over 3*pi: the nodes drift from the sums of the steps, and the
+        // replay computes its own steps, sharing them between the methods.
+        {"D, nodes of its own",     4,   7,  0,           0,     0},
+    };
+    // clang-format on
+    for (const CountCase& c : cases) {
+        made = Made{};
+        set_evaluation_observer(note);
+        redraw(c.problem, {1, 3, 5, 6}, c.n, true);
+        set_evaluation_observer(nullptr);
+        EXPECT_EQ(std::size_t(made.rhs - c.rhs_repeated), made.rhs_args.size()) << c.name;
+        EXPECT_EQ(std::size_t(made.exact), made.exact_args.size()) << c.name << ": an argument twice";
+        if (c.rhs_made > 0) {
+            EXPECT_EQ(made.rhs, c.rhs_made) << c.name;
+        }
+        if (c.exact_made > 0) {
+            EXPECT_EQ(made.exact, c.exact_made) << c.name;
+        }
+    }
+}
+
+TEST_F(SharingTest, AReplayOfItsOwnStepsWhereTheNodesDrift) {
+    // D's nodes drift from the sums of the steps at N = 7: the replay steps
+    // itself, and its arguments differ from the sizing pass's.
+    made = Made{};
+    set_evaluation_observer(note);
+    problem_index = 4;
+    set_problem_window(4, plot_ranges[1]);
+    observing = true;
+    share_evaluations(t_start, t_end, 7);
+    method_index = 6;
+    integrate_range(4, 1, 6, 7);
+    const int sizing = made.rhs;
+    const auto values = redraw(4, {6}, 7, true);
+    set_evaluation_observer(nullptr);
+    EXPECT_GT(sizing, 0);
+    EXPECT_GT(made.rhs, 2 * sizing) << "the replay took nodes that are not its own";
+}
+
+TEST_F(SharingTest, AnotherProblemOrNoSharingComputesAnew) {
+    problem_index = 1;
+    set_problem_window(1, plot_ranges[1]);
+    share_evaluations(t_start, t_end, 4);
+    const Real a = exact(1, 0.25L);
+    // The problem changed under the same grid: C's own value.
+    EXPECT_EQ(exact(3, 0.25L), std::sin(pi * 0.25L) + 0.1L);
+    EXPECT_EQ(exact(1, 0.25L), a);
+    stop_sharing();
+    problem_index = 1;
+    reset_rhs_evaluations();
+    Real t = 0, y = 0;
+    runge_kutta_step(6, t, y, 0.5L);
+    // Without sharing every stage is evaluated, the two at t + h/2 too.
+    EXPECT_EQ(rhs_evaluations(), 4u);
+}
+
+TEST_F(SharingTest, ValuesOffTheGridAreComputedEachTime) {
+    problem_index = 1;
+    set_problem_window(1, plot_ranges[1]);
+    share_evaluations(t_start, t_end, 8);
+    made = Made{};
+    set_evaluation_observer(note);
+    observing = true;
+    for (Real t : {-5.0L, 7.0L, 1e30L, -1e30L}) {
+        const Real first = exact(1, t);
+        EXPECT_EQ(exact(1, t), first) << t;
+    }
+    set_evaluation_observer(nullptr);
+    EXPECT_EQ(made.exact, 8);
+    stop_sharing();
+}
+
+}  // namespace
+}  // namespace numeric_test
