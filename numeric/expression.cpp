@@ -5,7 +5,9 @@
 #include "numeric/expression.h"
 #include "numeric/detail/expression_ops.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 
 namespace numeric {
@@ -301,8 +303,18 @@ struct Parser {
             }
         }
         Real v = 0;
+#if defined(__cpp_lib_to_chars)
         const auto [end, ec] = std::from_chars(text.data() + start, text.data() + pos, v);
-        if (ec != std::errc() || end != text.data() + pos || !std::isfinite(v))
+        const bool read = ec == std::errc() && end == text.data() + pos;
+#else
+        // The web's library reads no floating-point text with from_chars.
+        const std::string digits_text(text.substr(start, pos - start));
+        char* end = nullptr;
+        errno = 0;
+        v = std::strtold(digits_text.c_str(), &end);
+        const bool read = errno == 0 && end == digits_text.c_str() + digits_text.size();
+#endif
+        if (!read || !std::isfinite(v))
             return fail(start, "the number " + std::string(text.substr(start, pos - start)) + " is out of range");
         result = Operand{Operand::constant, v};
         return true;
