@@ -169,7 +169,7 @@ async function playOnPage(browser, base, scenario, reference, failures) {
                                { timeout: 30000 });
     const end = await page.evaluate(() => ({ code: window.veldano.exitCode, status: document.getElementById('status').textContent }));
     if (end.code !== reference.code) failures.push(`${scenario.name}: page ended with ${end.code}, headless with ${reference.code}`);
-    if (!/zakonczyl/.test(end.status)) failures.push(`${scenario.name}: the page does not say that the program ended`);
+    if (!/zakonczyl|has ended/.test(end.status)) failures.push(`${scenario.name}: the page does not say that the program ended`);
     await check(`${scenario.name} end`);
   }
   const page_tones = await page.evaluate(() => window.veldano.tones);
