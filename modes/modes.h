@@ -47,15 +47,4 @@ void plot_nodes(const graphics::PlotArea& area, const numeric::PlotRange& range,
 
 void trace_family(int16_t w, const graphics::PlotArea& area, int16_t equation, int16_t colour);
 
-// What the curve tracer did since the last reset (tests, benchmarks).
-struct TraceCounts {
-    uint64_t curves;       // trace_curve calls
-    uint64_t accepted;     // accepted steps
-    uint64_t rejected;     // rejected steps
-    uint64_t evaluations;  // evaluations of f
-    uint64_t cells_skipped;
-};
-const TraceCounts& trace_counts();
-void reset_trace_counts();
-
 }  // namespace modes

@@ -12,6 +12,7 @@
 #include "modes/detail/screens.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"
+#include "numeric/tracer.h"
 #include "platform/platform.h"
 #include "textui/screen.h"
 #include "tests/support/program_start.h"
@@ -141,7 +142,8 @@ void family_picture(benchmark::State& state) {
     modes::detail::state.window_count = 1;
     modes::layout_windows(1, 2, 1, 0);
     numeric::reset_rhs_evaluations();
-    modes::reset_trace_counts();
+    numeric::reset_trace_counts();
+    modes::detail::state.cells_skipped = 0;
     const Stopwatch watch;
     for (auto _ : state) {
         numeric::problem_index = k;
@@ -149,13 +151,13 @@ void family_picture(benchmark::State& state) {
     }
     const double elapsed = watch.per_iteration(state);
     const double iterations = double(state.iterations());
-    const modes::TraceCounts& c = modes::trace_counts();
+    const numeric::TraceCounts& c = numeric::trace_counts();
     const double f = double(numeric::rhs_evaluations()) / iterations;
     report(state, k, f, k <= 13 ? 101 : 0, elapsed);
     state.counters["curves"] = double(c.curves) / iterations;
     state.counters["accepted"] = double(c.accepted) / iterations;
     state.counters["rejected"] = double(c.rejected) / iterations;
-    state.counters["skipped"] = double(c.cells_skipped) / iterations;
+    state.counters["skipped"] = double(modes::detail::state.cells_skipped) / iterations;
     state.SetLabel(std::string(1, char('A' + k - 1)));
 }
 

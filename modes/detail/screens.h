@@ -21,6 +21,8 @@ struct ModuleState {
     Real panel_fraction;  // left edge of the panel, 0.99 without one
     int16_t panel_left, panel_right, panel_top, panel_bottom;
     int16_t panel_y;  // the panel's current text row
+
+    uint64_t cells_skipped;  // family start cells found crossed already, since the last reset
 };
 extern ModuleState state;
 
@@ -55,22 +57,22 @@ void primer_pass();
 
 // ---------------------------------------------------------------- family
 
-using Rhs = void (*)(int16_t k, Real t, const Real& y, Real& f);
-
 // Takes window w's range, its area and the family colour for the tracer and
 // the cell tests.
 void start_tracing(int16_t w, const graphics::PlotArea& area, int16_t colour);
 void trace_from_cell(int16_t i, int16_t j);
-void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol, bool& first,
-                 Rhs rhs, Real eps);
-void accept_point(Real& t, Real& y);
+// One curve of the family from (t, y) towards target, with the screen's step
+// limits and tolerances, plotted as it is traced.
+void trace_family_curve(Real& t, Real& h, Real& y, Real target, bool& first);
+// The tracer's hand-out of an accepted point: Esc stops the curve, a curve
+// leaving through the top or the bottom is cut at that edge and stops; the
+// point is plotted. True while the curve goes on.
+bool accept_point(Real& t, Real& y);
 bool cell_is_marked(Real t, Real y, Real hx, Real hy);
 bool row_has_colour(int16_t x_from, int16_t x_to, int16_t y);
 bool column_has_colour(int16_t y_from, int16_t y_to, int16_t x);
 // One picture of the family screen for problem_index (no key loop).
 void family_picture();
-// The machine epsilon of the extended format, found by halving.
-Real machine_epsilon();
 // The tracer's step limits and tolerances, and the window's largest step.
 constexpr Real trace_h_min = 1e-5L;
 constexpr Real trace_rtol = 1e-4L;

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "modes/detail/screens.h"
+#include "numeric/tracer.h"
 #include "tests/modes/fixture.h"
 
 namespace modes_test {
 namespace {
-
-using modes::detail::trace_curve;
 
 class Family : public Screen {
 protected:
@@ -97,7 +96,7 @@ protected:
         numeric::problem_index = k;
         modes::detail::family_picture();
         modes::detail::start_tracing(1, modes::detail::state.plot_areas[1], 7);
-        modes::reset_trace_counts();
+        numeric::reset_trace_counts();
     }
     struct End {
         long double t, y;
@@ -107,17 +106,13 @@ protected:
         End e{t0, y0, 0};
         long double h = modes::detail::trace_h_max();
         bool first = true;
-        trace_curve(e.t, h, e.y, target, modes::detail::trace_h_min, modes::detail::trace_h_max(),
-                    modes::detail::trace_rtol, modes::detail::trace_atol, first, numeric::eval_rhs,
-                    modes::detail::machine_epsilon());
+        modes::detail::trace_family_curve(e.t, h, e.y, target, first);
         e.status = numeric::calc_status;
         return e;
     }
 };
 
-TEST_F(Tracer, MachineEpsilonOfTheExtendedFormat) {
-    EXPECT_EQ(modes::detail::machine_epsilon(), std::ldexp(1.0L, -63));
-}
+TEST_F(Tracer, MachineEpsilonOfTheExtendedFormat) { EXPECT_EQ(numeric::machine_epsilon(), std::ldexp(1.0L, -63)); }
 
 TEST_F(Tracer, CurveEndsOnTheRightAndLeftEdges) {
     frame(4);  // y' = cos t through (0, 0) is sin t
@@ -130,7 +125,7 @@ TEST_F(Tracer, CurveEndsOnTheRightAndLeftEdges) {
     EXPECT_EQ(e.status, 0);
     EXPECT_NEAR(double(e.t), double(r.t_min), 1e-15);
     EXPECT_NEAR(double(e.y), double(std::sin(r.t_min)), 1e-3);
-    const modes::TraceCounts& c = modes::trace_counts();
+    const numeric::TraceCounts& c = numeric::trace_counts();
     EXPECT_EQ(c.curves, 2u);
     // At least 80 steps across the window, six new evaluations each plus the first.
     EXPECT_GE(c.accepted, 80u);
