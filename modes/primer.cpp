@@ -43,12 +43,30 @@ using detail::white;
 constexpr int16_t stage_style = platform::dashed_ln;
 constexpr int16_t node_colour = white;
 
+// Where a stage's slope line ends: at the node half or a third of the way
+// through the step, at its end, or centred on the stage point (0 to show).
+enum class SlopeEnd : int8_t { centred, half, third, full };
+
+// clang-format off
+// method: stage 1..4 (entry 0 unused)
+constexpr SlopeEnd slope_ends[7][5] = {
+    {},
+    /* Euler        */ {SlopeEnd::centred, SlopeEnd::full},
+    /* Modyfikacja  */ {SlopeEnd::centred, SlopeEnd::full,  SlopeEnd::centred},
+    /* Runge        */ {SlopeEnd::centred, SlopeEnd::half,  SlopeEnd::full},
+    /* Euler-Cauchy */ {SlopeEnd::centred, SlopeEnd::full,  SlopeEnd::centred},
+    /* Heun         */ {SlopeEnd::centred, SlopeEnd::third, SlopeEnd::centred, SlopeEnd::centred},
+    /* Runge-Kutta  */ {SlopeEnd::centred, SlopeEnd::half,  SlopeEnd::centred, SlopeEnd::full, SlopeEnd::centred},
+};
+// clang-format on
+
 // State of one pass.
 struct Primer {
     int16_t method;
     int16_t stage_no;
     int16_t stage_top, stage_top_start;
     int16_t step;  // i, the step being shown
+    Real t_step;   // where the step starts
     Real h;
     int16_t poly_style, poly_colour, poly_thickness, stage_colour;
 };
@@ -66,12 +84,6 @@ void to_pixel(Real t, Real y, int16_t& px, int16_t& py) {
 void polyline_pen() {
     platform::set_color(primer.poly_colour);
     platform::set_line_style(primer.poly_style, 0, primer.poly_thickness);
-}
-
-Real f(Real t, Real y) {
-    Real slope = 0;
-    numeric::eval_rhs(numeric::problem_index, t, y, slope);
-    return slope;
 }
 
 // Space goes on, Esc breaks off (false); other keys are ignored.
@@ -159,73 +171,30 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
     return escape;
 }
 
-// The stages of one step from (t, y); false after Esc.
-bool one_step(Real t, Real& y, Real h, Real t_new) {
-    const Real h2 = h / 2;
-    Real v = y;
-    const Real K1 = f(t, v);
-    switch (primer.method) {
-        case 1:  // Euler
-            if (show(t, y, K1, t_new)) return false;
-            y = h * K1 + y;
-            break;
-        case 2: {  // Modyfikacja: the slope at the Euler predictor only
-            if (show(t, y, K1, t + h)) return false;
-            v = h * K1 + y;
-            const Real K2 = f(t + h, v);
-            if (show(t + h, v, K2, 0)) return false;
-            y = h * K2 + y;
+// The stages of a step as runge_kutta_step evaluates them; false after Esc
+// breaks the step off.
+bool show_stage(int16_t s, Real tau, Real v, Real K) {
+    const Real h = primer.h;
+    const Real t = primer.t_step;
+    Real tau_end = 0;
+    switch (checked_at(slope_ends, primer.method)[platform::checked<int16_t>(s, 1, 4)]) {
+        case SlopeEnd::half: {
+            const Real h2 = h / 2;
+            tau_end = t + h2;
             break;
         }
-        case 3: {  // Runge: the slope at the midpoint
-            if (show(t, y, K1, t + h2)) return false;
-            v = h2 * K1 + y;
-            const Real K2 = f(t + h2, v);
-            if (show(t + h2, v, K2, t_new)) return false;
-            y = h * K2 + y;
+        case SlopeEnd::third: {
+            const Real h3 = h / 3;
+            tau_end = t + h3;
             break;
         }
-        case 4: {  // Euler-Cauchy: the mean of both end slopes
-            if (show(t, y, K1, t_new)) return false;
-            v = h * K1 + y;
-            const Real K2 = f(t_new, v);
-            if (show(t_new, v, K2, 0)) return false;
-            y = (K2 + K1) * h2 + y;
+        case SlopeEnd::full:
+            tau_end = t + h;
             break;
-        }
-        case 5: {  // Heun (3,3)
-            Real h3 = h / 3;
-            if (show(t, y, K1, t + h3)) return false;
-            v = h3 * K1 + y;
-            const Real K2 = f(t + h3, v);
-            if (show(t + h3, v, K2, 0)) return false;
-            h3 = h3 * 2;
-            v = h3 * K2 + y;
-            const Real K3 = f(t + h3, v);
-            if (show(t + h3, v, K3, 0)) return false;
-            y = (K3 * 3 + K1) * h / 4 + y;
-            break;
-        }
-        case 6: {  // classical Runge-Kutta; S sums the weighted slopes
-            if (show(t, y, K1, t + h2)) return false;
-            v = h2 * K1 + y;
-            const Real K2 = f(t + h2, v);  // at the Euler half step
-            if (show(t + h2, v, K2, 0)) return false;
-            Real S = K2 * 2 + K1;
-            v = h2 * K2 + y;
-            const Real K3 = f(t + h2, v);  // at the half step along K2
-            if (show(t + h2, v, K3, t_new)) return false;
-            S = K3 * 2 + S;
-            v = h * K3 + y;
-            const Real K4 = f(t_new, v);  // at the full step along K3
-            if (show(t_new, v, K4, 0)) return false;
-            y = (K4 + S) * h / 6 + y;
-            break;
-        }
-        default:
+        case SlopeEnd::centred:
             break;
     }
-    return true;
+    return !show(tau, v, K, tau_end);
 }
 
 void result_page() {
@@ -281,11 +250,11 @@ void animation() {
         platform::circle(px, py, 4);
         polyline_pen();
 
-        const Real t_new = t + h;
         primer.stage_no = 0;
         primer.stage_top = primer.stage_top_start;
-        if (!one_step(t, y, h, t_new)) return;
-        t = t_new;
+        primer.t_step = t;
+        numeric::runge_kutta_step(primer.method, t, y, h, show_stage);
+        if (calc_status == numeric::status_escape) return;
         numeric::last_t = t;
         numeric::last_y = y;
 

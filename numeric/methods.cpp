@@ -97,6 +97,10 @@ void track(const Real& v) {
     if (track_stages) offer(v);
 }
 
+bool seen(StageObserver observe, int16_t s, Real tau, Real v, Real K) {
+    return observe == nullptr || observe(s, tau, v, K);
+}
+
 }  // namespace
 
 std::string_view method_name(int m) {
@@ -128,13 +132,14 @@ void set_evaluation_observer(EvaluationObserver observer) { detail::state.evalua
 uint64_t rhs_evaluations() { return detail::state.rhs_evaluations; }
 void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
 
-void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
+void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, StageObserver observe) {
     platform::checked<int16_t>(method, 1, method_total());
     // h may be one of the caller's t or y.
     const Real h = h_ref;
     Real v = y;
     Real K1 = 0;
     f(t, v, K1);
+    if (!seen(observe, 1, t, v, K1)) return;
     const Real t_new = t + h;
     const Real h2 = h / 2;
 
@@ -149,7 +154,9 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
             Real K2 = 0;
             v = h * K1 + y;
             track(v);
-            f(t + h, v, K2);
+            const Real tau2 = t + h;
+            f(tau2, v, K2);
+            if (!seen(observe, 2, tau2, v, K2)) return;
             y = (b1 * K1 + b2 * K2) * h + y;
             break;
         }
@@ -157,7 +164,9 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
             Real K2 = 0;
             v = h2 * K1 + y;
             track(v);
-            f(t + h2, v, K2);
+            const Real tau2 = t + h2;
+            f(tau2, v, K2);
+            if (!seen(observe, 2, tau2, v, K2)) return;
             y = h * K2 + y;
             break;
         }
@@ -166,6 +175,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
             v = h * K1 + y;
             track(v);
             f(t_new, v, K2);
+            if (!seen(observe, 2, t_new, v, K2)) return;
             y = (K2 + K1) * h2 + y;
             break;
         }
@@ -175,29 +185,37 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
             Real K3 = 0;
             v = h3 * K1 + y;
             track(v);
-            f(t + h3, v, K2);
+            const Real tau2 = t + h3;
+            f(tau2, v, K2);
+            if (!seen(observe, 2, tau2, v, K2)) return;
             h3 = h3 * 2;
             v = h3 * K2 + y;
             track(v);
-            f(t + h3, v, K3);
+            const Real tau3 = t + h3;
+            f(tau3, v, K3);
+            if (!seen(observe, 3, tau3, v, K3)) return;
             y = (K3 * 3 + K1) * h / 4 + y;
             break;
         }
         case 6: {  // classical Runge-Kutta; S sums the weighted slopes
             Real S = K1;
             Real K = K1;
+            const Real t_half = t + h2;
             v = h2 * K + y;
             track(v);  // K2 at the Euler half step
-            f(t + h2, v, K);
+            f(t_half, v, K);
+            if (!seen(observe, 2, t_half, v, K)) return;
             S = K * 2 + S;
             v = h2 * K + y;
             track(v);  // K3 at the half step along K2
-            f(t + h2, v, K);
+            f(t_half, v, K);
+            if (!seen(observe, 3, t_half, v, K)) return;
             S = K * 2 + S;
             v = h * K + y;
             track(v);  // K4 at the full step along K3
             Real K4 = 0;
             f(t_new, v, K4);
+            if (!seen(observe, 4, t_new, v, K4)) return;
             y = (K4 + S) * h / 6 + y;
             break;
         }
@@ -209,7 +227,9 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref) {
                 for (int j = 0; j < i; ++j) sum += tab.a[i][j] * K[j];
                 v = h * sum + y;
                 track(v);
-                f(t + tab.c[i] * h, v, K[i]);
+                const Real tau = t + tab.c[i] * h;
+                f(tau, v, K[i]);
+                if (!seen(observe, int16_t(i + 1), tau, v, K[i])) return;
             }
             Real weighted = 0;
             for (int i = 0; i < tab.stages; ++i) weighted += tab.b[i] * K[i];

@@ -88,7 +88,13 @@ extern const int16_t stage_counts[7];  // entries 1..6: 1, 2, 2, 2, 3, 4
 int16_t stage_count(int m);            // 1..total
 int16_t method_order(int m);           // 1..total: the order p of (p,s)
 
-void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h);
+// Sees each stage of a step as soon as its slope is known: stage s from 1,
+// its node tau, its argument v and its slope K. False breaks the step off
+// there, with t and y as they were.
+using StageObserver = bool (*)(int16_t s, Real tau, Real v, Real K);
+
+// One step of method from (t, y) with step h; an observer sees its stages.
+void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h, StageObserver observe = nullptr);
 // Integrates n equal steps over [t_start, t_end] and widens window w to fit
 // them; k, as for eval_rhs, is not read: problem_index decides.
 void integrate_range([[maybe_unused]] int16_t k, int16_t w, int16_t method, int16_t n);

@@ -3,6 +3,8 @@
 #include "numeric/convergence.h"
 #include "tests/modes/fixture.h"
 
+#include <regex>
+
 namespace modes_test {
 namespace {
 
@@ -133,6 +135,58 @@ TEST_F(Primer, SlopeSegmentsReachTheirEnds) {
         EXPECT_GE(right, x_end - 4);
         TearDown();
     }
+}
+
+// The stages the primer shows are those of the step that integrates: for
+// each method at 1, 2 and 4 steps, every stage's node, argument and slope as
+// runge_kutta_step hands them to an observer.
+std::vector<std::string> observed_texts;
+bool record_stage(int16_t s, long double tau, long double v, long double K) {
+    bool e = false;
+    const std::string p = s == 1 ? " " : "arg";
+    observed_texts.push_back(p + "t = " + textui::short_number_text(tau, 10, e));
+    observed_texts.push_back(p + "y = " + textui::short_number_text(v, 10, e));
+    observed_texts.push_back((s == 1 ? "" : "  ") + ("K" + std::to_string(s)) + " = " +
+                             textui::short_number_text(K, 10, e));
+    return true;
+}
+
+TEST_F(Primer, StagesShownAreThoseOfTheIntegratingStep) {
+    for (int16_t m = 1; m <= 6; ++m)
+        for (const int16_t n : {1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << "method " << m << " N = " << n);
+            const int stages = numeric::stage_count(m);
+            start(repeat("Space", n * (stages + 1)));
+            numeric::problem_index = 1;
+            numeric::method_index = m;
+            modes::step_count = n;
+            EXPECT_EQ(run([] { modes::method_primer(); }), 3);
+
+            // Each stage writes its node, argument and slope on three lines;
+            // the slope of a later stage follows its argument directly, the
+            // list of finished stages does not.
+            std::vector<std::string> shown;
+            const std::regex stage_line("( t|argt| y|argy|K1) = +-?[0-9][0-9.E+-]*");
+            const std::regex later_slope("  K[2-4] = +-?[0-9][0-9.E+-]*");
+            const auto& all = texts();
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const std::string& x = all[i].text;
+                const bool after_argument =
+                    !shown.empty() && all[i - 1].text == shown.back() && shown.back().rfind("argy = ", 0) == 0;
+                if (std::regex_match(x, stage_line) || (after_argument && std::regex_match(x, later_slope)))
+                    shown.push_back(x);
+            }
+
+            observed_texts.clear();
+            long double t = 0, y = 0;
+            numeric::exact_solution(numeric::t_start, t, y, false);
+            t = numeric::t_start;
+            const long double h = (numeric::t_end - numeric::t_start) / n;
+            for (int i = 0; i < n; ++i) numeric::runge_kutta_step(m, t, y, h, record_stage);
+            EXPECT_EQ(shown, observed_texts);
+            EXPECT_EQ(int(observed_texts.size()), 3 * stages * n);
+            TearDown();
+        }
 }
 
 TEST_F(Primer, StepCountsCycleWithinTheMethodsLimit) {

@@ -1,6 +1,7 @@
 #include "tests/numeric/numeric_fixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace numeric_test {
 namespace {
@@ -38,6 +39,65 @@ TEST_F(NumericTest, MethodTextsAndStageCounts) {
 }
 
 // ---------------------------------------------------------------- one step
+
+// The observer sees every stage in order at the method's nodes, and breaking
+// a step off leaves t and y as they were, with no further evaluation of f.
+struct SeenStage {
+    int16_t s;
+    Real tau, v, K;
+};
+std::vector<SeenStage> seen_stages;
+int16_t stop_after_stage = 0;
+bool note_stage(int16_t s, Real tau, Real v, Real K) {
+    seen_stages.push_back({s, tau, v, K});
+    return s != stop_after_stage;
+}
+
+TEST_F(NumericTest, TheStageObserverSeesEveryStageAtItsNode) {
+    // clang-format off
+    const std::vector<Real> nodes[method_count + 1] = {
+        {},
+        {0},                        // Euler
+        {0, 1},                     // Modyfikacja
+        {0, 0.5L},                  // Runge
+        {0, 1},                     // Euler-Cauchy
+        {0, 1.0L / 3, 2.0L / 3},    // Heun
+        {0, 0.5L, 0.5L, 1},         // Runge-Kutta
+    };
+    // clang-format on
+    for (int16_t m = 1; m <= method_count; ++m) {
+        SCOPED_TRACE(m);
+        problem_index = 1;  // f = pi·sin(pi·t) + 1/8 depends on t only
+        Real t = 0, y = 0;
+        Real t_plain = 0, y_plain = 0;
+        seen_stages.clear();
+        stop_after_stage = 0;
+        runge_kutta_step(m, t, y, 1, note_stage);
+        runge_kutta_step(m, t_plain, y_plain, 1);
+        EXPECT_EQ(y, y_plain);  // watching does not change the step
+        EXPECT_EQ(t, 1);
+        ASSERT_EQ(seen_stages.size(), nodes[m].size());
+        for (std::size_t i = 0; i < nodes[m].size(); ++i) {
+            EXPECT_EQ(seen_stages[i].s, int16_t(i + 1));
+            EXPECT_NEAR(seen_stages[i].tau, nodes[m][i], 1e-18L) << i;
+            Real slope = 0;
+            eval_rhs(1, seen_stages[i].tau, seen_stages[i].v, slope);
+            EXPECT_EQ(seen_stages[i].K, slope) << i;
+        }
+        for (int16_t stop = 1; stop <= stage_counts[m]; ++stop) {
+            t = 0;
+            y = 0;
+            seen_stages.clear();
+            stop_after_stage = stop;
+            reset_rhs_evaluations();
+            runge_kutta_step(m, t, y, 1, note_stage);
+            EXPECT_EQ(t, 0) << stop;
+            EXPECT_EQ(y, 0) << stop;
+            EXPECT_EQ(seen_stages.size(), std::size_t(stop));
+            EXPECT_EQ(rhs_evaluations(), uint64_t(stop));
+        }
+    }
+}
 
 TEST_F(NumericTest, OneStepOnAWithEveryMethod) {
     // f of A depends on t only, so one step from 0 with h = 1 is a quadrature
