@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/convergence.h"
 #include "numeric/numeric.h"
 
 namespace {
@@ -198,6 +202,101 @@ TEST(HelpFileEnglish, InformationNamesTheEnglishHotKeys) {
     const std::string text = topic_text(file_of(languages[1]), 9);
     EXPECT_NE(text.find("(I, F, P, S, 1, 2, Q)"), std::string::npos);
     EXPECT_NE(text.find("\"Yes\" or Y"), std::string::npos);
+}
+
+// A topic as one line of words, so that a phrase may run over a line end.
+std::string topic_words(const HelpLanguage& language, int k) {
+    std::string t = topic_text(file_of(language), k);
+    for (char& c : t)
+        if (c == '\n') c = ' ';
+    return t;
+}
+
+constexpr int16_t problem_j = 10, problem_m = 13;
+
+// A phrase of a help text in both languages.
+struct Phrase {
+    const char* polish;
+    const char* english;
+};
+
+void expect_phrases(int topic, std::initializer_list<Phrase> phrases) {
+    const std::string polish = topic_words(languages[0], topic), english = topic_words(languages[1], topic);
+    for (const Phrase& p : phrases) {
+        EXPECT_NE(polish.find(p.polish), std::string::npos) << p.polish;
+        EXPECT_NE(english.find(p.english), std::string::npos) << p.english;
+    }
+}
+
+// The stability limits the topic of J gives, against the program's own
+// numbers: at the margin the end error is as large as the solution, one
+// step more and it is smaller.
+TEST(HelpFileNumbers, StabilityLimitsOfJAreWhatTheTableShows) {
+    numeric::reset_numeric_state();
+    expect_phrases(9 + problem_j,
+                   {{"Euler, Runge i Euler-Cauchy: h < 0.2 (N > 10)", "Euler-Cauchy: h < 0.2 (N > 10)"},
+                    {"Heun (3,3): h < 0.251", "Heun (3,3): h < 0.251"},
+                    {"Runge-Kutta (4,4): h < 0.278 (oba N >= 8)", "Runge-Kutta (4,4): h < 0.278 (both N >= 8)"},
+                    {"Modyfikacja: h < 0.1 (N > 20)", "Modified Euler: h < 0.1 (N > 20)"},
+                    {"przy N = 10 (Modyfikacja: N = 20), blad nie maleje",
+                     "at N = 10 (Modified Euler: N = 20), the error does not shrink"},
+                    {"Heun przy N = 8", "Heun at N = 8"}});
+    struct Margin {
+        int16_t method, n;
+        bool as_large_as_the_solution;
+    };
+    // clang-format off
+    const Margin margins[] = {
+        {1, 10, true}, {1, 11, false},   // Euler
+        {3, 10, true}, {3, 11, false},   // Runge
+        {4, 10, true}, {4, 11, false},   // Euler-Cauchy
+        {2, 20, true}, {2, 21, false},   // Modyfikacja
+        {5,  7, true}, {5,  8, true}, {5, 9, false},  // Heun
+        {6,  7, true}, {6,  8, false},   // Runge-Kutta
+    };
+    // clang-format on
+    for (const Margin& m : margins) {
+        const numeric::ConvergenceRow row = numeric::convergence_row(problem_j, m.method, m.n);
+        EXPECT_EQ(std::fabs(row.end_error) >= std::fabs(row.y_exact), m.as_large_as_the_solution)
+            << "method " << m.method << ", N = " << m.n << ": end error " << double(row.end_error);
+    }
+}
+
+// Every end error the topic of M quotes is the table's, to its two digits.
+TEST(HelpFileNumbers, ErrorsQuotedForMAreTheTablesNumbers) {
+    numeric::reset_numeric_state();
+    EXPECT_EQ(topic_words(languages[0], 9 + problem_m).find("zadna metoda"), std::string::npos);
+    EXPECT_EQ(topic_words(languages[1], 9 + problem_m).find("no method"), std::string::npos);
+    struct Quote {
+        int16_t method, n;
+        const char* number;
+        Phrase phrase;
+    };
+    // clang-format off
+    const Quote quotes[] = {
+        {6,  1024, "2.1e-2", {"Runge-Kutta (4,4) ma w t = 2 blad 2.1e-2 przy N = 1024", "the error 2.1e-2 at t = 2 with N = 1024"}},
+        {6, 16384, "3.2e-7", {"3.2e-7 przy N = 16384",                                  "3.2e-7 with N = 16384"}},
+        {5, 16384, "6.7e-4", {"Heun (3,3) 6.7e-4 przy N = 16384",                       "Heun (3,3) 6.7e-4 with N = 16384"}},
+        {3, 16384, "2.5",    {"Runge o 2.5",                                            "Runge by 2.5"}},
+        {1, 16384, "8.2e3",  {"Euler o 8.2e3",                                          "Euler by 8.2e3"}},
+    };
+    // clang-format on
+    for (const Quote& q : quotes) {
+        expect_phrases(9 + problem_m, {q.phrase});
+        const long double quoted = std::strtold(q.number, nullptr);
+        const long double half_digit = 0.05L * std::pow(10.0L, std::floor(std::log10(quoted)));
+        const numeric::ConvergenceRow row = numeric::convergence_row(problem_m, q.method, q.n);
+        EXPECT_LE(std::fabs(std::fabs(row.end_error) - quoted), half_digit)
+            << q.number << ": the table gives " << double(row.end_error);
+    }
+}
+
+// Alt+G is told for what it does: it switches only the package error's
+// three tones; the short tone at every key wait stays.
+TEST(HelpFileNumbers, AltGIsToldForWhatItSilences) {
+    expect_phrases(9, {{"wylacza i wlacza tylko potrojny sygnal bledu pakietu; krotki sygnal zostaje.",
+                        "switches only the three-tone package error alarm off and on; the short tone stays."},
+                       {"veldano --quiet", "veldano --quiet"}});
 }
 
 }  // namespace
