@@ -66,7 +66,8 @@ void push_key(uint8_t ch, uint8_t scan) {
 }
 
 void sound(int freq_hz) {
-    if (Backend* backend = current_backend()) backend->tone(freq_hz > 0 ? freq_hz : 0);
+    // A quiet run keeps every tone's time but sounds none.
+    if (Backend* backend = current_backend()) backend->tone(freq_hz > 0 && !detail::options().quiet ? freq_hz : 0);
 }
 
 void no_sound() {

@@ -17,6 +17,7 @@ namespace platform {
 
 struct Options {
     bool headless = false;          // --headless or VELDANO_VIDEO=headless
+    bool quiet = false;             // --quiet or VELDANO_SOUND=off: the speaker never sounds
     bool help = false;              // --help: print the usage and end
     bool version = false;           // --version: print the version and end
     std::string keys;               // --keys SCRIPT (headless)

@@ -105,8 +105,8 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
             out.args.emplace_back(arg);
             continue;
         }
-        if (arg == "--headless") {
-            out.headless = true;
+        if (arg == "--headless" || arg == "--quiet") {
+            (arg == "--headless" ? out.headless : out.quiet) = true;
             continue;
         }
         if (arg == "--help" || arg == "--version") {
@@ -148,6 +148,7 @@ bool start(const Options& options, std::string& error) {
     state.options = options;
     if (state.options.program_path.empty()) state.options.program_path = self_exe();
     if (env_is("VELDANO_VIDEO", "headless")) state.options.headless = true;
+    if (env_is("VELDANO_SOUND", "off")) state.options.quiet = true;
     if (state.options.printer.empty()) state.options.printer = get_env("VELDANO_PRINTER");
 
     std::unique_ptr<Backend> backend =

@@ -65,7 +65,7 @@ using MaskedFpTraps = detail::MaskedFloatTraps;
 
 class WindowBackend final : public Backend {
 public:
-    explicit WindowBackend(const Options&) {
+    explicit WindowBackend(const Options& options) : quiet_(options.quiet) {
         if (const char* path = std::getenv("VELDANO_WINDOW_DUMP")) dump_path_ = path;
     }
     ~WindowBackend() override { close_all(); }
@@ -113,7 +113,7 @@ public:
         // The program has no mouse: its moves must not wake a key wait.
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
             SDL_EventState(type, SDL_IGNORE);
-        open_audio();
+        if (!quiet_) open_audio();
         return true;
     }
 
@@ -468,6 +468,7 @@ private:
     bool quit_ = false;
     std::string dump_path_;
     bool dump_failed_ = false;
+    bool quiet_ = false;
 };
 
 }  // namespace

@@ -70,9 +70,10 @@ constexpr int16_t method_panel_page = 29;
 
 // The usage as the README gives it.
 constexpr std::string_view usage_text =
-    "usage: veldano [--headless] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [--lang en|pl] [ARG]\n"
+    "usage: veldano [--headless] [--quiet] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [--lang en|pl] [ARG]\n"
     "\n"
     "  --headless          run without a window or sound, on a virtual clock\n"
+    "  --quiet             the speaker stays silent (timing as with sound)\n"
     "  --keys SCRIPT       headless: the keys to deliver, tokens separated by blanks\n"
     "  --snapshot-dir DIR  headless: write every snapshot there as NNN.png and NNN.txt\n"
     "  --printer PATH      where the printer output goes: a file or a device\n"

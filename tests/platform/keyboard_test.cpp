@@ -208,6 +208,42 @@ TEST_F(Speaker, SnapshotsListTheTonesSinceThePreviousSnapshot) {
     EXPECT_NE(headless_last_snapshot().find("\ntones 586:50 440:10\n"), std::string::npos);
 }
 
+// A quiet run, by --quiet or VELDANO_SOUND=off, sounds no tone and keeps
+// every tone's time.
+TEST_F(Speaker, QuietRunSoundsNothingAndKeepsTheTime) {
+    struct Way {
+        const char* name;
+        std::vector<const char*> argv;
+        const char* sound_env;
+    };
+    for (const Way& way :
+         {Way{"--quiet", {"veldano", "--quiet"}, nullptr}, Way{"VELDANO_SOUND=off", {"veldano"}, "off"}}) {
+        SCOPED_TRACE(way.name);
+        if (way.sound_env) setenv("VELDANO_SOUND", way.sound_env, 1);
+        Options options;
+        std::string error;
+        ASSERT_TRUE(parse_command_line(int(way.argv.size()), const_cast<char**>(way.argv.data()), options, error));
+        EXPECT_TRUE(options.args.empty());
+        restart(options);
+        unsetenv("VELDANO_SOUND");
+        const uint64_t t0 = now_ms();
+        sound(782);
+        delay(50);
+        sound(586);
+        delay(50);
+        no_sound();
+        EXPECT_EQ(now_ms() - t0, 100u);
+        EXPECT_TRUE(headless_tones().empty());
+    }
+    setenv("VELDANO_SOUND", "on", 1);  // only "off" silences
+    restart();
+    unsetenv("VELDANO_SOUND");
+    sound(782);
+    delay(50);
+    no_sound();
+    EXPECT_EQ(headless_tones().size(), 1u);
+}
+
 TEST_F(Speaker, PollsAdvanceTheClockAndWaitsTakeNoRealTime) {
     const uint64_t t0 = now_ms();
     for (int i = 0; i < 10; ++i) key_pressed();

@@ -560,6 +560,22 @@ TEST(Snapshots, LostSnapshotIsOneLineNoPartialFileAndCodeSix) {
     std::filesystem::remove_all(dir);
 }
 
+// A quiet classroom: no tone at any key wait, the run otherwise the same.
+TEST(CommandLine, QuietRunsListNoTones) {
+    const ProgramRun loud = run_program("Enter snap Esc T");
+    ASSERT_FALSE(loud.snaps.empty());
+    EXPECT_FALSE(loud.snaps.front().tones.empty());
+    for (const ProgramRun& quiet : {run_program("Enter snap Esc T", {}, {"--quiet"}),
+                                    run_program("Enter snap Esc T", {{"VELDANO_SOUND", "off"}})}) {
+        EXPECT_EQ(quiet.exit_code, loud.exit_code);
+        ASSERT_EQ(quiet.snaps.size(), loud.snaps.size());
+        for (std::size_t i = 0; i < quiet.snaps.size(); ++i) {
+            EXPECT_EQ(quiet.snaps[i].tones, "") << "snapshot " << i + 1;
+            EXPECT_EQ(quiet.snaps[i].rows, loud.snaps[i].rows) << "snapshot " << i + 1;
+        }
+    }
+}
+
 TEST(CommandLine, ScriptEndWhileWaitingPassesCodeThree) {
     ProgramRun r = run_program("Enter");
     EXPECT_EQ(r.exit_code, 3);
