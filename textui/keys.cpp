@@ -126,10 +126,23 @@ void show_keybar(int16_t number) {
     platform::text_color(detail::state.text_foreground);
 }
 
-void show_message(std::string_view text) {
-    // The text is held to the inside of a full-width box, so that the box
-    // keeps to the screen and to its rows.
-    text = text.substr(0, platform::text_cols - 2);
+namespace {
+
+// The text held to the inside of a full-width box, so that the box keeps to
+// the screen and to its rows. A path loses its beginning rather than its end:
+// the file's name is what the reader needs.
+std::string fit_message(std::string_view text) {
+    constexpr std::size_t width = platform::text_cols - 2;
+    if (text.size() <= width) return std::string(text);
+    const std::size_t path = text.find('/');
+    if (path == std::string_view::npos || path + 4 > width) return std::string(text.substr(0, width));
+    return std::string(text.substr(0, path)) + "..." + std::string(text.substr(text.size() - (width - path - 3)));
+}
+
+}  // namespace
+
+void show_message(std::string_view whole_text) {
+    const std::string text = fit_message(whole_text);
     bool was_visible = detail::state.cursor_visible == 1;
     if (was_visible) set_cursor(false);
     push_screen();

@@ -113,7 +113,7 @@ const Case cases[] = {
     {"HelpBinary",          {},  {},                                                       Prog::copy_binary,  "Enter F1 Esc PgDn PgDn Esc F1", 3, {}, {},            "text",     ""},
     {"HelpMissingThenOn",   {},  {},                                                       Prog::copy_no_help, "Enter F1 Esc Down Enter Esc", 3, {"Oferta programu"}, {"Brak pliku"}, "text", ""},
     {"HelpShippedCopy",     {},  {},                                                       Prog::copy,         "Enter F1", 3, {"Esc - powrot"}, {"Brak pliku", "Blad pliku"}, "text", ""},
-    {"HelpDeepDirectory",   {},  {},                                                       Prog::copy_deep,    "Enter F1", 3, {"Brak pliku /"}, {},                   "text",     ""},
+    {"HelpDeepDirectory",   {},  {},                                                       Prog::copy_deep,    "Enter F1", 3, {"Brak pliku ...", "/VELDANO.HLP"}, {"Brak pliku /"}, "text", ""},
     {"HelpMissingReadOnly", {},  {},                                                       Prog::copy_no_help, "Enter F1", 3, {"Brak pliku {help}"}, {},              "text",     "", nullptr, -1, false, true},
     {"HelpInReadOnlyDir",   {},  {},                                                       Prog::copy,         "Enter F1", 3, {"Esc - powrot"}, {"Brak pliku", "Blad pliku"}, "text", "", nullptr, -1, false, true},
 

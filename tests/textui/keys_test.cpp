@@ -228,15 +228,25 @@ TEST_F(Keys, MessageBoxIsJustWideEnoughAndWaitsForEsc) {
     EXPECT_EQ(platform::cursor_type(), 0x2000);
 }
 
-// A path far longer than a line, as a deep program directory gives.
+// A path far longer than a line, as a deep program directory gives: it loses
+// its beginning, so that the file's name stays; a text without a path is cut
+// at its end.
 TEST_F(Keys, MessageOverALineIsHeldToOneRowOfTheBox) {
-    stop();
-    start("");
-    const std::string path(200, 'p');
-    EXPECT_EQ(halt_code([&] { textui::show_message("Brak pliku " + path); }), 3);
+    const std::string deep = "/" + std::string(150, 'd') + "/bin/VELDANO.HLP";
+    const std::string words(200, 'w');
+    struct Cut {
+        std::string text, shown;
+    };
+    for (const Cut& c : {Cut{"Brak pliku " + deep, "Brak pliku ..." + deep.substr(deep.size() - 64)},
+                         Cut{"Blad pliku " + deep, "Blad pliku ..." + deep.substr(deep.size() - 64)},
+                         Cut{"Brak pliku VELDANO.HLP", "Brak pliku VELDANO.HLP"}, Cut{words, words.substr(0, 78)}}) {
+        stop();
+        start("");
+        EXPECT_EQ(halt_code([&] { textui::show_message(c.text); }), 3);
+        EXPECT_NE(row_text(22).find(c.shown), std::string::npos) << row_text(22);
+    }
     EXPECT_EQ(ch(1, 21), 0xDA);
     EXPECT_EQ(ch(80, 21), 0xBF);
-    EXPECT_EQ(text(2, 22, 78), "Brak pliku " + path.substr(0, 67));
     EXPECT_EQ(ch(1, 22), 0xB3);
     EXPECT_EQ(ch(80, 22), 0xB3);
     EXPECT_EQ(ch(1, 23), 0xC0);
