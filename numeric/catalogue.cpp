@@ -347,110 +347,122 @@ void reset_numeric_state() {
 
 // ---------------------------------------------------------------- right-hand sides
 
+namespace {
+
+// f(t, y) of the built-in equation in force; false where it is not defined.
+bool rhs_value(Real t, const Real& y, Real& f) {
+    const detail::ProblemConstants& c = detail::state.problem_constants;
+    switch (entry(problem_index, equation_count)) {
+        case 1:
+            f = std::sin(pi * t) * pi + 0.125L;
+            return true;
+        case 2:
+            f = 4 / (t * t + 1);
+            return true;
+        case 3:
+            f = std::cos(pi * t) * pi;
+            return true;
+        case 4:
+            f = std::cos(t);
+            return true;
+        case 5:
+            f = std::sin(pi * t) + pi * t * std::cos(pi * t) + 1;
+            return true;
+        case 6:
+            f = (4 * t + 6) * t * t;
+            return true;
+        case 7:
+            f = 10 * t + 2;
+            return true;
+        case 8:
+            f = 3;
+            return true;
+        case 9:
+            f = t * c.i_rate * (y * y);
+            return true;
+        case 10:
+            f = -c.j_stiffness * (y - level(c.j_level, t)) + level_slope(c.j_level, t);
+            return true;
+        case 11:
+            // A family curve of K may run into y = 0; it ends there like the
+            // guarded entries instead of dividing by zero.
+            if (y == 0) return false;
+            f = y - 2 * t / y;
+            return true;
+        case 12:
+            f = std::exp(c.l_rate * t) * c.l_rate;
+            return true;
+        case 13:
+            f = -c.m_stiffness * (y - level(c.m_level, t)) + level_slope(c.m_level, t);
+            return true;
+        case 14:
+            if (std::fabs(t) <= guard) return false;
+            f = y / t;
+            return true;
+        case 15:
+            if (std::fabs(y) <= guard) return false;
+            f = t / y;
+            return true;
+        case 16:
+            if (std::fabs(y) <= guard) return false;
+            f = -t / y;
+            return true;
+        case 17:
+            if (std::fabs(t) <= guard) return false;
+            f = -y / t;
+            return true;
+        case 18:
+            if (std::fabs(t) <= guard) return false;
+            f = 1 - y / t;
+            return true;
+        case 19:
+            f = (t - y) * (t - y) + 1;
+            return true;
+        case 20:
+            f = y - t * t - 2 * t - 2;
+            return true;
+        case 21:
+            f = 2 * y * t;
+            return true;
+        case 22:
+            f = -y + std::cos(t);
+            return true;
+        case 23:
+            f = (5 * std::cos(t) - 3 * std::sin(t)) / 2 * std::cos(y);
+            return true;
+        case 24:
+            f = std::cos(t - y);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
     ++detail::state.rhs_evaluations;
     if (detail::state.evaluation_observer != nullptr) detail::state.evaluation_observer(false, t, y);
+    platform::check_stack();
+    // A stage or a step that left the reals: the fault that made it.
+    platform::checked_finite(y);
     rhs_defined = true;
     if (problem_index >= first_user_entry) {
         // The teacher's f: a fault leaves f as it was, as the guards do.
         const UserProblem* p = detail::user_entry(problem_index);
         if (p == nullptr) throw platform::Halt{platform::range_error};
         rhs_defined = evaluate(p->f, t, y, f, detail::state.rhs_fault);
-        return;
+    } else {
+        rhs_defined = rhs_value(t, y, f);
     }
-    const detail::ProblemConstants& c = detail::state.problem_constants;
-    switch (entry(problem_index, equation_count)) {
-        case 1:
-            f = std::sin(pi * t) * pi + 0.125L;
-            return;
-        case 2:
-            f = 4 / (t * t + 1);
-            return;
-        case 3:
-            f = std::cos(pi * t) * pi;
-            return;
-        case 4:
-            f = std::cos(t);
-            return;
-        case 5:
-            f = std::sin(pi * t) + pi * t * std::cos(pi * t) + 1;
-            return;
-        case 6:
-            f = (4 * t + 6) * t * t;
-            return;
-        case 7:
-            f = 10 * t + 2;
-            return;
-        case 8:
-            f = 3;
-            return;
-        case 9:
-            f = t * c.i_rate * (y * y);
-            return;
-        case 10:
-            f = -c.j_stiffness * (y - level(c.j_level, t)) + level_slope(c.j_level, t);
-            return;
-        case 11:
-            // A family curve of K may run into y = 0; it ends there like the
-            // guarded entries instead of dividing by zero.
-            if (y == 0) break;
-            f = y - 2 * t / y;
-            return;
-        case 12:
-            f = std::exp(c.l_rate * t) * c.l_rate;
-            return;
-        case 13:
-            f = -c.m_stiffness * (y - level(c.m_level, t)) + level_slope(c.m_level, t);
-            return;
-        case 14:
-            if (std::fabs(t) <= guard) break;
-            f = y / t;
-            return;
-        case 15:
-            if (std::fabs(y) <= guard) break;
-            f = t / y;
-            return;
-        case 16:
-            if (std::fabs(y) <= guard) break;
-            f = -t / y;
-            return;
-        case 17:
-            if (std::fabs(t) <= guard) break;
-            f = -y / t;
-            return;
-        case 18:
-            if (std::fabs(t) <= guard) break;
-            f = 1 - y / t;
-            return;
-        case 19:
-            f = (t - y) * (t - y) + 1;
-            return;
-        case 20:
-            f = y - t * t - 2 * t - 2;
-            return;
-        case 21:
-            f = 2 * y * t;
-            return;
-        case 22:
-            f = -y + std::cos(t);
-            return;
-        case 23:
-            f = (5 * std::cos(t) - 3 * std::sin(t)) / 2 * std::cos(y);
-            return;
-        case 24:
-            f = std::cos(t - y);
-            return;
-        default:
-            break;
-    }
-    rhs_defined = false;
+    if (rhs_defined) platform::checked_finite(f);
 }
 
 void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     t_out = t;
     if (in_range(problem_index, ivp_count)) {
         if (detail::shared_exact(t, y_out)) return;
-        y_out = detail::y_exact(problem_index, t);
+        y_out = platform::checked_finite(detail::y_exact(problem_index, t));
         detail::keep_exact(t, y_out);
     } else if (const UserProblem* p = detail::user_entry(problem_index); p != nullptr && p->has_exact) {
         if (detail::shared_exact(t, y_out)) return;

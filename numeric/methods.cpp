@@ -237,6 +237,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             break;
         }
     }
+    platform::checked_finite(y);
     t = t_new;
 }
 

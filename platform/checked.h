@@ -1,9 +1,15 @@
 // Range checking as the run-time support did it: an index or a bounded value
-// outside its range ends the program with run-time error 201.
+// outside its range ends the program with run-time error 201. And the
+// checks that stand in for the processor's traps where there are none.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/stack.h>
+#endif
 
 #include "platform/halt.h"
 
@@ -27,6 +33,54 @@ template <typename T, std::size_t N>
 inline T& checked_at(T (&table)[N], long index) {
     if (index < 0 || index >= static_cast<long>(N)) throw Halt{range_error};
     return table[index];
+}
+
+// ---------------------------------------------------------------- faults without traps
+
+// The desktop traps division by zero, overflow and invalid operations in the
+// processor, and a stack overflow at its guard page. WebAssembly has none of
+// these traps: the web build checks the values where the faults arise and
+// ends the program with the code the trap would have given. A value that is
+// not finite can only come from such a fault, since the desktop traps every
+// operation that makes one. On the desktop the checks compile to nothing.
+constexpr int division_error = 200;
+constexpr int stack_error = 202;
+constexpr int overflow_error = 205;
+constexpr int invalid_error = 207;
+
+#ifdef __EMSCRIPTEN__
+constexpr bool explicit_fault_checks = true;
+#else
+constexpr bool explicit_fault_checks = false;
+#endif
+
+template <typename T>
+inline T checked_finite(T value) {
+    if constexpr (explicit_fault_checks) {
+        if (std::isnan(value)) throw Halt{invalid_error};
+        if (std::isinf(value)) throw Halt{overflow_error};
+    }
+    return value;
+}
+
+template <typename T>
+inline T checked_divisor(T divisor) {
+    if constexpr (explicit_fault_checks) {
+        if (divisor == 0) throw Halt{division_error};
+    }
+    return divisor;
+}
+
+#ifdef __EMSCRIPTEN__
+// Below this much free stack the program stops before the browser's own
+// stack limit kills the page.
+constexpr unsigned stack_margin = 64 * 1024;
+#endif
+
+inline void check_stack() {
+#ifdef __EMSCRIPTEN__
+    if (emscripten_stack_get_free() < stack_margin) throw Halt{stack_error};
+#endif
 }
 
 }  // namespace platform

@@ -103,6 +103,8 @@ constexpr std::size_t alt_stack_bytes = 256 * 1024;
 constexpr uintptr_t stack_slack = 1024 * 1024;
 constexpr rlim_t default_stack_limit = 8 * 1024 * 1024;
 #endif
+// More than any address space holds: 2 GB of 4 in 32 bits (WebAssembly), 4 EB of 16 in 64.
+constexpr std::size_t impossible_block = SIZE_MAX / (sizeof(std::size_t) == 4 ? 2 : 4);
 // The heap that VELDANO_FAULT=heap exhausts when no limit is given.
 constexpr const char* fault_heap_limit = "1048576";
 
@@ -170,12 +172,15 @@ int exhaust_stack(int depth) {
     volatile char frame[512];
     frame[0] = char(depth);
     if (stop_recursion) return depth;
+    platform::check_stack();
     return exhaust_stack(depth + 1) + frame[0];
 }
 
 // Out of line and with an unknown dividend: a known 1 / b is compiled into
 // comparisons that never divide.
-__attribute__((noinline, no_sanitize("undefined"))) int divide_int(int a, int b) { return a / b; }
+__attribute__((noinline, no_sanitize("undefined"))) int divide_int(int a, int b) {
+    return a / platform::checked_divisor(b);
+}
 
 void cause(Fault f) {
     volatile long double one_x = 1.0L, zero_x = 0.0L, big_x = LDBL_MAX, minus_x = -1.0L, out_x = 0.0L;
@@ -187,25 +192,25 @@ void cause(Fault f) {
         case Fault::none:
             break;
         case Fault::div:
-            out_x = one_x / zero_x;
+            out_x = one_x / platform::checked_divisor(zero_x);
             break;
         case Fault::div_sse:
-            out = one / zero;
+            out = one / platform::checked_divisor(zero);
             break;
         case Fault::intdiv:
             int_out = divide_int(int_one, int_zero);
             break;
         case Fault::overflow:
-            out_x = big_x * big_x;
+            out_x = platform::checked_finite(big_x * big_x);
             break;
         case Fault::overflow_sse:
-            out = big * big;
+            out = platform::checked_finite(big * big);
             break;
         case Fault::invalid:
-            out_x = std::sqrt(minus_x);
+            out_x = platform::checked_finite(std::sqrt(minus_x));
             break;
         case Fault::invalid_sse:
-            out = std::sqrt(minus);
+            out = platform::checked_finite(std::sqrt(minus));
             break;
         case Fault::range:
             platform::checked_at(table, index) = 1;
@@ -218,7 +223,7 @@ void cause(Fault f) {
             platform::heap_alloc(platform::max_avail() == UINT32_MAX ? UINT32_MAX : platform::max_avail() + 1);
             break;
         case Fault::new_:
-            ::operator delete(::operator new(SIZE_MAX / 4));
+            ::operator delete(::operator new(impossible_block));
             break;
     }
     (void)out_x;

@@ -140,10 +140,24 @@
   if (params.has('video_mode')) env.VELDANO_VIDEO_MODE = params.get('video_mode');
   if (params.has('fault')) env.VELDANO_FAULT = params.get('fault');
 
+  // A fault the program could not report kills the instance: say so.
+  function aborted() {
+    probe.aborted = true;
+    overlay.textContent = english ? 'The program stopped on an error it could not report. ' +
+      'Reload the page to start it again.' : 'Program przerwal dzialanie na bledzie, ktorego nie mogl zglosic. ' +
+      'Odswiez strone, aby uruchomic go ponownie.';
+    overlay.style.display = 'flex';
+  }
   // exit() unwinds the program with an ExitStatus; after a key wait that
-  // unwinding ends in a promise of the wait, which is no error of the page.
+  // unwinding ends in a promise of the wait, which is no error. Anything else
+  // arriving there (a trap of the WebAssembly machine) ended the program.
   window.addEventListener('unhandledrejection', (event) => {
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+    else if (probe.exitCode === null) aborted();
+  });
+  window.addEventListener('error', (event) => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+    else if (probe.exitCode === null) aborted();
   });
 
   window.Module = {
@@ -158,13 +172,7 @@
       status.textContent = english ? 'The program has ended. Reload the page to start it again.'
                                    : 'Program zakonczyl dzialanie. Odswiez strone, aby uruchomic go ponownie.';
     },
-    onAbort: function () {
-      probe.aborted = true;
-      overlay.textContent = english ? 'The program stopped on an error it could not report. ' +
-        'Reload the page to start it again.' : 'Program przerwal dzialanie na bledzie, ktorego nie mogl zglosic. ' +
-        'Odswiez strone, aby uruchomic go ponownie.';
-      overlay.style.display = 'flex';
-    },
+    onAbort: aborted,
     veldanoPage: { show: show, waiting: waiting, tone: tone, toneHeard: toneHeard, fullscreen: fullscreen,
                    dumped: dumped },
   };

@@ -31,3 +31,26 @@ export const scenarios = [
   // the beep switched off with Alt+G: the tones must agree
   { name: 'alt-g', keys: 'Enter AltG 1 Enter snap Esc Esc AltG K' },
 ];
+
+// The run-time error window for every fault that VELDANO_FAULT raises, with
+// the text of its code: in a teaching screen, and for one of them at the
+// main menu.
+const faults = [
+  // VELDANO_FAULT   window text
+  ['div',           'Dzielenie przez zero'],
+  ['div-sse',       'Dzielenie przez zero'],
+  ['intdiv',        'Dzielenie przez zero'],
+  ['overflow',      'Nadmiar zmiennopozycyjny'],
+  ['overflow-sse',  'Nadmiar zmiennopozycyjny'],
+  ['invalid',       'Niewlasciwa wartosc argumentu funkcji'],
+  ['invalid-sse',   'Niewlasciwa wartosc argumentu funkcji'],
+  ['range',         'Blad fatalny!'],
+  ['stack',         'Wyczerpano pojemnosc stosu programu'],
+  ['heap',          'Brak pamieci'],
+  ['new',           'Brak pamieci'],
+];
+for (const [fault, text] of faults)
+  scenarios.push({ name: 'fault-' + fault, keys: 'Enter E Enter Enter snap x', query: '?fault=' + fault,
+                   env: { VELDANO_FAULT: fault }, faultText: text });
+scenarios.push({ name: 'fault-div-menu', keys: 'Enter snap x', query: '?fault=div@menu',
+                 env: { VELDANO_FAULT: 'div@menu' }, faultText: 'Dzielenie przez zero' });

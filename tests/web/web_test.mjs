@@ -176,6 +176,8 @@ async function playOnPage(browser, base, scenario, reference, failures) {
   if (scenario.tones !== false && JSON.stringify(page_tones) !== JSON.stringify(reference.tones))
     failures.push(`${scenario.name}: tones ${JSON.stringify(page_tones)}, headless ${JSON.stringify(reference.tones)}`);
   if (scenario.after) await scenario.after(page, reference, failures);
+  if (await page.evaluate(() => window.veldano.aborted))
+    failures.push(`${scenario.name}: the page shows the program killed`);
   if (errors.length) failures.push(`${scenario.name}: page errors: ${errors.join('; ')}`);
   if (scenario.screenshot) await page.screenshot({ path: scenario.screenshot });
   await page.close();
@@ -200,8 +202,13 @@ try {
     fs.mkdirSync(dir);
     const reference = headlessRun(scenario, dir);
     const failures = [];
-    if (scenario.expectCode !== undefined && reference.code !== scenario.expectCode)
-      failures.push(`${scenario.name}: headless run ended with ${reference.code}: ${reference.stderr}`);
+    // The fault must have been reported in its window, not have killed the run.
+    if (scenario.faultText) {
+      if (!/reported in its window/.test(reference.stderr))
+        failures.push(`${scenario.name}: the headless run reported no fault: ${reference.stderr.trim()}`);
+      else if (!reference.shots[0] || !reference.shots[0].text.includes(scenario.faultText))
+        failures.push(`${scenario.name}: the fault window does not say "${scenario.faultText}"`);
+    }
     try {
       await playOnPage(browser, base, scenario, reference, failures);
     } catch (e) {
