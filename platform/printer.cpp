@@ -95,6 +95,11 @@ void open_printer() {
 }
 
 bool writable_now() {
+#ifdef __EMSCRIPTEN__
+    // The web build prints into a file of the page's memory (under node, of
+    // the disk): always ready, and its file system cannot poll.
+    return true;
+#endif
     pollfd p{state.fd, POLLOUT, 0};
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/detail/dom_keys.h"
 #include "platform/detail/window_frame.h"
+#include "platform/web.h"
 
 // clang-format off
 // The cursor is the blinking text cursor's cell, 1-based.
@@ -29,6 +31,9 @@ EM_JS(void, page_tone_heard, (int freq_hz, double duration_ms), {
     Module.veldanoPage.toneHeard(freq_hz, duration_ms);
 });
 EM_JS(void, page_fullscreen, (), { Module.veldanoPage.fullscreen(); });
+EM_JS(void, page_dumped, (const uint8_t* prn, int prn_size, const uint8_t* png, int png_size), {
+    Module.veldanoPage.dumped(HEAPU8.slice(prn, prn + prn_size), png_size ? HEAPU8.slice(png, png + png_size) : null);
+});
 EM_JS(void, page_wake, (), { if (Module.veldanoWake) Module.veldanoWake(); });
 // Sleeps until the time is up or a key wakes it.
 EM_ASYNC_JS(void, page_sleep, (int timeout_ms), {
@@ -64,10 +69,24 @@ struct PcKey {
     uint8_t ch, scan;
 };
 
+constinit PagePicture page_picture = nullptr;
+
+long file_size(const std::string& path) {
+    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
 class WebBackend final : public Backend {
 public:
+    explicit WebBackend(const Options& options) : printer_(options.printer) {}
+
     bool start(std::string&) override {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
+        offered_ = file_size(printer_);
         return true;
     }
 
@@ -96,6 +115,7 @@ public:
             return;
         }
         refresh(emscripten_get_now());
+        offer_printout();
         if (deliver()) return;
         page_waiting(1);
         while (!deliver()) {
@@ -150,6 +170,23 @@ private:
         return false;  // the browser keeps it
     }
 
+    // What the printer took since the last key wait is a dump: the page
+    // offers it for download.
+    void offer_printout() {
+        const long size = file_size(printer_);
+        if (size <= offered_) return;
+        std::vector<uint8_t> printed(size_t(size - offered_));
+        FILE* f = std::fopen(printer_.c_str(), "rb");
+        const bool read = f && std::fseek(f, offered_, SEEK_SET) == 0 &&
+                          std::fread(printed.data(), 1, printed.size(), f) == printed.size();
+        if (f) std::fclose(f);
+        if (!read) return;
+        offered_ = size;
+        std::vector<uint8_t> png;
+        if (!page_picture || !page_picture(printed, png)) png.clear();
+        page_dumped(printed.data(), int(printed.size()), png.data(), int(png.size()));
+    }
+
     // Moves the keys typed since the last call into the key queue.
     bool deliver() {
         if (typed_.empty()) return false;
@@ -186,6 +223,8 @@ private:
         page_show(rgba_.data(), w, h, d.cursor_col, d.cursor_row, blinking_ ? 1 : 0);
     }
 
+    std::string printer_;
+    long offered_ = 0;  // printer bytes offered for download so far
     std::vector<PcKey> typed_;
     std::vector<uint8_t> indices_, shown_indices_, rgba_;
     int shown_w_ = 0, shown_h_ = 0;
@@ -200,6 +239,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(const Options&) { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> make_window_backend(const Options& options) { return std::make_unique<WebBackend>(options); }
+
+void set_page_picture(PagePicture picture) { page_picture = picture; }
 
 }  // namespace platform

@@ -20,6 +20,8 @@ export const scenarios = [
   // that must still be running then.
   { name: 'esc-during-comparison', keys: 'Enter 1 Enter' + ' Enter'.repeat(14) + ' wait:3000 Esc Esc snap Esc Esc',
     pressAfterMs: 1 },
+  // two screen dumps (D), each offered for download
+  { name: 'print', keys: 'Enter 1 Enter D snap Enter D snap Esc Esc K', dumps: 2 },
   // the quit question: no, then yes
   { name: 'quit', keys: 'Enter Esc snap n snap Esc t' },
   // monochrome, as /m and as video mode 7

@@ -15,6 +15,8 @@ import { chromium } from 'playwright-core';
 import { scenarios } from './scenarios.mjs';
 
 const [siteDir, nodeProgram] = process.argv.slice(2);
+// veldano-print of the same build, beside the program.
+const printProgram = nodeProgram && path.join(path.dirname(nodeProgram), 'veldano-print-node.js');
 const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
 if (!siteDir || !nodeProgram) {
   console.error('usage: node web_test.mjs SITE_DIR NODE_PROGRAM [--only NAME]');
@@ -126,9 +128,52 @@ async function compareCanvas(page, picture) {
   }, { width: picture.width, height: picture.height, expected: picture.indices.toString('base64'), palette });
 }
 
+async function downloaded(page, name) {
+  const base64 = await page.evaluate(async (n) => {
+    const link = [...document.querySelectorAll('#downloads a')].find((a) => a.download === n);
+    if (!link) return null;
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, name);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+// Each dump is offered as its printer bytes and as the picture of its page:
+// together the bytes are what the headless run printed, and each picture is
+// what veldano-print makes of its bytes.
+async function checkDumps(page, scenario, dir, failures) {
+  const names = await page.evaluate(() => window.veldano.downloads);
+  const expected = [];
+  for (let i = 1; i <= scenario.dumps; i++) expected.push(`veldano-${i}.prn`, `veldano-${i}.png`);
+  if (JSON.stringify(names) !== JSON.stringify(expected)) {
+    failures.push(`${scenario.name}: downloads ${JSON.stringify(names)}, expected ${JSON.stringify(expected)}`);
+    return;
+  }
+  const printed = [];
+  for (let i = 1; i <= scenario.dumps; i++) {
+    const prn = await downloaded(page, `veldano-${i}.prn`);
+    const png = await downloaded(page, `veldano-${i}.png`);
+    printed.push(prn);
+    const prnFile = path.join(dir, `dump-${i}.prn`), pngFile = path.join(dir, `dump-${i}.png`);
+    fs.writeFileSync(prnFile, prn);
+    const run = spawnSync('node', ['--no-experimental-fetch', printProgram, prnFile, pngFile], { encoding: 'utf8' });
+    if (run.status !== 0) { failures.push(`${scenario.name}: veldano-print refused dump ${i}: ${run.stderr}`); continue; }
+    const mine = readPng(pngFile);
+    fs.writeFileSync(pngFile, png);
+    const page_png = readPng(pngFile);
+    if (mine.width !== page_png.width || mine.height !== page_png.height || !mine.indices.equals(page_png.indices))
+      failures.push(`${scenario.name}: the picture of dump ${i} is not veldano-print's`);
+  }
+  const headless = fs.readFileSync(path.join(dir, 'printer.prn'));
+  if (!Buffer.concat(printed).equals(headless))
+    failures.push(`${scenario.name}: the dumps offered are not the bytes the headless run printed`);
+}
+
 // Plays the key script on the page as the headless backend does: one token
 // at each key wait. `wait:N` sends the next key while the program computes.
-async function playOnPage(browser, base, scenario, reference, failures) {
+async function playOnPage(browser, base, scenario, reference, dir, failures) {
   // A Polish browser, as the desktop tests pin the Polish locale; a scenario
   // that wants English asks with ?lang=en.
   const page = await browser.newPage({ viewport: { width: 960, height: 760 }, locale: scenario.locale || 'pl-PL' });
@@ -175,7 +220,7 @@ async function playOnPage(browser, base, scenario, reference, failures) {
   const page_tones = await page.evaluate(() => window.veldano.tones);
   if (scenario.tones !== false && JSON.stringify(page_tones) !== JSON.stringify(reference.tones))
     failures.push(`${scenario.name}: tones ${JSON.stringify(page_tones)}, headless ${JSON.stringify(reference.tones)}`);
-  if (scenario.after) await scenario.after(page, reference, failures);
+  if (scenario.dumps) await checkDumps(page, scenario, dir, failures);
   if (await page.evaluate(() => window.veldano.aborted))
     failures.push(`${scenario.name}: the page shows the program killed`);
   if (errors.length) failures.push(`${scenario.name}: page errors: ${errors.join('; ')}`);
@@ -210,7 +255,7 @@ try {
         failures.push(`${scenario.name}: the fault window does not say "${scenario.faultText}"`);
     }
     try {
-      await playOnPage(browser, base, scenario, reference, failures);
+      await playOnPage(browser, base, scenario, reference, dir, failures);
     } catch (e) {
       failures.push(`${scenario.name}: ${e.message.split('\n')[0]}`);
     }
