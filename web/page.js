@@ -112,14 +112,15 @@
     link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
     link.download = name;
     link.textContent = name;
-    downloads.appendChild(link);
+    // The newest first: a long line hides the oldest.
+    downloads.insertBefore(link, downloads.firstChild);
     probe.downloads.push(name);
   }
   // A screen dump has been printed: its printer bytes and the page they print.
   function dumped(prn, png) {
     printed++;
-    offer('veldano-' + printed + '.prn', prn, 'application/octet-stream');
     if (png) offer('veldano-' + printed + '.png', png, 'image/png');
+    offer('veldano-' + printed + '.prn', prn, 'application/octet-stream');
   }
 
   // ---------------------------------------------------------------- the program

@@ -147,7 +147,7 @@ async function checkDumps(page, scenario, dir, failures) {
   const names = await page.evaluate(() => window.veldano.downloads);
   const expected = [];
   for (let i = 1; i <= scenario.dumps; i++) expected.push(`veldano-${i}.prn`, `veldano-${i}.png`);
-  if (JSON.stringify(names) !== JSON.stringify(expected)) {
+  if (JSON.stringify([...names].sort()) !== JSON.stringify(expected.sort())) {
     failures.push(`${scenario.name}: downloads ${JSON.stringify(names)}, expected ${JSON.stringify(expected)}`);
     return;
   }
@@ -228,6 +228,34 @@ async function playOnPage(browser, base, scenario, reference, dir, failures) {
   await page.close();
 }
 
+// The page around the program: the 4:3 picture with sharp scaling, the help
+// line, full screen on Alt+Enter, and the notice when the program was killed.
+async function checkPage(browser, base, failures) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+  await page.goto(base + '/');
+  await page.waitForFunction(() => window.veldano.waiting, null, { timeout: 30000 });
+  const look = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return { w: box.width, h: box.height, rendering: getComputedStyle(canvas).imageRendering,
+             help: document.getElementById('help').textContent };
+  });
+  if (Math.abs(look.w * 3 - look.h * 4) > 4 || look.w < 600)
+    failures.push(`page: the picture is ${look.w}x${look.h}, not the largest 4:3`);
+  if (look.rendering !== 'pixelated') failures.push(`page: the picture is scaled ${look.rendering}`);
+  if (!look.help.includes('Alt+Enter - pelny ekran')) failures.push('page: the help line lacks Alt+Enter');
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 })
+    .catch(() => failures.push('page: Alt+Enter did not ask for full screen'));
+  // What a trap of the WebAssembly machine leaves behind after a key wait.
+  await page.evaluate(() => { Promise.reject(new WebAssembly.RuntimeError('unreachable')); });
+  await page.waitForFunction(() => window.veldano.aborted, null, { timeout: 5000 })
+    .catch(() => failures.push('page: a killed program is not reported'));
+  const overlay = await page.evaluate(() => getComputedStyle(document.getElementById('overlay')).display);
+  if (overlay === 'none') failures.push('page: the notice of a killed program is not shown');
+  await page.close();
+}
+
 // ---------------------------------------------------------------- main
 
 const server = await serve(siteDir);
@@ -267,6 +295,13 @@ try {
     } else {
       console.log(`ok   ${scenario.name} (${ms} ms)`);
     }
+  }
+  if (!only || only === 'page') {
+    const failures = [];
+    await checkPage(browser, base, failures);
+    if (failures.length) failed++;
+    console.log(failures.length ? 'FAIL page' : 'ok   page');
+    for (const f of failures) console.log('  ' + f);
   }
 } finally {
   await browser.close();
