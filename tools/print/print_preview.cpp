@@ -38,8 +38,7 @@ constexpr Density bit_image_densities[7] = {
     /* 6 */ { 90, false},
 };
 // clang-format on
-constexpr int pin_dpi = 72;     // eight pins a line of 8/72 inch
-constexpr int text_dpi_x = 80;  // a page of text only: 8-dot letters at 10 per inch
+constexpr int pin_dpi = 72;  // eight pins a line of 8/72 inch
 
 class Decoder {
 public:
