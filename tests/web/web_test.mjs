@@ -231,7 +231,7 @@ async function playOnPage(browser, base, scenario, reference, dir, failures) {
 // The page around the program: the 4:3 picture with sharp scaling, the help
 // line, full screen on Alt+Enter, and the notice when the program was killed.
 async function checkPage(browser, base, failures) {
-  const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 }, locale: 'pl-PL' });
   await page.goto(base + '/');
   await page.waitForFunction(() => window.veldano.waiting, null, { timeout: 30000 });
   const look = await page.evaluate(() => {
