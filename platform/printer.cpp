@@ -134,6 +134,11 @@ bool lp_on_path() {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no print queue (and no processes): the page offers each
+// dump for download instead.
+bool send_to_lp(const std::vector<uint8_t>& /*pdf*/) { return false; }
+#else
 bool write_all(int fd, const std::vector<uint8_t>& bytes, Clock::time_point end) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -195,6 +200,7 @@ bool send_to_lp(const std::vector<uint8_t>& pdf) {
     ::close(pipe_fds[1]);
     return lp_finished(pid, end) && written;
 }
+#endif
 
 }  // namespace
 
