@@ -112,8 +112,9 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
                     detail::state.axis_left_edge[k], true, title, "t", "y", 0);
     area.clip = true;
 
-    plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
-               solution_colours[4], platform::thick_width, 0, 0);
+    if (numeric::has_exact_solution(numeric::problem_index))
+        plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
+                   solution_colours[4], platform::thick_width, 0, 0);
 
     numeric::source_start = true;
     plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
@@ -122,7 +123,15 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
     return calc_status != numeric::status_escape;
 }
 
+std::string error_text(Real v, int16_t width, bool wide) {
+    if (!numeric::has_exact_solution(numeric::problem_index)) return no_error;
+    // Each value picks its own notation.
+    bool exponent = false;
+    return wide ? textui::number_text(v, width, exponent) : textui::short_number_text(v, width, exponent);
+}
+
 void draw_end_error_bar(int16_t k) {
+    if (!numeric::has_exact_solution(numeric::problem_index)) return;
     // After the numerical pass the end-error source gives the two end values.
     Real unused1 = 0, unused2 = 0, unused3 = 0;
     numeric::source_start = true;
@@ -170,17 +179,11 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
         platform::set_color(white);
         platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
         platform::set_text_justify(platform::left_text, platform::top_text);
-        // Each value picks its own notation.
-        bool exponent = false;
         const std::string number = std::to_string(k);
-        platform::out_text_xy(x0, int16_t(y0 + (4 + k) * h),
-                              number + ". " + textui::number_text(errors.end_error, 12, exponent));
-        exponent = false;
+        platform::out_text_xy(x0, int16_t(y0 + (4 + k) * h), number + ". " + error_text(errors.end_error, 12, true));
         platform::out_text_xy(x0, int16_t(y0 + (13 + 2 * k) * h),
-                              number + ". t " + textui::short_number_text(errors.t_of_max, 10, exponent));
-        exponent = false;
-        platform::out_text_xy(x0, int16_t(y0 + (14 + 2 * k) * h),
-                              "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
+                              number + ". t " + error_text(errors.t_of_max, 10, false));
+        platform::out_text_xy(x0, int16_t(y0 + (14 + 2 * k) * h), "  dy " + error_text(errors.max_error, 10, false));
 
         draw_end_error_bar(k);
         if (calc_status == numeric::status_escape) return;

@@ -188,7 +188,7 @@ void family_picture() {
     draw_title_bar(numeric::equation_label(k), platform::default_font, 1, platform::empty_fill, 7, white, white,
                    plot_top);
 
-    const bool has_exact = k <= numeric::ivp_count;
+    const bool has_exact = numeric::has_exact_solution(k);
     const std::string_view exact_text = has_exact ? numeric::exact_label(k) : std::string_view();
     const int16_t mode = textui::monochrome ? 1 : 0;
     PlotArea& area = detail::state.plot_areas[1];
@@ -226,7 +226,7 @@ void family_of_solutions() {
             textui::read_key();
             const uint8_t key = textui::key_char;
             if (key == detail::key_space) {
-                numeric::problem_index = int16_t(numeric::problem_index % numeric::equation_count + 1);
+                numeric::problem_index = int16_t(numeric::problem_index % numeric::equation_total() + 1);
                 break;
             }
             if (key == 'D') {

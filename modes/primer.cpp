@@ -212,18 +212,21 @@ void result_page() {
                "y = " + textui::short_number_text(numeric::last_y, 10, exponent));
 
     // The error bar at last_t from the numerical to the exact value.
-    numeric::source_start = true;
-    plot_curve(area(), range(), numeric::end_error_source, numeric::t_start, numeric::t_end, 1, platform::solid_ln,
-               solution_colours[2], platform::thick_width, detail::state.mark_nodes, node_colour);
+    const bool exact = numeric::has_exact_solution(numeric::problem_index);
+    if (exact) {
+        numeric::source_start = true;
+        plot_curve(area(), range(), numeric::end_error_source, numeric::t_start, numeric::t_end, 1, platform::solid_ln,
+                   solution_colours[2], platform::thick_width, detail::state.mark_nodes, node_colour);
+    }
 
     detail::full_screen_viewport();
     platform::set_color(white);
     panel_text(middle, int16_t(row + 3 * line_h), platform::center_text, std::string(lang::tr("Blad = y - ydokl")));
     Real t_exact = 0, y_exact = 0;
-    numeric::exact_solution(numeric::last_t, t_exact, y_exact, false);
+    if (exact) numeric::exact_solution(numeric::last_t, t_exact, y_exact, false);
     bool error_exponent = false;
     panel_text(middle, int16_t(row + 5 * line_h), platform::center_text,
-               textui::short_number_text(numeric::last_y - y_exact, 10, error_exponent));
+               exact ? textui::short_number_text(numeric::last_y - y_exact, 10, error_exponent) : detail::no_error);
 }
 
 void animation() {
@@ -235,8 +238,8 @@ void animation() {
     primer.h = h;
     if (!wait_for_space()) return;
 
-    Real t = 0, y = 0;
-    numeric::exact_solution(t0, t, y, false);
+    Real t = t0;
+    Real y = numeric::start_value();
     numeric::last_t = t;
     numeric::last_y = y;
     int16_t px = 0, py = 0;
@@ -318,8 +321,9 @@ void primer_pass() {
     }
 
     show_graphic_keybar(8, false);
-    plot_curve(detail::state.plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
-               numeric::t_end, 100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
+    if (numeric::has_exact_solution(numeric::problem_index))
+        plot_curve(detail::state.plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
+                   numeric::t_end, 100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
 
     primer.poly_style = platform::solid_ln;
     primer.poly_colour = solution_colours[3];

@@ -53,22 +53,18 @@ void draw_window(int16_t k) {
     platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
     platform::set_text_justify(platform::left_text, platform::top_text);
     const int16_t h = visit.h;
-    bool exponent = false;
 
     const int16_t end_row = int16_t(visit.r1 + (k - 1) * h);
     fill_strip(end_row, int16_t(visit.r1 + k * h - 1));
     platform::set_color(white);
-    platform::out_text_xy(visit.x0, end_row, number + ". " + textui::number_text(errors.end_error, 12, exponent));
+    platform::out_text_xy(visit.x0, end_row, number + ". " + error_text(errors.end_error, 12, true));
 
     const int16_t max_row = int16_t(visit.r2 + 2 * (k - 1) * h);
     fill_strip(max_row, int16_t(visit.r2 + 2 * k * h - 1));
     platform::set_color(white);
-    exponent = false;
-    platform::out_text_xy(visit.x0, max_row,
-                          number + ". t " + textui::short_number_text(errors.t_of_max, 10, exponent));
-    exponent = false;
+    platform::out_text_xy(visit.x0, max_row, number + ". t " + error_text(errors.t_of_max, 10, false));
     platform::out_text_xy(visit.x0, int16_t(visit.r2 + (2 * k - 1) * h),
-                          "  dy " + textui::short_number_text(errors.max_error, 10, exponent));
+                          "  dy " + error_text(errors.max_error, 10, false));
 
     draw_end_error_bar(k);
 }

@@ -295,6 +295,15 @@ Real detail::start_value(Real t) {
     return y;
 }
 
+Real start_value() { return detail::start_value(t_start); }
+
+Real method_rhs(Real t, Real y) {
+    Real f = 0;
+    eval_rhs(problem_index, t, y, f);
+    if (!rhs_defined && problem_index >= first_user_entry) detail::raise_rhs_fault();
+    return f;
+}
+
 void detail::raise_rhs_fault() { throw platform::Halt{static_cast<int>(state.rhs_fault)}; }
 
 // ---------------------------------------------------------------- state
@@ -471,7 +480,10 @@ void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     }
 }
 
-bool rhs_in_t_alone(int16_t k) { return in_range(k, ivp_count) && rhs_in_t[k]; }
+bool rhs_in_t_alone(int16_t k) {
+    if (const UserProblem* p = detail::user_entry(k)) return !p->f.uses_y;
+    return in_range(k, ivp_count) && rhs_in_t[k];
+}
 
 // ---------------------------------------------------------------- windows
 

@@ -50,8 +50,7 @@ constexpr Real t_lead = -0.03L;
 // program as a fault in a built-in one would.
 void f(Real t, const Real& y, Real& slope) {
     if (detail::shared_rhs(t, slope)) return;
-    eval_rhs(problem_index, t, y, slope);
-    if (!rhs_defined && problem_index >= first_user_entry) detail::raise_rhs_fault();
+    slope = method_rhs(t, y);
     detail::keep_rhs(t, slope);
 }
 

@@ -62,6 +62,11 @@ int16_t equation_total();     // 24 and the user problems and equations
 int16_t method_total();       // 6 and the user methods
 bool is_user_problem(int k);  // an initial value problem of the file (not an equation block)
 bool has_exact_solution(int k);
+// y0 of the current problem: its exact value at t_start, or the file's y0.
+Real start_value();
+// f of the current problem as a method sees it: a teacher's f that fails
+// ends the program with the run-time error of the same fault.
+Real method_rhs(Real t, Real y);
 
 // Texts of the catalogue; each returns a text of the table indexed 1..count.
 std::string_view equation_label(int k);     // 1..total, "A:  y' = pi*sin(pi*t) + 1/8"

@@ -16,16 +16,17 @@ namespace platform {
 // ---------------------------------------------------------------- start, end
 
 struct Options {
-    bool headless = false;          // --headless or VELDANO_VIDEO=headless
-    bool quiet = false;             // --quiet or VELDANO_SOUND=off: the speaker never sounds
-    bool help = false;              // --help: print the usage and end
-    bool version = false;           // --version: print the version and end
-    std::string keys;               // --keys SCRIPT (headless)
-    std::string snapshot_dir;       // --snapshot-dir DIR (headless)
-    std::string printer;            // --printer PATH, else VELDANO_PRINTER
-    std::string lang;               // --lang en|pl, checked by the program
-    std::vector<std::string> args;  // plain arguments; args[0] is the first argument
-    std::string program_path;       // full path of the running program
+    bool headless = false;                // --headless or VELDANO_VIDEO=headless
+    bool quiet = false;                   // --quiet or VELDANO_SOUND=off: the speaker never sounds
+    bool help = false;                    // --help: print the usage and end
+    bool version = false;                 // --version: print the version and end
+    std::string keys;                     // --keys SCRIPT (headless)
+    std::string snapshot_dir;             // --snapshot-dir DIR (headless)
+    std::string printer;                  // --printer PATH, else VELDANO_PRINTER
+    std::string lang;                     // --lang en|pl, checked by the program
+    std::vector<std::string> catalogues;  // --catalogue FILE, each one given
+    std::vector<std::string> args;        // plain arguments; args[0] is the first argument
+    std::string program_path;             // full path of the running program
 };
 
 // Splits argv into our options and the plain arguments. Returns false with a

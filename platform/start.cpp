@@ -125,6 +125,8 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
             target = &out.printer;
         else if (name == "--lang")
             target = &out.lang;
+        else if (name == "--catalogue")
+            target = &out.catalogues.emplace_back();
         if (!target) {
             out.args.emplace_back(arg);
             continue;

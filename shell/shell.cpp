@@ -4,6 +4,7 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "graphics/vports.h"
@@ -11,6 +12,7 @@
 #include "graphics/startup.h"
 #include "lang/lang.h"
 #include "modes/modes.h"
+#include "numeric/catalogue_file.h"
 #include "numeric/numeric.h"
 #include "platform/checked.h"
 #include "platform/headless.h"
@@ -70,7 +72,8 @@ constexpr int16_t method_panel_page = 29;
 
 // The usage as the README gives it.
 constexpr std::string_view usage_text =
-    "usage: veldano [--headless] [--quiet] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [--lang en|pl] [ARG]\n"
+    "usage: veldano [--headless] [--quiet] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [--lang en|pl] "
+    "[--catalogue FILE] [ARG]\n"
     "\n"
     "  --headless          run without a window or sound, on a virtual clock\n"
     "  --quiet             the speaker stays silent (timing as with sound)\n"
@@ -79,6 +82,8 @@ constexpr std::string_view usage_text =
     "  --printer PATH      where the printer output goes: a file or a device\n"
     "  --lang en|pl        the language of the screens (else VELDANO_LANG, else the\n"
     "                      locale: English for en*, Polish for everything else)\n"
+    "  --catalogue FILE    the teacher's problems and methods (several allowed); else\n"
+    "                      $XDG_CONFIG_HOME/veldano/catalogue.txt when it exists\n"
     "  ARG                 a second character M or m (/m, -M) selects monochrome colours\n"
     "  --version           print the version and end\n"
     "  --help              print this text and end\n"
@@ -88,16 +93,34 @@ constexpr std::string_view usage_text =
 struct LoopState {
     std::string mode_title;
     bool headless;
+    std::string catalogue_warning;  // a broken default catalogue, shown once
 };
 constinit LoopState loop{};
 
+// The problem lists: A..M, then the teacher's problems (indices 25 and up).
+int16_t problem_of_item(int16_t item) {
+    return item <= numeric::ivp_count ? item : int16_t(item - numeric::ivp_count + numeric::equation_count);
+}
+int16_t item_of_problem(int16_t k) {
+    // The family screen may leave an equation without a list row: item 0
+    // opens the list on its first row.
+    if (k <= numeric::ivp_count) return k;
+    if (k <= numeric::equation_count) return 0;
+    return int16_t(k - numeric::equation_count + numeric::ivp_count);
+}
+
 void problem_list(std::string_view title2) {
-    std::string_view lines[numeric::ivp_count];
-    for (int k = 1; k <= numeric::ivp_count; ++k) lines[k - 1] = numeric::problem_list_line(k);
+    const auto& user = numeric::user_catalogue().problems;
+    const auto count = int16_t(numeric::ivp_count + user.size());
+    std::string_view lines[numeric::ivp_count + numeric::max_user_problems];
+    for (int16_t item = 1; item <= count; ++item) lines[item - 1] = numeric::problem_list_line(problem_of_item(item));
     textui::show_keybar(2);
     textui::set_help_topics(numeric::ivp_count, 9, 1);
-    textui::list_menu(40, 2, loop.mode_title, lang::tr(title2), lines, numeric::ivp_count, numeric::problem_index,
-                      textui::menu_colors, numeric::problem_index);
+    for (std::size_t u = 0; u < user.size(); ++u)
+        textui::set_help_text(int16_t(numeric::ivp_count + 1 + u), &user[u].definition);
+    int16_t item = item_of_problem(numeric::problem_index);
+    textui::list_menu(40, 2, loop.mode_title, lang::tr(title2), lines, count, item, textui::menu_colors, item);
+    numeric::problem_index = item == 0 ? int16_t(0) : problem_of_item(item);
 }
 
 void method_list() {
@@ -181,6 +204,51 @@ void dispatch() {
     }
 }
 
+// The catalogue where the teacher keeps it when no file is named.
+std::string default_catalogue_path() {
+    std::string config = platform::get_env("XDG_CONFIG_HOME");
+    if (config.empty() || config[0] != '/') {
+        const std::string home = platform::get_env("HOME");
+        if (home.empty()) return {};
+        config = home + "/.config";
+    }
+    return config + "/veldano/catalogue.txt";
+}
+
+// Files named with --catalogue must be right, or the program does not start
+// (false, with the error on stderr). The default file is optional: when it
+// is broken the program starts with the built-in catalogue and says why once.
+bool load_catalogues(const std::vector<std::string>& named) {
+    numeric::UserCatalogue catalogue;
+    std::string error;
+    if (!named.empty()) {
+        for (const std::string& path : named)
+            if (!numeric::load_catalogue_file(path, catalogue, error)) break;
+        if (error.empty()) numeric::finish_catalogue(catalogue, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        numeric::set_user_catalogue(std::move(catalogue));
+        return true;
+    }
+    numeric::set_user_catalogue({});
+    const std::string path = default_catalogue_path();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return true;
+    if (!numeric::load_catalogue_file(path, catalogue, error) || !numeric::finish_catalogue(catalogue, error)) {
+        std::fprintf(stderr, "veldano: %s\n", error.c_str());
+        // The message window holds one line: the file's own name must do.
+        const std::size_t cut = path.rfind('/');
+        loop.catalogue_warning = error.size() > std::size_t(platform::text_cols - 2) && cut != std::string::npos
+                                     ? error.substr(cut + 1)
+                                     : error;
+        return true;
+    }
+    numeric::set_user_catalogue(std::move(catalogue));
+    return true;
+}
+
 void main_program() {
     set_display_colours();
 
@@ -197,6 +265,10 @@ void main_program() {
     textui::help_path = help_file_name();
     title_wait();
     textui::help_path = platform::fsplit(platform::program_path()).dir + help_file_name();
+    if (!loop.catalogue_warning.empty()) {
+        textui::show_message(loop.catalogue_warning);
+        loop.catalogue_warning.clear();
+    }
 
     start_run_state();
     detail::state.menu_item = 1;
@@ -324,6 +396,8 @@ int run(int argc, char** argv) {
         return 2;
     }
     lang::set_language(language);
+    loop = LoopState{};
+    if (!load_catalogues(options.catalogues)) return 2;
     detail::prepare_requested_fault();
     if (!platform::start(options, error)) {
         // Headless, only a bad key script or setting can refuse the start.
@@ -334,7 +408,6 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "veldano: %s; --headless runs without one\n", error.c_str());
         return 1;
     }
-    loop = LoopState{};
     loop.headless = options.headless;
 
     detail::install_fault_traps();

@@ -23,9 +23,11 @@ namespace {
 constexpr int16_t topic_slots = 23;  // entries 0..22
 constexpr std::size_t help_line_max = 60;
 constexpr int page_lines = 20;
+constexpr int max_topic_lines = 80;
 
 struct HelpState {
     int8_t topics[topic_slots];
+    const std::vector<std::string>* texts[topic_slots];
 };
 constinit HelpState help{};
 
@@ -152,8 +154,13 @@ bool read_help_topic(int topic, const std::function<bool(std::string&)>& next_li
 
 void init_help() { help = HelpState{}; }
 
+void set_help_text(int16_t item, const std::vector<std::string>* lines) {
+    platform::checked_at(help.texts, item) = lines;
+}
+
 void set_help_topics(int16_t count, int16_t first, int16_t step) {
     platform::checked<int16_t>(count, 0, topic_slots - 1);
+    for (auto& text : help.texts) text = nullptr;
     if (count == 0) {
         help.topics[0] = int8_t(platform::checked<int>(first, -128, 127));
         return;
@@ -161,7 +168,31 @@ void set_help_topics(int16_t count, int16_t first, int16_t step) {
     for (int k = 1; k <= count; ++k) help.topics[k] = int8_t(platform::checked<int>(first + step * k, -128, 127));
 }
 
+namespace {
+
+void show_lines_of(const std::vector<std::string>& text) {
+    bool was_visible = detail::state.cursor_visible == 1;
+    set_cursor(false);
+    help_colours();
+    std::vector<std::string> lines;
+    for (const std::string& line : text) lines.push_back(line.substr(0, help_line_max));
+    if (lines.size() > std::size_t(max_topic_lines)) lines.resize(max_topic_lines);
+    if (lines.size() <= std::size_t(page_lines))
+        show_one_page(lines);
+    else
+        show_pages(lines);
+    platform::text_color(detail::state.text_foreground);
+    platform::text_background(detail::state.text_background);
+    if (was_visible) set_cursor(true);
+}
+
+}  // namespace
+
 void show_help(uint8_t item) {
+    if (const std::vector<std::string>* text = platform::checked_at(help.texts, item)) {
+        if (!text->empty()) show_lines_of(*text);
+        return;
+    }
     int topic = platform::checked_at(help.topics, item);
     if (topic <= 0) return;
     const uint8_t state = file_state(help_path);

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace textui {
 
 extern std::string help_path;  // the help file, set by the shell
 
 void set_help_topics(int16_t count, int16_t first, int16_t step);
+// Item k of the open menu shows these lines instead of a topic of the file
+// (the definition of a catalogue entry); they must outlive the menu.
+void set_help_text(int16_t item, const std::vector<std::string>* lines);
 void show_help(uint8_t item);
 void init_help();
 

@@ -90,6 +90,11 @@ struct WindowErrors {
 bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors);
 // The thick bar of window k at t_end, from the numerical to the exact value.
 void draw_end_error_bar(int16_t k);
+// An error value as the panels write it: number text of the width (the wide
+// form with 7 decimals, else 5), or the dash of a problem without an exact
+// solution.
+constexpr const char* no_error = "-";
+std::string error_text(Real v, int16_t width, bool wide);
 
 // One pass of the method comparison at the current step_count.
 void comparison_pass(const int16_t methods[4], int16_t panel_page);

@@ -54,6 +54,11 @@ FuzzRun make_run(uint64_t series_seed, long index, int keys) {
     fs::create_directory(cwd_of(r));
     r.args = {"--headless",          "--keys", r.script, "--snapshot-dir", shots_of(r).string(), "--printer",
               printer_of(r).string()};
+    // A quarter of the runs has the teacher's entries in its lists.
+    if (config == 4 || config == 5) {
+        r.args.push_back("--catalogue");
+        r.args.push_back(fs::absolute("tests/robust/catalogue.txt").string());
+    }
     if (config == 1) r.args.push_back("/m");
     r.env = base_env();
     r.env.emplace_back("VELDANO_MAX_VIRTUAL_MS", hang_bound_ms);

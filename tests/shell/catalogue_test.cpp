@@ -1,0 +1,196 @@
+// The teacher's catalogue file in the running program: its problems in the
+// lists and on every screen, with the numbers of the built-in ones they copy;
+// a bad named file stops the start, a bad default one is reported once.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/program_run.h"
+
+namespace {
+
+using shell_test::ProgramRun;
+using shell_test::run_program;
+using shell_test::Snapshot;
+
+// A copy of C written with the same formulas, a problem without an exact
+// solution and one whose f fails at t = 0.5.
+constexpr const char* problems = R"(problem Kopia C
+  f = pi*cos(pi*t)
+  exact = sin(pi*t) + 0.1
+  t0 = 0   T = 0.75
+  window = 0 0.75 0.1 1.1
+problem Tlumienie
+  f = -y + sin(3*t)
+  t0 = 0   T = 6   y0 = 1
+problem Biegun
+  f = 1/(t - 0.5)
+  t0 = 0   T = 1   y0 = 0
+  window = 0 1 -5 5
+equation Wahadlo
+  f = -sin(y) + t/10
+  window = -6 6 -4 4
+)";
+
+class CatalogueProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("veldano-catalogue-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        file = (dir / "lesson.txt").string();
+        std::ofstream(file) << problems;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    ProgramRun run(const std::string& keys) const {
+        return run_program(keys, {{"XDG_CONFIG_HOME", (dir / "config").string()}}, {"--catalogue", file});
+    }
+
+    std::filesystem::path dir;
+    std::string file;
+};
+
+// The texts of a graphics snapshot without the title bar, which names the
+// problem.
+std::vector<std::string> texts_below_title(const Snapshot& s) {
+    std::vector<std::string> out;
+    for (const std::string& t : s.texts)
+        if (t.rfind("text 320 13 ", 0) != 0) out.push_back(t);
+    return out;
+}
+
+// The title the screen shows now: the last one drawn.
+std::string title_of(const Snapshot& s) {
+    std::string title;
+    for (const std::string& t : s.texts)
+        if (t.rfind("text 320 13 ", 0) == 0) title = t.substr(t.find('"'));
+    return title;
+}
+
+TEST_F(CatalogueProgram, UserProblemsFollowAToMWithTheirHotKeysAndDefinitions) {
+    const ProgramRun r = run("Enter Down Enter snap Up Up Up F1 snap Esc Esc K");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Snapshot& list = r.snaps.at(0);
+    EXPECT_EQ(list.text(12, 19, 30), "Kopia C  y' = pi*cos(pi*t)    ");
+    EXPECT_EQ(list.text(12, 20, 30), "Tlumienie  y' = -y + sin(3*t) ");
+    EXPECT_EQ(list.text(12, 21, 30), "Biegun  y' = 1/(t - 0.5)      ");
+    // The equation block has no row: it is for the family screen alone.
+    EXPECT_FALSE(list.shows("Wahadlo"));
+    // Hot keys by the list's rule: the first free digit or capital letter.
+    // Row 7 is B: its B is hot, the blank after it is not.
+    const int hot = list.attr(12, 7);
+    const int normal = list.attr(13, 7);
+    ASSERT_NE(hot, normal);
+    EXPECT_TRUE(list.attrs_are(12, 19, 26, normal)) << "K and C of Kopia C are taken";
+    EXPECT_EQ(list.attr(12, 20), hot) << "T of Tlumienie";
+    EXPECT_EQ(list.attr(12, 21), normal) << "B is taken by problem B";
+    EXPECT_EQ(list.attr(25, 21), hot) << "the 1 of 1/(t - 0.5)";
+
+    const Snapshot& help = r.snaps.at(1);
+    EXPECT_TRUE(help.shows("problem Kopia C"));
+    EXPECT_TRUE(help.shows("  exact = sin(pi*t) + 0.1"));
+    EXPECT_TRUE(help.shows("  window = 0 0.75 0.1 1.1"));
+    EXPECT_EQ(help.text(35, 25, 12), "Esc - powrot");
+}
+
+struct ScreenCase {
+    const char* name;
+    const char* builtin_keys;  // the screen of C
+    const char* copy_keys;     // the same screen of the copy
+};
+
+TEST_F(CatalogueProgram, ACopyOfCShowsTheNumbersOfCOnEveryScreen) {
+    // clang-format off
+    const ScreenCase cases[] = {
+        {"family",       "Enter R Down Down Enter snap",                 "Enter R Up Up Up Enter snap"},
+        {"primer",       "Enter E Down Down Enter Up Enter Space Space Space Space snap Space snap",
+                         "Enter E Up Up Up Enter Up Enter Space Space Space Space snap Space snap"},
+        {"step lengths", "Enter D Down Down Enter Up Enter snap Enter snap",
+                         "Enter D Up Up Up Enter Up Enter snap Enter snap"},
+        {"orders 1..4",  "Enter 1 Down Down Enter snap Space snap Enter Enter Enter snap",
+                         "Enter 1 Up Up Up Enter snap Space snap Enter Enter Enter snap"},
+        {"orders 1..2",  "Enter 2 Down Down Enter snap Space snap",
+                         "Enter 2 Up Up Up Enter snap Space snap"},
+    };
+    // clang-format on
+    for (const ScreenCase& c : cases) {
+        const ProgramRun builtin = run(c.builtin_keys);
+        const ProgramRun copy = run(c.copy_keys);
+        ASSERT_EQ(builtin.snaps.size(), copy.snaps.size()) << c.name;
+        for (std::size_t i = 0; i < builtin.snaps.size(); ++i) {
+            EXPECT_EQ(texts_below_title(copy.snaps[i]), texts_below_title(builtin.snaps[i])) << c.name << " " << i;
+            EXPECT_EQ(title_of(copy.snaps[i]).substr(0, 10), "\"Kopia C: ") << c.name;
+        }
+    }
+}
+
+TEST_F(CatalogueProgram, WithoutAnExactSolutionTheErrorLinesShowADash) {
+    const ProgramRun r = run("Enter 1 Up Up Enter snap");
+    ASSERT_GE(r.snaps.size(), 1u);
+    const Snapshot& s = r.snaps.at(0);
+    auto count = [&s](const std::string& line) {
+        int n = 0;
+        for (const std::string& t : s.texts) n += t.find("\"" + line + "\"") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    for (const char* line : {"1. -", "2. -", "3. -", "4. -", "1. t -", "4. t -"}) EXPECT_EQ(count(line), 1) << line;
+    EXPECT_EQ(count("  dy -"), 4);
+    EXPECT_EQ(title_of(s), "\"Tlumienie:  y' = -y + sin(3*t)  -  1 krok\"");
+}
+
+TEST_F(CatalogueProgram, AFailingRightHandSideShowsTheRunTimeErrorWindow) {
+    // One Euler step from t = 0 is fine; two reach f(0.5) = 1/0.
+    const ProgramRun r = run("Enter 1 Up Enter snap Space snap");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.err.find("veldano: run-time error 200 reported in its window"), std::string::npos) << r.err;
+}
+
+TEST_F(CatalogueProgram, UserEquationsJoinTheFamilyCycleAfterX) {
+    // From Biegun, the last user problem, Space goes to Wahadlo, then to A.
+    const ProgramRun r = run("Enter R Up Enter Space snap Space snap");
+    ASSERT_GE(r.snaps.size(), 2u);
+    EXPECT_EQ(title_of(r.snaps[0]), "\"Wahadlo:  y' = -sin(y) + t/10\"");
+    EXPECT_EQ(title_of(r.snaps[1]), "\"A:  y' = pi*sin(pi*t) + 1/8\"");
+}
+
+TEST_F(CatalogueProgram, ABadNamedFileStopsTheStartWithItsLine) {
+    std::ofstream(file) << "problem P\n  f = y +\n";
+    const ProgramRun r = run("Enter K");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, file + ":2: the expression ends too early (column 10)\n");
+    EXPECT_TRUE(r.snaps.empty());
+}
+
+TEST_F(CatalogueProgram, TheDefaultFileIsReadWhenNoneIsNamed) {
+    const std::filesystem::path config = dir / "config" / "veldano";
+    std::filesystem::create_directories(config);
+    std::filesystem::copy_file(file, config / "catalogue.txt");
+    const ProgramRun r = run_program("Enter Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir / "config").string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(r.snaps.at(0).shows("Tlumienie  y' = -y + sin(3*t)"));
+}
+
+TEST_F(CatalogueProgram, ABrokenDefaultFileIsShownOnceAndTheBuiltInCatalogueRuns) {
+    const std::filesystem::path config = dir / "config" / "veldano";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "catalogue.txt") << "method M\n  a = 1\n  b = 1/2, 1/4\n";
+    const ProgramRun r =
+        run_program("Enter snap Esc Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir / "config").string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string line = (config / "catalogue.txt").string() + ":3: the weights b sum to 0.75, not 1 (column 7)";
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    // The window holds the line, or the file's own name and the rest.
+    const std::string shown = line.size() > 78 ? "catalogue.txt:3: the weights b sum to 0.75" : line.substr(0, 40);
+    EXPECT_TRUE(r.snaps.at(0).shows(shown)) << r.snaps.at(0).row_text(22);
+    EXPECT_FALSE(r.snaps.at(1).shows("Tlumienie"));
+    EXPECT_TRUE(r.snaps.at(1).shows("M  y' = 10*(y-f(t))"));
+}
+
+}  // namespace
