@@ -12,6 +12,7 @@
 #include "platform/detail/pieces.h"
 #include "platform/detail/render.h"
 #include "platform/headless.h"
+#include "platform/picture.h"
 #include "platform/png.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ struct Step {
     std::vector<Key> keys;
     int hold_polls;      // 0: delivered at a blocking read only
     bool close = false;  // the window's close button instead of keys
+    int picture = 0;     // 1 a picture of the screen, 2 in the paper style, at the next wait (as snap)
 };
 
 struct HeadlessState {
@@ -72,6 +74,7 @@ struct HeadlessState {
     size_t next;
     int polls;        // polls since the held step came up
     int snaps_armed;  // snapshots due at the next blocking read
+    std::vector<PictureStyle> pictures_armed;  // ... and pictures
     uint64_t clock_ms;
     int tone_hz;
     uint64_t tone_start_ms;
@@ -143,6 +146,8 @@ bool parse_script(std::string_view script, std::vector<Step>& steps, std::string
         at = end;
         if (token == "snap") {
             steps.push_back({true, {}, 0});
+        } else if (token == "picture" || token == "picture:paper") {
+            steps.push_back({false, {}, 0, false, token == "picture" ? 1 : 2});
         } else if (token == "close") {
             steps.push_back({false, {}, hold, true});
             hold = 0;
@@ -206,10 +211,31 @@ bool take_snapshot() {
 }
 
 void arm_snaps() {
-    while (state.next < state.script.size() && state.script[state.next].snap) {
-        ++state.snaps_armed;
+    while (state.next < state.script.size() && (state.script[state.next].snap || state.script[state.next].picture)) {
+        if (state.script[state.next].snap)
+            ++state.snaps_armed;
+        else
+            state.pictures_armed.push_back(state.script[state.next].picture == 2 ? PictureStyle::paper
+                                                                                 : PictureStyle::screen);
         ++state.next;
     }
+}
+
+// Into VELDANO_PICTURES when set, else beside the snapshots, else here. A
+// picture that cannot be written is lost output, as a snapshot is.
+bool take_pictures() {
+    std::string dir = get_env("VELDANO_PICTURES");
+    if (dir.empty()) dir = state.snapshot_dir;
+    std::vector<PictureStyle> due;
+    due.swap(state.pictures_armed);
+    for (const PictureStyle style : due) {
+        std::string path, error;
+        if (!save_picture(display(), style, dir, path, error)) {
+            detail::report_lost_output("picture", error);
+            return false;
+        }
+    }
+    return true;
 }
 
 void deliver() {
@@ -275,6 +301,7 @@ public:
         }
         for (; state.snaps_armed > 0; --state.snaps_armed)
             if (!take_snapshot()) halt(exit_output_lost);
+        if (!take_pictures()) halt(exit_output_lost);
         if (state.next < state.script.size()) {
             deliver();
             return;

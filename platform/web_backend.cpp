@@ -165,6 +165,8 @@ private:
                 if (!event->repeat) page_fullscreen();
                 return true;
             case KeyAction::none:
+            case KeyAction::picture:  // the page has its own way of keeping a picture
+            case KeyAction::paper_picture:
                 break;
         }
         return false;  // the browser keeps it

@@ -18,6 +18,7 @@
 #include "platform/detail/poll_pace.h"
 #include "platform/detail/window_frame.h"
 #include "platform/detail/window_keys.h"
+#include "platform/picture.h"
 #include "platform/png.h"
 
 namespace platform {
@@ -29,6 +30,7 @@ constexpr uint64_t live_refresh_ms = 30;  // a running computation looks live at
 constexpr uint64_t drawing_share = 10;    // ... but spends at most a tenth of its time on the picture
 constexpr uint64_t blink_half_ms = 125;   // the text cursor is on, then off, this long
 constexpr int idle_wait_ms = 500;         // nothing to blink: wake up this seldom
+constexpr uint64_t title_shown_ms = 2000;  // a picture's name stays in the title this long
 constexpr int audio_rate_hz = 48000;
 constexpr int16_t speaker_amplitude = 4000;
 constexpr const char* no_display = "no display available (X11 or Wayland)";
@@ -300,6 +302,9 @@ private:
                 drop_text_ = action.drop_text;
                 if (action.kind == KeyAction::key) push(action.ch, action.scan);
                 if (action.kind == KeyAction::toggle_fullscreen && !event.key.repeat) toggle_fullscreen();
+                if ((action.kind == KeyAction::picture || action.kind == KeyAction::paper_picture) && !event.key.repeat)
+                    save_picture_now(action.kind == KeyAction::paper_picture ? PictureStyle::paper
+                                                                              : PictureStyle::screen);
                 break;
             }
             case SDL_TEXTINPUT:
@@ -334,6 +339,23 @@ private:
         request_quit();
     }
 
+    // The screen as it is now, into the pictures folder; the title tells the
+    // file's name, or why there is none, for a while.
+    void save_picture_now(PictureStyle style) {
+        std::string path, error;
+        const bool saved = save_picture(display(), style, desktop_pictures_dir(), path, error);
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const std::string title = saved ? "VELDANO - " + name : "VELDANO - picture not saved: " + error;
+        SDL_SetWindowTitle(window_, title.c_str());
+        title_until_ms_ = SDL_GetTicks64() + title_shown_ms;
+    }
+
+    void restore_title(uint64_t now) {
+        if (title_until_ms_ == 0 || now < title_until_ms_) return;
+        title_until_ms_ = 0;
+        SDL_SetWindowTitle(window_, "VELDANO");
+    }
+
     void toggle_fullscreen() {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -344,6 +366,7 @@ private:
     // blinked or the window needs painting again.
     void refresh(uint64_t now) {
         if (!renderer_) return;
+        restore_title(now);
         last_refresh_ms_ = now;
         pending_ = false;
         const Display d = display();
@@ -466,6 +489,7 @@ private:
     uint64_t pushed_ = 0;
     bool drop_text_ = false;
     bool quit_ = false;
+    uint64_t title_until_ms_ = 0;  // the title names a picture until then
     std::string dump_path_;
     bool dump_failed_ = false;
     bool quiet_ = false;

@@ -23,7 +23,7 @@ constexpr ExtendedKey extended_keys[] = {
     {SDLK_INSERT,   82}, {SDLK_DELETE,   83},
     {SDLK_F1,       59}, {SDLK_F2,       60}, {SDLK_F3,       61}, {SDLK_F4,       62},
     {SDLK_F5,       63}, {SDLK_F6,       64}, {SDLK_F7,       65}, {SDLK_F8,       66},
-    {SDLK_F9,       67}, {SDLK_F10,      68}, {SDLK_F11,     133}, {SDLK_F12,     134},
+    {SDLK_F9,       67}, {SDLK_F10,      68}, {SDLK_F11,     133},
 };
 
 struct KeypadKey {
@@ -55,6 +55,9 @@ inline KeyAction translate_key_down(SDL_Keycode sym, SDL_Scancode code, uint16_t
         if (alt) return {KeyAction::toggle_fullscreen, 0, 0, true};
         return {KeyAction::key, 13, 28, false};
     }
+    // F12 belongs to the window, not to the program: a picture of the screen.
+    if (sym == SDLK_F12 && !alt && !(mod & KMOD_CTRL))
+        return {(mod & KMOD_SHIFT) ? KeyAction::paper_picture : KeyAction::picture, 0, 0, false};
     if (alt) {
         const int letter = key_letter(sym, code);
         if (letter >= 0) return {KeyAction::key, 0, alt_letter_scan[letter], true};

@@ -3,12 +3,16 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/picture.h"
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "tests/platform/platform_fixture.h"
@@ -172,6 +176,138 @@ TEST_F(Snapshot, PngWriterKeepsSizeAndColours) {
     EXPECT_EQ(head[23], 2);
 
     EXPECT_FALSE(write_png(dir / "no/such/dir.png", 3, 2, indices));
+}
+
+// ---------------------------------------------------------------- pictures of the screen
+
+// A display of the given size whose pixel (x, y) has colour (x + 3y) mod 16.
+struct Pattern {
+    int width, height;
+    std::vector<uint8_t> pixels;
+    Pattern(int w, int h) : width(w), height(h), pixels(size_t(w) * h) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = uint8_t((x + 3 * y) % 16);
+    }
+    Display display() const { return Display{true, width, height, pixels.data(), nullptr, 1, 1, 0}; }
+};
+
+TEST_F(Snapshot, APictureIsTheScreenAt1280By960InSharpBlocks) {
+    for (auto [w, h] : {std::pair{640, 350}, {640, 480}, {640, 200}}) {
+        SCOPED_TRACE(h);
+        const Pattern screen(w, h);
+        const std::vector<uint8_t> picture = picture_of(screen.display(), PictureStyle::screen);
+        ASSERT_EQ(picture.size(), size_t(picture_width) * picture_height);
+        // Every picture pixel is the screen pixel under it: blocks, no blend.
+        int differ = 0;
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x)
+                differ += picture[size_t(y) * picture_width + x] !=
+                          screen.pixels[size_t(y * h / picture_height) * w + x * w / picture_width];
+        EXPECT_EQ(differ, 0);
+        // The corners are the screen's corners.
+        EXPECT_EQ(picture.back(), screen.pixels.back());
+        EXPECT_EQ(picture.front(), screen.pixels.front());
+    }
+}
+
+TEST_F(Snapshot, ThePaperStyleTakesWhitePaperBlackInkAndDarkColours) {
+    // clang-format off
+    // screen colour:            0   1  2  3  4  5  6  7  8  9 10 11 12 13 14 15
+    const uint8_t expected[16] = {15, 1, 2, 3, 4, 5, 6, 0, 8, 1, 2, 3, 4, 5, 6, 0};
+    // clang-format on
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(paper_colour(uint8_t(c)), expected[c]) << c;
+    const Pattern screen(640, 350);
+    const std::vector<uint8_t> screen_style = picture_of(screen.display(), PictureStyle::screen);
+    const std::vector<uint8_t> paper = picture_of(screen.display(), PictureStyle::paper);
+    for (size_t i = 0; i < paper.size(); i += 997) ASSERT_EQ(paper[i], expected[screen_style[i]]) << i;
+}
+
+TEST_F(Snapshot, APictureOfTheTextScreenShowsItsCells) {
+    set_text_attr(0x1E);  // yellow on blue
+    clr_scr();
+    video_memory()[(24 * 80 + 79) * 2] = 0xDB;  // a full block at (80, 25): the cell all foreground
+    const std::vector<uint8_t> picture = picture_of(display(), PictureStyle::screen);
+    ASSERT_EQ(picture.size(), size_t(picture_width) * picture_height);
+    EXPECT_EQ(picture.front(), 1);  // blue background, top left
+    EXPECT_EQ(picture.back(), 14);  // the block, bottom right: 16 columns by 38 rows of yellow
+    EXPECT_EQ(picture[size_t(picture_height - 38) * picture_width + picture_width - 16], 14);
+    EXPECT_EQ(picture[size_t(picture_height - 39) * picture_width + picture_width - 16], 1);
+    EXPECT_EQ(picture[size_t(picture_height - 1) * picture_width + picture_width - 17], 1);
+    const std::vector<uint8_t> paper = picture_of(display(), PictureStyle::paper);
+    EXPECT_EQ(paper.front(), 1);
+    EXPECT_EQ(paper.back(), 6);  // yellow prints brown
+}
+
+TEST_F(Snapshot, PictureNamesCarryTheTimeAndCountOnWhenTaken) {
+    platform_test::TempDir dir;
+    const std::string tz = get_env("TZ");
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::time_t when = 1766534400 + 3723;  // 2025-12-24 01:02:03 UTC
+    const std::string first = dir / "veldano-20251224-010203.png";
+    EXPECT_EQ(picture_path(dir.path.string(), when), first);
+    std::ofstream(first) << "taken";
+    EXPECT_EQ(picture_path(dir.path.string(), when), dir / "veldano-20251224-010203-2.png");
+    std::ofstream(dir / "veldano-20251224-010203-2.png") << "taken";
+    EXPECT_EQ(picture_path(dir.path.string(), when), dir / "veldano-20251224-010203-3.png");
+    if (tz.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", tz.c_str(), 1);
+    tzset();
+}
+
+TEST_F(Snapshot, TheDesktopKeepsPicturesWhereTheUserWants) {
+    platform_test::TempDir dir;
+    const std::string home = dir / "home";
+    std::filesystem::create_directories(home + "/Bilder");
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                 << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                                 << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const std::string saved_home = get_env("HOME");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    unsetenv("VELDANO_PICTURES");
+    EXPECT_EQ(desktop_pictures_dir(), home + "/Bilder");
+    setenv("VELDANO_PICTURES", (dir / "chosen").c_str(), 1);
+    EXPECT_EQ(desktop_pictures_dir(), dir / "chosen");
+    unsetenv("VELDANO_PICTURES");
+    std::filesystem::remove(dir / "config/user-dirs.dirs");
+    EXPECT_EQ(desktop_pictures_dir(), ".");  // no Pictures folder either
+    std::filesystem::create_directories(home + "/Pictures");
+    EXPECT_EQ(desktop_pictures_dir(), home + "/Pictures");
+    setenv("HOME", saved_home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(Snapshot, PictureTokensSaveTheScreenAtTheNextWait) {
+    platform_test::TempDir dir;
+    const std::string shots = dir / "shots", chosen = dir / "chosen";
+    unsetenv("VELDANO_PICTURES");
+    for (const std::string& where : {shots, chosen}) {
+        SCOPED_TRACE(where);
+        if (where == chosen) setenv("VELDANO_PICTURES", chosen.c_str(), 1);
+        restart_with_keys("picture picture:paper x", shots);
+        set_text_attr(0x1F);
+        clr_scr();
+        EXPECT_EQ(read_key(), 'x');
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(where))
+            if (e.path().filename().string().rfind("veldano-", 0) == 0) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), 2u);
+        // Taken in the same second, the second picture counts on: "-2" sorts first.
+        Picture screen_style, paper;
+        ASSERT_TRUE(screen_style.read(names[1]));
+        ASSERT_TRUE(paper.read(names[0]));
+        EXPECT_EQ(screen_style.width, 1280);
+        EXPECT_EQ(screen_style.height, 960);
+        EXPECT_EQ(screen_style.at(0, 0), colour(1));
+        EXPECT_EQ(paper.at(0, 0), colour(1));
+        unsetenv("VELDANO_PICTURES");
+        std::filesystem::remove_all(shots);
+    }
 }
 
 }  // namespace

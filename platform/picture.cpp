@@ -1,0 +1,107 @@
+// Pictures of the screen: scaled, recoloured for paper when asked, named by
+// the time, and written whole or not at all.
+#include "platform/picture.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/detail/render.h"
+#include "platform/png.h"
+
+namespace platform {
+namespace {
+
+// clang-format off
+// screen colour   0   1  2  3  4  5  6  7  8  9 10 11 12 13 14 15
+constexpr uint8_t paper_colours[16] = {
+                  15,  1, 2, 3, 4, 5, 6, 0, 8, 1, 2, 3, 4, 5, 6, 0,
+};
+// clang-format on
+
+bool is_dir(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// XDG_PICTURES_DIR from the user's folder list, as xdg-user-dir reads it.
+std::string xdg_pictures_dir(const std::string& home) {
+    std::string config = get_env("XDG_CONFIG_HOME");
+    if (config.empty()) config = home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        return value;
+    }
+    return {};
+}
+
+}  // namespace
+
+uint8_t paper_colour(uint8_t colour) { return paper_colours[colour & 0x0F]; }
+
+std::vector<uint8_t> picture_of(const Display& d, PictureStyle style) {
+    std::vector<uint8_t> screen;
+    int width = 0, height = 0;
+    detail::render_display(d, screen, width, height);
+    std::vector<uint8_t> out(size_t(picture_width) * picture_height, style == PictureStyle::paper ? 15 : 0);
+    if (width <= 0 || height <= 0) return out;
+    // Nearest screen pixel: rows of 350 or 400 become blocks of two or three
+    // picture rows, never a blur.
+    for (int y = 0; y < picture_height; ++y) {
+        const uint8_t* row = &screen[size_t(y * height / picture_height) * size_t(width)];
+        uint8_t* to = &out[size_t(y) * picture_width];
+        for (int x = 0; x < picture_width; ++x) {
+            const uint8_t c = row[x * width / picture_width] & 0x0F;
+            to[x] = style == PictureStyle::paper ? paper_colour(c) : c;
+        }
+    }
+    return out;
+}
+
+std::string picture_path(const std::string& dir, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = (dir.empty() ? std::string(".") : dir) + "/veldano-" + stamp;
+    std::string path = base + ".png";
+    for (int n = 2; exists(path); ++n) path = base + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
+std::string desktop_pictures_dir() {
+    const std::string chosen = get_env("VELDANO_PICTURES");
+    if (!chosen.empty()) return chosen;
+    const std::string home = get_env("HOME");
+    if (!home.empty()) {
+        const std::string xdg = xdg_pictures_dir(home);
+        if (is_dir(xdg)) return xdg;
+        if (is_dir(home + "/Pictures")) return home + "/Pictures";
+    }
+    return ".";
+}
+
+bool save_picture(const Display& d, PictureStyle style, const std::string& dir, std::string& path_out,
+                  std::string& error) {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::create_directories(dir, ignored);
+    path_out = picture_path(dir, std::time(nullptr));
+    const std::vector<uint8_t> picture = picture_of(d, style);
+    if (write_png(path_out, picture_width, picture_height, picture.data(), error)) return true;
+    error = path_out + ": " + error;
+    return false;
+}
+
+}  // namespace platform

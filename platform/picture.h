@@ -1,0 +1,42 @@
+// Pictures of the screen for handouts: the display as a PNG of square pixels
+// at 4:3, as the monitor shows it, in the screen's colours or in a paper
+// style that prints well.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+constexpr int picture_width = 1280;
+constexpr int picture_height = 960;
+
+enum class PictureStyle { screen, paper };
+
+// The display scaled to picture_width x picture_height, each screen pixel a
+// sharp block; colour numbers of the 16-colour palette.
+std::vector<uint8_t> picture_of(const Display& d, PictureStyle style);
+
+// The colour a screen colour takes in the paper style: white paper for the
+// background, black for the light greys and white, the dark versions of the
+// bright colours.
+uint8_t paper_colour(uint8_t colour);
+
+// dir/veldano-YYYYMMDD-HHMMSS.png at the local time when, with -2, -3, ...
+// before ".png" while the name is taken.
+std::string picture_path(const std::string& dir, std::time_t when);
+
+// The folder for pictures of a run in the window: VELDANO_PICTURES, else the
+// user's pictures folder (XDG PICTURES, ~/Pictures), else the current folder.
+std::string desktop_pictures_dir();
+
+// Saves the display now as a picture in dir; path_out names the file, error
+// says why when it could not be written.
+bool save_picture(const Display& d, PictureStyle style, const std::string& dir, std::string& path_out,
+                  std::string& error);
+
+}  // namespace platform
