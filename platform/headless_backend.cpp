@@ -72,8 +72,8 @@ struct HeadlessState {
     std::string snapshot_dir;
     std::vector<Step> script;
     size_t next;
-    int polls;        // polls since the held step came up
-    int snaps_armed;  // snapshots due at the next blocking read
+    int polls;                                 // polls since the held step came up
+    int snaps_armed;                           // snapshots due at the next blocking read
     std::vector<PictureStyle> pictures_armed;  // ... and pictures
     uint64_t clock_ms;
     int tone_hz;

@@ -26,10 +26,10 @@ namespace {
 
 using detail::KeyAction;
 
-constexpr uint64_t live_refresh_ms = 30;  // a running computation looks live at this rate
-constexpr uint64_t drawing_share = 10;    // ... but spends at most a tenth of its time on the picture
-constexpr uint64_t blink_half_ms = 125;   // the text cursor is on, then off, this long
-constexpr int idle_wait_ms = 500;         // nothing to blink: wake up this seldom
+constexpr uint64_t live_refresh_ms = 30;   // a running computation looks live at this rate
+constexpr uint64_t drawing_share = 10;     // ... but spends at most a tenth of its time on the picture
+constexpr uint64_t blink_half_ms = 125;    // the text cursor is on, then off, this long
+constexpr int idle_wait_ms = 500;          // nothing to blink: wake up this seldom
 constexpr uint64_t title_shown_ms = 2000;  // a picture's name stays in the title this long
 constexpr int audio_rate_hz = 48000;
 constexpr int16_t speaker_amplitude = 4000;
@@ -304,7 +304,7 @@ private:
                 if (action.kind == KeyAction::toggle_fullscreen && !event.key.repeat) toggle_fullscreen();
                 if ((action.kind == KeyAction::picture || action.kind == KeyAction::paper_picture) && !event.key.repeat)
                     save_picture_now(action.kind == KeyAction::paper_picture ? PictureStyle::paper
-                                                                              : PictureStyle::screen);
+                                                                             : PictureStyle::screen);
                 break;
             }
             case SDL_TEXTINPUT:

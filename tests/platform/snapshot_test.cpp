@@ -257,6 +257,12 @@ TEST_F(Snapshot, PictureNamesCarryTheTimeAndCountOnWhenTaken) {
     tzset();
 }
 
+TEST_F(Snapshot, APictureThatCannotBeWrittenSaysWhy) {
+    std::string path, error;
+    EXPECT_FALSE(save_picture(display(), PictureStyle::screen, "/dev/null/pictures", path, error));
+    EXPECT_NE(error.find("/dev/null/pictures/veldano-"), std::string::npos) << error;
+}
+
 TEST_F(Snapshot, TheDesktopKeepsPicturesWhereTheUserWants) {
     platform_test::TempDir dir;
     const std::string home = dir / "home";

@@ -188,12 +188,12 @@ def headless_frame(veldano, keys, workdir, name):
 class Window:
     """veldano in the virtual display, its window, and the frame it shows at its key wait."""
 
-    def __init__(self, veldano, display, workdir, name):
+    def __init__(self, veldano, display, workdir, name, **env):
         self.dump = os.path.join(workdir, name + "-frame.png")
         self.audio = os.path.join(workdir, name + "-speaker.raw")
         self.workdir, self.name = workdir, name
         self.env = dict(os.environ, DISPLAY=display, VELDANO_WINDOW_DUMP=self.dump,
-                        SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
+                        SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio, **env)
         for var in ("VELDANO_VIDEO", "WAYLAND_DISPLAY"):
             self.env.pop(var, None)
         self.env["ASAN_OPTIONS"] = sanitizer_options()
@@ -212,6 +212,10 @@ class Window:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def title(self):
+        return subprocess.run(["xdotool", "getwindowname", self.id], env=self.env, stdout=subprocess.PIPE,
+                              check=True).stdout.decode().strip()
 
     def frame_bytes(self):
         try:
@@ -345,6 +349,37 @@ def check_speaker(window):
     check(len(set(tone)) == 2, f"speaker: the tone has {len(set(tone))} levels, not the two of a square wave")
 
 
+def check_pictures(window, pictures):
+    """F12 and Shift+F12 save the screen; the program sees no key."""
+    frame, waited = window.frame_bytes(), window.waits()
+    taken = []
+    for key, style in (("F12", "screen"), ("shift+F12", "paper")):
+        window.xdotool("key", key)
+        new = wait_until(lambda: [f for f in sorted(os.listdir(pictures)) if f not in taken and
+                                  not f.endswith(".part") and ".part" not in f], f"the picture of {key}")
+        taken += new
+        check(len(new) == 1 and new[0].startswith("veldano-") and new[0].endswith(".png"),
+              f"{key}: one picture named veldano-*.png, not {new}")
+        name = new[0]
+        try:
+            wait_until(lambda: window.title() == "VELDANO - " + name, f"the title naming {name}", timeout=5)
+        except RuntimeError:
+            check(False, f"{key}: the title does not name the picture: {window.title()!r}")
+        picture = Picture.from_file(os.path.join(pictures, name))
+        check((picture.width, picture.height) == (1280, 960),
+              f"{key}: the picture is {picture.width}x{picture.height}, not 1280x960")
+        # The teaching screen's black background, or white paper; its grey key bar, or black ink.
+        corner, bar = picture.at(0, 0), picture.at(4, 910)
+        want = (BLACK, GREY) if style == "screen" else (WHITE, BLACK)
+        check((corner, bar) == (PALETTE[want[0]], PALETTE[want[1]]),
+              f"{key}: background {corner} and key bar {bar}, not {PALETTE[want[0]]} and {PALETTE[want[1]]}")
+    try:
+        wait_until(lambda: window.title() == "VELDANO", "the plain title again", timeout=10)
+    except RuntimeError:
+        check(False, f"the title stays {window.title()!r}")
+    check(window.waits() == waited and window.frame_bytes() == frame, "F12 reached the program")
+
+
 def main():
     veldano, send_close = sys.argv[1], sys.argv[2]
     for tool in ("Xvfb", "xdotool", "import", "convert"):
@@ -400,7 +435,8 @@ def main():
 
         # A teaching screen in graphics, then closing the window: the
         # program ends in order, back on the text screen.
-        window = Window(veldano, x.display, workdir, "closed")
+        pictures = os.path.join(workdir, "pictures")
+        window = Window(veldano, x.display, workdir, "closed", VELDANO_PICTURES=pictures)
         for keys, key in [("", None), ("Enter", "Return"), ("Enter 1", "1"), ("Enter 1 Enter", "Return")]:
             if key:
                 window.xdotool("key", key)
@@ -409,6 +445,7 @@ def main():
                 break
         else:
             window.shot("graphics screen")
+            check_pictures(window, pictures)
             # Wider and then taller than 4:3: the picture keeps its shape between black bars.
             window.xdotool("windowmove", "--sync", window.id, "0", "0")  # a screenshot ends at the screen's edge
             for size in [(1200, 600), (800, 1000)]:
