@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/lang.h"
 #include "tests/graphics/fixture.h"
 
 namespace graphics_test {
@@ -229,6 +230,17 @@ TEST_F(Dump, EscBetweenLinesEndsWithTheAbortLine) {
     EXPECT_LT(lines, 80u);
     EXPECT_EQ(str(out, out.size() - abort_line.size(), abort_line.size()), abort_line);
     EXPECT_EQ(str(out, 3 + (lines - 1) * line + 17 + 350, 18), line_end);
+}
+
+TEST_F(Dump, TheAbortLineSpeaksTheChosenLanguage) {
+    start_screen("wait:3 Esc");
+    lang::set_language(lang::Language::english);
+    graphics::dump_screen(130);
+    lang::set_language(lang::Language::polish);
+    const Bytes out = printed();
+    const std::string tail = "\x1b*rB*** Picture output interrupted ***\r\n";
+    ASSERT_GT(out.size(), tail.size());
+    EXPECT_EQ(str(out, out.size() - tail.size(), tail.size()), tail);
 }
 
 bool program_quit_called = false;

@@ -3,6 +3,7 @@
 // every text inside its frame, box or panel.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -223,6 +224,13 @@ const Scenario scenarios[] = {
     {"problem_list",            "Enter Down Enter snap"},
     {"method_list",             "Enter Down Down Enter Enter snap"},
     {"one_page_help",           "Enter Down F1 snap"},
+    {"menu_help_topics",        "Enter F1 snap Esc Down F1 snap Esc Down F1 snap Esc Down F1 snap Esc Down F1 snap "
+                                "Esc Down F1 snap Esc Down F1 snap Esc"},
+    {"problem_help_topics",     "Enter Down Down Enter F1 snap Esc Down F1 snap Esc Down F1 snap Esc Down F1 snap Esc "
+                                "Down F1 snap Esc Down F1 snap Esc Down F1 snap Esc Down F1 snap Esc Down F1 snap Esc "
+                                "Down F1 snap Esc Down F1 snap Esc Down F1 snap Esc Down F1 snap Esc"},
+    {"method_help_topics",      "Enter Down Down Enter Enter F1 snap Esc Down F1 snap Esc Down F1 snap Esc Down F1 "
+                                "snap Esc Down F1 snap Esc Down F1 snap Esc"},
     {"information_pages",       "Enter Enter snap PgDn snap PgDn snap PgDn snap"},
     {"family_of_solutions",     "Enter Down Enter Enter snap Space snap"},
     {"primer_runge_kutta",      "Enter Down Down Enter Enter Up Enter snap Space snap Space snap Space snap Space snap "
@@ -238,18 +246,27 @@ const Scenario scenarios[] = {
 };
 // clang-format on
 
+// Each scenario runs once per language for all the checks of the table.
+const std::pair<ProgramRun, ProgramRun>& runs_of(const Scenario& scenario) {
+    static std::map<std::string, std::pair<ProgramRun, ProgramRun>> runs;
+    auto [it, fresh] = runs.try_emplace(scenario.name);
+    if (fresh) {
+        std::vector<std::pair<std::string, std::string>> env;
+        if (scenario.fault) env.emplace_back("VELDANO_FAULT", scenario.fault);
+        it->second = {run_in("pl", scenario.keys, env), run_in("en", scenario.keys, env)};
+    }
+    return it->second;
+}
+
 class BothLanguages : public testing::TestWithParam<Scenario> {
 protected:
     void SetUp() override {
-        std::vector<std::pair<std::string, std::string>> env;
-        if (GetParam().fault) env.emplace_back("VELDANO_FAULT", GetParam().fault);
-        pl = run_in("pl", GetParam().keys, env);
-        en = run_in("en", GetParam().keys, env);
         ASSERT_FALSE(pl.snaps.empty());
         ASSERT_EQ(pl.snaps.size(), en.snaps.size()) << en.err;
         ASSERT_EQ(pl.exit_code, en.exit_code);
     }
-    ProgramRun pl, en;
+    const ProgramRun& pl = runs_of(GetParam()).first;
+    const ProgramRun& en = runs_of(GetParam()).second;
 };
 
 TEST_P(BothLanguages, SameScreensWithTheSameNumbers) {
