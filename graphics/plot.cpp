@@ -198,193 +198,242 @@ void axis_labels(Real& lo, Real& hi, int16_t& n, Labels& labels, bool& failed, b
     }
 }
 
-void draw_plot_frame(bool grid_h, bool grid_v, bool no_x_labels, bool frame, const PanelFrac& frac,
-                     const PlotRange& range, uint32_t colors, PlotArea& area, int16_t& nx, bool fixed_x, int16_t& ny,
-                     bool fixed_y, bool align, int16_t& left_edge, bool title_box, std::string_view title,
-                     std::string_view x_name, std::string_view y_name, int16_t mode) {
+namespace {
+
+// A frame laid out: its colours, its plotting edges, the labels of both axes
+// over their widened ranges and the map between them.
+struct FrameLayout {
+    int16_t cA, cB, cC;
+    int16_t x1, x2, ytop, ybot;
+    int16_t th;
+    Labels x_labels, y_labels;
+    int16_t nx, ny;
+    Real t_lo, t_hi, y_lo, y_hi;
+    FrameMap map;
+    Real x0, y0;  // the first label of each axis, where the other axis' ticks meet
+};
+
+// The panel, its title box and its border (unless only the grid is asked
+// for); the edges it leaves for the plotting area, below the title.
+void draw_box_and_title(const PanelFrac& frac, uint32_t colors, const FrameOptions& o, FrameLayout& f) {
     using namespace platform;
+    const bool box = o.layer != FrameLayer::grid;
     const int16_t W = get_max_x();
     int16_t H = int16_t(get_max_y() - plot_top);
     if (keybar_reserved) H = int16_t(H - keybar_height);
-    const int16_t cA = field(colors, 2), cB = field(colors, 1), cC = field(colors, 3);
     const int16_t fill = field(colors, 0), frame_width = field(colors, 4), frame_style = field(colors, 5);
     const int16_t title_fill = field(colors, 6), title_pattern = field(colors, 7);
 
-    int16_t x1 = to_pixel(W * frac.left);
-    int16_t x2 = to_pixel(W * frac.right);
-    int16_t ytop = int16_t(plot_top + to_pixel(H * frac.top));
-    int16_t ybot = int16_t(plot_top + to_pixel(H * frac.bottom));
+    f.x1 = to_pixel(W * frac.left);
+    f.x2 = to_pixel(W * frac.right);
+    f.ytop = int16_t(plot_top + to_pixel(H * frac.top));
+    f.ybot = int16_t(plot_top + to_pixel(H * frac.bottom));
 
     set_fill_style(solid_fill, fill);
-    if (mode != 2) bar(x1, ytop, x2, ybot);
+    if (box) bar(f.x1, f.ytop, f.x2, f.ybot);
     set_line_style(frame_style, 0, frame_width);
 
     int16_t th = 0;
-    if (title_box) {
+    if (o.title_box) {
         set_fill_style(title_pattern, title_fill);
-        if (mode != 2) bar(x1, ytop, x2, ybot);
+        if (box) bar(f.x1, f.ytop, f.x2, f.ybot);
         set_text_style(default_font, horiz_dir, 1);
         th = text_height("0");
         set_text_justify(center_text, center_text);
-        set_color(cB);
-        if (mode != 2) {
-            out_text_xy(to_pixel(Real(x1 + x2) / 2), int16_t(ytop + 5 + to_pixel(Real(th) / 2)), title.substr(0, 255));
-            rectangle(int16_t(x1 + 2), int16_t(ytop + 2), int16_t(x2 - 2), int16_t(ytop + 6 + th));
+        set_color(f.cB);
+        if (box) {
+            out_text_xy(to_pixel(Real(f.x1 + f.x2) / 2), int16_t(f.ytop + 5 + to_pixel(Real(th) / 2)),
+                        o.title.substr(0, 255));
+            rectangle(int16_t(f.x1 + 2), int16_t(f.ytop + 2), int16_t(f.x2 - 2), int16_t(f.ytop + 6 + th));
         }
     }
-    set_color(cB);
+    set_color(f.cB);
     set_line_style(frame_style, 0, frame_width);
-    if (frame && mode != 2) rectangle(x1, ytop, x2, ybot);
-    if (title_box) ytop = int16_t(ytop + 6 + th);
+    if (o.frame && box) rectangle(f.x1, f.ytop, f.x2, f.ybot);
+    if (o.title_box) f.ytop = int16_t(f.ytop + 6 + th);
+}
 
+// The labels of both axes and the margins they need: the y labels' width on
+// the left (shared with the frames before when aligned), one or two rows of
+// t labels at the bottom.
+void lay_out_labels(const PlotRange& range, const FrameOptions& o, AxisState& axes, FrameLayout& f) {
+    using namespace platform;
     set_text_style(default_font, horiz_dir, 1);
-    th = text_height("0");
+    f.th = text_height("0");
 
-    Labels y_labels{}, x_labels{};
     bool failed = false;
-    Real y_lo = range.y_min, y_hi = range.y_max;
-    bool fixed = fixed_y;
-    axis_labels(y_lo, y_hi, ny, y_labels, failed, fixed);
+    f.y_lo = range.y_min;
+    f.y_hi = range.y_max;
+    bool fixed = o.fixed_y;
+    axis_labels(f.y_lo, f.y_hi, axes.ny, f.y_labels, failed, fixed);
     int16_t wy = 0;
-    for (int i = 0; i <= ny; ++i) wy = std::max(wy, text_width(y_labels[i]));
-    x1 = int16_t(x1 + wy + 6);
+    for (int i = 0; i <= axes.ny; ++i) wy = std::max(wy, text_width(f.y_labels[i]));
+    f.x1 = int16_t(f.x1 + wy + 6);
     // Panels drawn later share the widest label margin seen so far.
-    if (align && left_edge > x1)
-        x1 = left_edge;
+    if (o.align && axes.left_edge > f.x1)
+        f.x1 = axes.left_edge;
     else
-        left_edge = x1;
-    x2 = int16_t(x2 - 3);
+        axes.left_edge = f.x1;
+    f.x2 = int16_t(f.x2 - 3);
 
-    Real t_lo = range.t_min, t_hi = range.t_max;
-    fixed = fixed_x;
-    axis_labels(t_lo, t_hi, nx, x_labels, failed, fixed);
+    f.t_lo = range.t_min;
+    f.t_hi = range.t_max;
+    fixed = o.fixed_x;
+    axis_labels(f.t_lo, f.t_hi, axes.nx, f.x_labels, failed, fixed);
     int16_t wx = 0;
-    for (int i = 0; i <= nx; ++i) wx = std::max(wx, text_width(x_labels[i]));
+    for (int i = 0; i <= axes.nx; ++i) wx = std::max(wx, text_width(f.x_labels[i]));
 
-    FrameMap map{t_lo, t_hi, y_lo, y_hi, x1, x2, ybot, ytop};
-    int dx = x2 - x1 + 1;
-    if (nx >= 1) {
+    f.map = FrameMap{f.t_lo, f.t_hi, f.y_lo, f.y_hi, f.x1, f.x2, f.ybot, f.ytop};
+    int dx = f.x2 - f.x1 + 1;
+    if (axes.nx >= 1) {
         int16_t p0 = 0, p1 = 0, q = 0;
-        map(label_value(x_labels[0]), y_lo, p0, q);
-        map(label_value(x_labels[1]), y_lo, p1, q);
+        f.map(label_value(f.x_labels[0]), f.y_lo, p0, q);
+        f.map(label_value(f.x_labels[1]), f.y_lo, p1, q);
         dx = std::abs(p1 - p0);
     }
-    ytop = int16_t(ytop + 3);
-    if (no_x_labels) {
-        ybot = int16_t(ybot - 3);
+    f.ytop = int16_t(f.ytop + 3);
+    if (!o.x_labels) {
+        f.ybot = int16_t(f.ybot - 3);
     } else {
-        ybot = int16_t(ybot - (th + 6));
-        if (wx + 4 >= dx) ybot = int16_t(ybot - (th + 3));  // a second label row
+        f.ybot = int16_t(f.ybot - (f.th + 6));
+        if (wx + 4 >= dx) f.ybot = int16_t(f.ybot - (f.th + 3));  // a second label row
     }
-    map = FrameMap{t_lo, t_hi, y_lo, y_hi, x1, x2, ybot, ytop};
+    f.map = FrameMap{f.t_lo, f.t_hi, f.y_lo, f.y_hi, f.x1, f.x2, f.ybot, f.ytop};
+    f.nx = axes.nx;
+    f.ny = axes.ny;
+    f.x0 = f.nx >= 0 ? label_value(f.x_labels[0]) : f.t_lo;
+    f.y0 = f.ny >= 0 ? label_value(f.y_labels[0]) : f.y_lo;
+}
 
-    if (mode != 1) {
-        const Real x0 = nx >= 0 ? label_value(x_labels[0]) : t_lo;
-        const Real y0 = ny >= 0 ? label_value(y_labels[0]) : y_lo;
-        int16_t px = 0, py = 0;
+// The first grid line of each direction is solid, the others dotted.
+void grid_line_style(const FrameLayout& f, int i) {
+    platform::set_color(i == 0 ? f.cA : f.cC);
+    platform::set_line_style(i == 0 ? platform::solid_ln : platform::dotted_ln, 0, platform::norm_width);
+}
 
-        // The first grid line of each direction is solid, the others dotted.
-        auto grid_line_style = [&](int i) {
-            set_color(i == 0 ? cA : cC);
-            set_line_style(i == 0 ? solid_ln : dotted_ln, 0, norm_width);
-        };
-
-        // Horizontal grid lines and the y labels.
-        int16_t last_label_row = 0;
-        for (int i = 0; i <= ny; ++i) {
-            map(x0, label_value(y_labels[i]), px, py);
-            grid_line_style(i);
-            if (grid_h || i == 0)
-                line(x1, py, x2, py);
-            else
-                line(x1, py, int16_t(px + 6), py);
-            if (i == 0 || (2 * (py - ytop) >= th && last_label_row - py >= th)) {
-                set_text_justify(right_text, center_text);
-                set_color(cB);
-                out_text_xy(int16_t(x1 - 3), py, y_labels[i]);
-                last_label_row = py;
-            }
+// Horizontal grid lines (or ticks) and the y labels that have room.
+void draw_y_grid(const FrameLayout& f, bool across) {
+    using namespace platform;
+    int16_t px = 0, py = 0;
+    int16_t last_label_row = 0;
+    for (int i = 0; i <= f.ny; ++i) {
+        f.map(f.x0, label_value(f.y_labels[i]), px, py);
+        grid_line_style(f, i);
+        if (across || i == 0)
+            line(f.x1, py, f.x2, py);
+        else
+            line(f.x1, py, int16_t(px + 6), py);
+        if (i == 0 || (2 * (py - f.ytop) >= f.th && last_label_row - py >= f.th)) {
+            set_text_justify(right_text, center_text);
+            set_color(f.cB);
+            out_text_xy(int16_t(f.x1 - 3), py, f.y_labels[i]);
+            last_label_row = py;
         }
-        int16_t y0_row = 0;
-        map(x0, y0, px, y0_row);
+    }
+}
 
-        // Vertical grid lines and the x labels, in up to two rows.
-        int row_end[2] = {0, 0};
-        for (int i = 0; i <= nx; ++i) {
-            map(label_value(x_labels[i]), y0, px, py);
-            grid_line_style(i);
-            if (grid_v || i == 0)
-                line(px, ybot, px, ytop);
-            else
-                line(px, ybot, px, int16_t(py - 5));
-            if (no_x_labels) continue;
-            set_text_justify(left_text, top_text);
-            set_color(cB);
-            const int w = text_width(x_labels[i]) + 3;
-            for (int row = 0; row < 2; ++row) {
-                if (row_end[row] <= px && px + w < x2) {
-                    const int16_t ly = int16_t(row == 0 ? ybot + 3 : ybot + th + 4);
-                    out_text_xy(int16_t(px + 2), ly, x_labels[i]);
-                    row_end[row] = px + w;
-                    break;
-                }
-            }
-        }
-
-        // The axes, with arrowheads, and their names.
-        set_color(cA);
-        set_line_style(solid_ln, 0, axis_thickness);
+// Vertical grid lines (or ticks) and the t labels, in up to two rows.
+void draw_x_grid(const FrameLayout& f, bool across, bool labels) {
+    using namespace platform;
+    int16_t px = 0, py = 0;
+    int row_end[2] = {0, 0};
+    for (int i = 0; i <= f.nx; ++i) {
+        f.map(label_value(f.x_labels[i]), f.y0, px, py);
+        grid_line_style(f, i);
+        if (across || i == 0)
+            line(px, f.ybot, px, f.ytop);
+        else
+            line(px, f.ybot, px, int16_t(py - 5));
+        if (!labels) continue;
         set_text_justify(left_text, top_text);
-        int16_t c = 0, o = 0;
-        if (t_lo * t_hi <= 0) {
-            map(0, y0, px, py);
-            line(px, ybot, px, ytop);
-            move_to(px, ytop);
-            line_rel(-3, 6);
-            line_rel(6, 0);
-            line_rel(-3, -6);
-            c = px;
-            o = 3;
-        } else {
-            map(x0, y0, c, py);
-        }
-        const int16_t name_row = int16_t(ytop + 3);
-        if (x2 - (c + o) >= text_width(y_name) + 6) {
-            out_text_xy(int16_t(c + o + 3), name_row, y_name);
-        } else {
-            set_text_justify(right_text, top_text);
-            out_text_xy(int16_t(c - o - 3), name_row, y_name);
-        }
-
-        const int16_t nth = text_height(x_name);
-        int16_t r = 0, j = bottom_text;
-        if (y_lo * y_hi <= 0) {
-            int16_t a = 0;
-            const Real x_last = nx >= 0 ? label_value(x_labels[nx]) : t_hi;
-            map(x_last, 0, px, a);
-            line(x1, a, x2, a);
-            move_to(x2, a);
-            line_rel(-6, -3);
-            line_rel(0, 6);
-            line_rel(6, -3);
-            if (ybot - (a + 3) - (nth + 4) >= 0) {
-                r = int16_t(a + 5);
-                j = top_text;
-            } else if ((a - 3) - (ytop + 2) - (nth + 4) >= 0) {
-                r = int16_t(a - 5);
-            } else {
-                r = y0_row;
+        set_color(f.cB);
+        const int w = text_width(f.x_labels[i]) + 3;
+        for (int row = 0; row < 2; ++row) {
+            if (row_end[row] <= px && px + w < f.x2) {
+                const int16_t ly = int16_t(row == 0 ? f.ybot + 3 : f.ybot + f.th + 4);
+                out_text_xy(int16_t(px + 2), ly, f.x_labels[i]);
+                row_end[row] = px + w;
+                break;
             }
-        } else {
-            r = ybot - y0_row - (nth + 6) >= 0 ? int16_t(ybot - 4) : int16_t(y0_row - 2);
         }
-        set_color(cA);
-        set_text_justify(right_text, j);
-        out_text_xy(int16_t(x2 - 2), r, x_name);
+    }
+}
+
+// The axes through zero where the ranges hold it, with arrowheads, and
+// their names where they have room.
+void draw_axes(const FrameLayout& f, std::string_view x_name, std::string_view y_name) {
+    using namespace platform;
+    int16_t px = 0, py = 0;
+    int16_t y0_row = 0;
+    f.map(f.x0, f.y0, px, y0_row);
+    set_color(f.cA);
+    set_line_style(solid_ln, 0, axis_thickness);
+    set_text_justify(left_text, top_text);
+    int16_t c = 0, o = 0;
+    if (f.t_lo * f.t_hi <= 0) {
+        f.map(0, f.y0, px, py);
+        line(px, f.ybot, px, f.ytop);
+        move_to(px, f.ytop);
+        line_rel(-3, 6);
+        line_rel(6, 0);
+        line_rel(-3, -6);
+        c = px;
+        o = 3;
+    } else {
+        f.map(f.x0, f.y0, c, py);
+    }
+    const int16_t name_row = int16_t(f.ytop + 3);
+    if (f.x2 - (c + o) >= text_width(y_name) + 6) {
+        out_text_xy(int16_t(c + o + 3), name_row, y_name);
+    } else {
+        set_text_justify(right_text, top_text);
+        out_text_xy(int16_t(c - o - 3), name_row, y_name);
     }
 
-    map(range.t_min, range.y_max, area.x1, area.y1);
-    map(range.t_max, range.y_min, area.x2, area.y2);
+    const int16_t nth = text_height(x_name);
+    int16_t r = 0, j = bottom_text;
+    if (f.y_lo * f.y_hi <= 0) {
+        int16_t a = 0;
+        const Real x_last = f.nx >= 0 ? label_value(f.x_labels[f.nx]) : f.t_hi;
+        f.map(x_last, 0, px, a);
+        line(f.x1, a, f.x2, a);
+        move_to(f.x2, a);
+        line_rel(-6, -3);
+        line_rel(0, 6);
+        line_rel(6, -3);
+        if (f.ybot - (a + 3) - (nth + 4) >= 0) {
+            r = int16_t(a + 5);
+            j = top_text;
+        } else if ((a - 3) - (f.ytop + 2) - (nth + 4) >= 0) {
+            r = int16_t(a - 5);
+        } else {
+            r = y0_row;
+        }
+    } else {
+        r = f.ybot - y0_row - (nth + 6) >= 0 ? int16_t(f.ybot - 4) : int16_t(y0_row - 2);
+    }
+    set_color(f.cA);
+    set_text_justify(right_text, j);
+    out_text_xy(int16_t(f.x2 - 2), r, x_name);
+}
+
+}  // namespace
+
+void draw_plot_frame(const PanelFrac& frac, const PlotRange& range, uint32_t colors, const FrameOptions& options,
+                     PlotArea& area, AxisState& axes) {
+    FrameLayout f{};
+    f.cA = field(colors, 2);
+    f.cB = field(colors, 1);
+    f.cC = field(colors, 3);
+    draw_box_and_title(frac, colors, options, f);
+    lay_out_labels(range, options, axes, f);
+    if (options.layer != FrameLayer::box) {
+        draw_y_grid(f, options.grid_h);
+        draw_x_grid(f, options.grid_v, options.x_labels);
+        draw_axes(f, options.x_name, options.y_name);
+    }
+    f.map(range.t_min, range.y_max, area.x1, area.y1);
+    f.map(range.t_max, range.y_min, area.x2, area.y2);
 }
 
 void plot_curve(const PlotArea& area, const PlotRange& range, PointSource point, Real t_from, Real t_to, int16_t n,

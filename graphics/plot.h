@@ -43,10 +43,37 @@ void world_to_pixel(Real t_min, Real t_max, Real y_min, Real y_max, Real x, Real
 void tick_step(Real lo, Real hi, Real& step, int16_t& expo, bool given);
 void label_width(Real v, int16_t expo, int16_t& width, int16_t& decimals);
 void axis_labels(Real& lo, Real& hi, int16_t& n, Labels& labels, bool& failed, bool& fixed);
-void draw_plot_frame(bool grid_h, bool grid_v, bool no_x_labels, bool frame, const PanelFrac& frac,
-                     const PlotRange& range, uint32_t colors, PlotArea& area, int16_t& nx, bool fixed_x, int16_t& ny,
-                     bool fixed_y, bool align, int16_t& left_edge, bool title_box, std::string_view title,
-                     std::string_view x_name, std::string_view y_name, int16_t mode);
+// What a plot frame draws: the whole of it, the panel alone (its box, title
+// and border), or the grid, labels and axes alone over a picture.
+enum class FrameLayer : int16_t { whole = 0, box = 1, grid = 2 };
+
+// How a plot frame looks; the defaults are those of the teaching screens.
+struct FrameOptions {
+    bool grid_h = true;    // horizontal grid lines across, else ticks
+    bool grid_v = true;    // vertical grid lines across, else ticks
+    bool x_labels = true;  // the t labels under the plot
+    bool frame = true;     // the panel's border
+    bool fixed_x = false;  // the tick counts given, not chosen
+    bool fixed_y = false;
+    bool align = false;      // the left edge of the frames drawn before, when wider
+    bool title_box = false;  // a title box at the top of the panel
+    std::string_view title = {};
+    std::string_view x_name = "t";
+    std::string_view y_name = "y";
+    FrameLayer layer = FrameLayer::whole;
+};
+
+// The tick counts of the t and y axes (asked for when fixed, as drawn after)
+// and the left edge of the plotting area that aligned frames share.
+struct AxisState {
+    int16_t nx, ny, left_edge;
+};
+
+// The panel frac of the screen as a plot frame for range: box and title,
+// the y grid and labels, the t grid and labels, the axes. area receives the
+// plotting area (its clip flag untouched).
+void draw_plot_frame(const PanelFrac& frac, const PlotRange& range, uint32_t colors, const FrameOptions& options,
+                     PlotArea& area, AxisState& axes);
 void plot_curve(const PlotArea& area, const PlotRange& range, PointSource point, Real t_from, Real t_to, int16_t n,
                 int16_t style, int16_t color, int16_t thickness, int16_t marks, int16_t mark_color);
 void plot_point(const PlotArea& area, const PlotRange& range, int16_t& px, int16_t& py, Real x, Real y, bool first,

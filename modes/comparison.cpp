@@ -31,11 +31,7 @@ void init_comparison_windows() {
     keybar_height = 0;
     keybar_reserved = true;
     detail::state.window_count = 4;
-    for (int w = 1; w <= 4; ++w) {
-        detail::state.axis_nx[w] = 1;
-        detail::state.axis_ny[w] = 1;
-        detail::state.axis_left_edge[w] = 0;
-    }
+    for (int w = 1; w <= 4; ++w) detail::state.windows[w].axes = AxisState{1, 1, 0};
 }
 
 void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source, PointSource reference, Real t_from,
@@ -105,11 +101,9 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
 namespace detail {
 
 bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors) {
-    PlotArea& area = checked_at(detail::state.plot_areas, k);
+    PlotArea& area = checked_at(detail::state.windows, k).area;
     const PlotRange& range = numeric::plot_ranges[k];
-    draw_plot_frame(true, true, false, true, detail::state.panel_fracs[k], range, plot_colors, area,
-                    detail::state.axis_nx[k], false, detail::state.axis_ny[k], false, false,
-                    detail::state.axis_left_edge[k], true, title, "t", "y", 0);
+    draw_window_frame(k, true, title, FrameLayer::whole);
     area.clip = true;
 
     if (numeric::has_exact_solution(numeric::problem_index))
@@ -135,7 +129,7 @@ void draw_end_error_bar(int16_t k) {
     // After the numerical pass the end-error source gives the two end values.
     Real unused1 = 0, unused2 = 0, unused3 = 0;
     numeric::source_start = true;
-    plot_nodes(checked_at(detail::state.plot_areas, k), numeric::plot_ranges[k], numeric::end_error_source,
+    plot_nodes(checked_at(detail::state.windows, k).area, numeric::plot_ranges[k], numeric::end_error_source,
                numeric::exact_solution, numeric::t_start, numeric::t_end, 1, platform::solid_ln, solution_colours[2],
                platform::thick_width, detail::state.mark_nodes, white, unused1, unused2, unused3);
 }

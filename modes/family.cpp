@@ -190,11 +190,10 @@ void family_picture() {
 
     const bool has_exact = numeric::has_exact_solution(k);
     const std::string_view exact_text = has_exact ? numeric::exact_label(k) : std::string_view();
-    const int16_t mode = textui::monochrome ? 1 : 0;
-    PlotArea& area = detail::state.plot_areas[1];
-    draw_plot_frame(true, true, false, true, detail::state.panel_fracs[1], range, plot_colors, area,
-                    detail::state.axis_nx[1], false, detail::state.axis_ny[1], false, false,
-                    detail::state.axis_left_edge[1], has_exact, exact_text, "t", "y", mode);
+    // On a monochrome display the grid waits until the family is drawn.
+    const FrameLayer layer = textui::monochrome ? FrameLayer::box : FrameLayer::whole;
+    PlotArea& area = detail::state.windows[1].area;
+    draw_window_frame(1, has_exact, exact_text, layer);
     area.clip = true;
 
     trace_family(1, area, k, solution_colours[5]);
@@ -203,9 +202,7 @@ void family_picture() {
     // On a monochrome display grid and family share colour 7: axes go on top.
     if (textui::monochrome) {
         full_screen_viewport();
-        draw_plot_frame(true, true, false, true, detail::state.panel_fracs[1], range, plot_colors, area,
-                        detail::state.axis_nx[1], false, detail::state.axis_ny[1], false, false,
-                        detail::state.axis_left_edge[1], has_exact, exact_text, "t", "y", 2);
+        draw_window_frame(1, has_exact, exact_text, FrameLayer::grid);
     }
     if (has_exact)
         plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,

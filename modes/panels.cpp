@@ -28,6 +28,12 @@ void full_screen_viewport() { platform::set_viewport(0, 0, scr_max_x, scr_max_y,
 
 void area_viewport(const PlotArea& area) { platform::set_viewport(area.x1, area.y1, area.x2, area.y2, area.clip); }
 
+void draw_window_frame(int16_t w, bool title_box, std::string_view title, FrameLayer layer) {
+    PlotWindow& window = platform::checked_at(state.windows, w);
+    draw_plot_frame(window.frac, numeric::plot_ranges[w], plot_colors,
+                    {.title_box = title_box, .title = title, .layer = layer}, window.area, window.axes);
+}
+
 StepKey step_key_loop(int16_t print_bar) {
     for (;;) {
         full_screen_viewport();
@@ -55,7 +61,7 @@ int16_t round_px(Real x) { return static_cast<int16_t>(std::nearbyintl(x)); }
 void set_window_frac(int16_t w, Real left, Real right, Real lower, Real upper) {
     // A margin of 1 % of the height keeps neighbouring windows apart.
     const Real margin = 0.01L * (lower - upper);
-    platform::checked_at(detail::state.panel_fracs, w) = PanelFrac{left, right, lower - margin, upper + margin};
+    platform::checked_at(detail::state.windows, w).frac = PanelFrac{left, right, lower - margin, upper + margin};
 }
 
 void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_width) {

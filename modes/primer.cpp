@@ -73,7 +73,7 @@ struct Primer {
 constinit Primer primer = {};
 
 const PlotRange& range() { return numeric::plot_ranges[1]; }
-const PlotArea& area() { return detail::state.plot_areas[1]; }
+const PlotArea& area() { return detail::state.windows[1].area; }
 
 void to_pixel(Real t, Real y, int16_t& px, int16_t& py) {
     const PlotRange& r = range();
@@ -280,12 +280,6 @@ void animation() {
     }
 }
 
-void draw_frame(const std::string& title, int16_t mode) {
-    draw_plot_frame(true, true, false, true, detail::state.panel_fracs[1], range(), plot_colors,
-                    detail::state.plot_areas[1], detail::state.axis_nx[1], false, detail::state.axis_ny[1], false,
-                    false, detail::state.axis_left_edge[1], true, title, "t", "y", mode);
-}
-
 }  // namespace
 
 namespace detail {
@@ -306,23 +300,24 @@ void primer_pass() {
     draw_title_bar(numeric::equation_label(numeric::problem_index), platform::default_font, 1, platform::empty_fill, 7,
                    white, white, plot_top);
     const std::string title = std::string(lang::tr(numeric::method_name(m))) + "  -  " + steps_text();
-    draw_frame(title, textui::monochrome ? 1 : 0);
-    detail::state.plot_areas[1].clip = true;
+    detail::draw_window_frame(1, true, title,
+                              textui::monochrome ? graphics::FrameLayer::box : graphics::FrameLayer::whole);
+    detail::state.windows[1].area.clip = true;
 
     open_panel();
     draw_page(checked_at(first_page, m), detail::state.panel_left, detail::state.panel_y, detail::state.panel_y);
     primer.stage_top = int16_t(detail::state.panel_y + line_h);
 
-    trace_family(1, detail::state.plot_areas[1], numeric::problem_index, solution_colours[5]);
+    trace_family(1, detail::state.windows[1].area, numeric::problem_index, solution_colours[5]);
     if (calc_status == numeric::status_escape) return;
     if (textui::monochrome) {
         full_screen_viewport();
-        draw_frame(title, 2);
+        detail::draw_window_frame(1, true, title, FrameLayer::grid);
     }
 
     show_graphic_keybar(8, false);
     if (numeric::has_exact_solution(numeric::problem_index))
-        plot_curve(detail::state.plot_areas[1], numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
+        plot_curve(detail::state.windows[1].area, numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
                    numeric::t_end, 100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
 
     primer.poly_style = platform::solid_ln;

@@ -8,15 +8,21 @@
 
 namespace modes::detail {
 
+// One plot window of the teaching screens: where it lies on the screen, the
+// plotting area its frame leaves, and its axes' tick counts and left edge.
+// Its world window is entry w of numeric::plot_ranges.
+struct PlotWindow {
+    graphics::PanelFrac frac;
+    graphics::PlotArea area;
+    graphics::AxisState axes;
+};
+
 // What the teaching screens keep between calls; other packages never see it.
 struct ModuleState {
     int16_t mark_nodes;  // 1 when node circles are drawn
     int16_t window_count;
 
-    // The comparison windows 1..4.
-    graphics::PanelFrac panel_fracs[5];
-    graphics::PlotArea plot_areas[5];
-    int16_t axis_nx[5], axis_ny[5], axis_left_edge[5];
+    PlotWindow windows[5];  // entries 1..4; the primer and the family use window 1
 
     Real panel_fraction;  // left edge of the panel, 0.99 without one
     int16_t panel_left, panel_right, panel_top, panel_bottom;
@@ -33,6 +39,10 @@ constexpr uint8_t key_space = ' ';
 // Colours of the screens.
 constexpr int16_t black = 0;
 constexpr int16_t white = 15;
+
+// The frame of window w for its range, with the screens' grid and labels;
+// with a title box when asked for.
+void draw_window_frame(int16_t w, bool title_box, std::string_view title, graphics::FrameLayer layer);
 
 void full_screen_viewport();
 void area_viewport(const graphics::PlotArea& area);

@@ -167,9 +167,11 @@ protected:
     graphics::PlotArea frame(const graphics::PlotRange& range, graphics::PanelFrac frac = {0, 1, 1, 0},
                              int16_t mode = 0, bool no_x_labels = false) {
         graphics::PlotArea area{};
-        int16_t nx = 1, ny = 1, left = 0;
-        graphics::draw_plot_frame(false, false, no_x_labels, true, frac, range, graphics::plot_colors, area, nx, false,
-                                  ny, false, false, left, false, "", "t", "y", mode);
+        graphics::AxisState axes{1, 1, 0};
+        graphics::draw_plot_frame(
+            frac, range, graphics::plot_colors,
+            {.grid_h = false, .grid_v = false, .x_labels = !no_x_labels, .layer = graphics::FrameLayer(mode)}, area,
+            axes);
         return area;
     }
 };

@@ -91,8 +91,8 @@ TEST_F(Comparison, NodeCirclesUpToTwentyStepsFlankingLinesBelowTwenty) {
         EXPECT_EQ(run_screen(1, repeat("Space", c.spaces)), 3);
         EXPECT_EQ(modes::step_count, c.spaces + 1);
         // White inside a plot area is only ever a node circle.
-        EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[1], 15) > 0, c.circles);
-        EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[4], 15) > 0, c.circles);
+        EXPECT_EQ(count_in_area(modes::detail::state.windows[1].area, 15) > 0, c.circles);
+        EXPECT_EQ(count_in_area(modes::detail::state.windows[4].area, 15) > 0, c.circles);
         // The flank below the first segment cuts the thick exact curve under the start node.
         int x = 0, y = 0;
         window_pixel(1, 0, 0, x, y);
@@ -137,7 +137,7 @@ TEST_F(Comparison, EscWhileWindowThreeComputesKeepsWindowsOneAndTwo) {
         EXPECT_EQ(text_at(x0(), row(13 + 2 * k), from), "") << k;
     }
     // Window 4 still shows the 32 steps of the pass before: its exact curve is there.
-    EXPECT_GT(count_in_area(modes::detail::state.plot_areas[4], 11), 0);
+    EXPECT_GT(count_in_area(modes::detail::state.windows[4].area, 11), 0);
 }
 
 TEST_F(Comparison, PrinterNotReadyShowsTheAlarmAndRestoresTheScreen) {

@@ -59,7 +59,7 @@ TEST_F(Pictures, ExactCurveAndTitleBoxOnlyForAToM) {
         numeric::problem_index = k;
         const std::size_t texts_before = texts().size();
         modes::detail::family_picture();
-        const graphics::PlotArea& a = modes::detail::state.plot_areas[1];
+        const graphics::PlotArea& a = modes::detail::state.windows[1].area;
         EXPECT_EQ(count_in_area(a, 11) > 0, k <= 13) << k;
         EXPECT_GT(count_in_area(a, 7), 0) << k;
         bool title_box = false;
@@ -95,7 +95,7 @@ protected:
     void frame(int16_t k) {
         numeric::problem_index = k;
         modes::detail::family_picture();
-        modes::detail::start_tracing(1, modes::detail::state.plot_areas[1], 7);
+        modes::detail::start_tracing(1, modes::detail::state.windows[1].area, 7);
         numeric::reset_trace_counts();
     }
     struct End {
@@ -158,7 +158,7 @@ TEST_F(Tracer, CurveEndsBeforeAnUndefinedPoint) {
 TEST_F(Tracer, ABoxIsMarkedByFamilyPixelsOnItsBorderOnly) {
     frame(8);
     platform::set_viewport(0, 0, graphics::scr_max_x, graphics::scr_max_y, true);
-    const graphics::PlotArea a = modes::detail::state.plot_areas[1];
+    const graphics::PlotArea a = modes::detail::state.windows[1].area;
     platform::set_fill_style(platform::solid_fill, 0);
     platform::bar(a.x1, a.y1, a.x2, a.y2);
     const numeric::PlotRange r = numeric::plot_ranges[1];
@@ -201,7 +201,7 @@ TEST_F(Tracer, TheFirstCurveStartsInTheMiddleColumnAboveTheMiddleRow) {
     numeric::problem_index = 8;
     EXPECT_EQ(run([] { modes::family_of_solutions(); }), 3);
     EXPECT_EQ(numeric::calc_status, -2);
-    const graphics::PlotArea a = modes::detail::state.plot_areas[1];
+    const graphics::PlotArea a = modes::detail::state.windows[1].area;
     const numeric::PlotRange r = numeric::plot_ranges[1];
     const long double hx = (r.t_max - r.t_min) / 21, hy = (r.y_max - r.y_min) / 12;
     const long double t0 = r.t_min + 10.5L * hx, y0 = r.y_min + 6.5L * hy;  // centre of cell (11, 7)
@@ -232,7 +232,7 @@ TEST_F(Tracer, EscDuringTracingThenSpaceShowsTheNextEquation) {
     EXPECT_EQ(run([] { modes::family_of_solutions(); }), 3);
     EXPECT_EQ(numeric::problem_index, 4);
     EXPECT_GE(last_index(std::string(numeric::exact_label(4))), 0);
-    EXPECT_GT(count_in_area(modes::detail::state.plot_areas[1], 11), 0);
+    EXPECT_GT(count_in_area(modes::detail::state.windows[1].area, 11), 0);
 }
 
 }  // namespace

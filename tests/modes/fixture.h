@@ -105,7 +105,7 @@ protected:
 
     // Absolute pixel of a world point in window w.
     static void window_pixel(int w, numeric::Real t, numeric::Real y, int& x_out, int& y_out) {
-        const graphics::PlotArea& a = modes::detail::state.plot_areas[w];
+        const graphics::PlotArea& a = modes::detail::state.windows[w].area;
         const numeric::PlotRange& r = numeric::plot_ranges[w];
         int16_t px = 0, py = 0;
         graphics::world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, t, y, 0, int16_t(a.x2 - a.x1),

@@ -107,7 +107,7 @@ TEST_F(Panels, PanelWidthFollowsTheWidestPageLine) {
 
 TEST_F(Panels, OneWindowSpansThePlotAreaFourWindowsTwoAboveTwo) {
     modes::layout_windows(1, 2, 1, 0);
-    const graphics::PanelFrac& one = modes::detail::state.panel_fracs[1];
+    const graphics::PanelFrac& one = modes::detail::state.windows[1].frac;
     EXPECT_NEAR(double(one.left), 0.01, 1e-12);
     EXPECT_NEAR(double(one.right), 0.99, 1e-12);
     EXPECT_NEAR(double(one.bottom), 0.9802, 1e-12);
@@ -115,17 +115,17 @@ TEST_F(Panels, OneWindowSpansThePlotAreaFourWindowsTwoAboveTwo) {
 
     modes::layout_windows(4, 30, 30, 15);
     const long double m = (0.01L + modes::detail::state.panel_fraction) / 2;
-    const graphics::PanelFrac* f = modes::detail::state.panel_fracs;
-    EXPECT_NEAR(double(f[1].left), 0.01, 1e-12);
-    EXPECT_NEAR(double(f[1].right), double(m), 1e-12);
-    EXPECT_NEAR(double(f[2].left), double(m), 1e-12);
-    EXPECT_NEAR(double(f[2].right), double(modes::detail::state.panel_fraction), 1e-12);
-    EXPECT_NEAR(double(f[1].bottom), 0.495, 1e-12);
-    EXPECT_NEAR(double(f[2].top), 0.005, 1e-12);
-    EXPECT_NEAR(double(f[3].bottom), 0.995, 1e-12);
-    EXPECT_NEAR(double(f[4].top), 0.505, 1e-12);
-    EXPECT_NEAR(double(f[3].right), double(m), 1e-12);
-    EXPECT_NEAR(double(f[4].left), double(m), 1e-12);
+    const modes::detail::PlotWindow* f = modes::detail::state.windows;
+    EXPECT_NEAR(double(f[1].frac.left), 0.01, 1e-12);
+    EXPECT_NEAR(double(f[1].frac.right), double(m), 1e-12);
+    EXPECT_NEAR(double(f[2].frac.left), double(m), 1e-12);
+    EXPECT_NEAR(double(f[2].frac.right), double(modes::detail::state.panel_fraction), 1e-12);
+    EXPECT_NEAR(double(f[1].frac.bottom), 0.495, 1e-12);
+    EXPECT_NEAR(double(f[2].frac.top), 0.005, 1e-12);
+    EXPECT_NEAR(double(f[3].frac.bottom), 0.995, 1e-12);
+    EXPECT_NEAR(double(f[4].frac.top), 0.505, 1e-12);
+    EXPECT_NEAR(double(f[3].frac.right), double(m), 1e-12);
+    EXPECT_NEAR(double(f[4].frac.left), double(m), 1e-12);
 }
 
 TEST_F(Panels, OpenPanelFramesTheRightEdgeAndDrawPageWritesLinesBelowEachOther) {

@@ -23,7 +23,7 @@ protected:
     static int lh() { return graphics::line_h; }
     // Rightmost and leftmost column of the stage colour inside the plot.
     static void stage_extent(int& left, int& right) {
-        const graphics::PlotArea& a = modes::detail::state.plot_areas[1];
+        const graphics::PlotArea& a = modes::detail::state.windows[1].area;
         left = 10000;
         right = -1;
         for (int y = a.y1; y <= a.y2; ++y)
@@ -218,8 +218,8 @@ TEST_F(Primer, StepCountsCycleWithinTheMethodsLimit) {
 TEST_F(Primer, EscDuringTheFamilySkipsTheExactCurveAndTheAnimation) {
     EXPECT_EQ(run_screen(1, 6, "wait:30 Esc"), 3);
     EXPECT_EQ(numeric::calc_status, -2);
-    EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[1], 11), 0);
-    EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[1], 14), 0);
+    EXPECT_EQ(count_in_area(modes::detail::state.windows[1].area, 11), 0);
+    EXPECT_EQ(count_in_area(modes::detail::state.windows[1].area, 14), 0);
     EXPECT_GT(last_index("Esc                D            Enter, Space                "), 0);
 }
 

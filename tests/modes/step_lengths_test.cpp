@@ -37,7 +37,7 @@ TEST_F(StepLengths, EntryDrawsOneTwoFourAndEightSteps) {
     const int counts[] = {1, 2, 4, 8};
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(count_text(title(k, counts[k - 1])), 1) << k;
-        EXPECT_GT(count_in_area(modes::detail::state.plot_areas[k], 15), 0) << k;  // node circles everywhere
+        EXPECT_GT(count_in_area(modes::detail::state.windows[k].area, 15), 0) << k;  // node circles everywhere
         expect_rows(k, 1, 5, int16_t(counts[k - 1]));
     }
 }
@@ -52,8 +52,8 @@ TEST_F(StepLengths, EachKeyReplacesTheNextWindowInTurn) {
     expect_rows(2, 1, 1, 18);
     expect_rows(3, 1, 1, 36);
     expect_rows(4, 1, 1, 8);
-    EXPECT_GT(count_in_area(modes::detail::state.plot_areas[2], 15), 0);
-    EXPECT_EQ(count_in_area(modes::detail::state.plot_areas[3], 15), 0);  // 36 steps: no circles
+    EXPECT_GT(count_in_area(modes::detail::state.windows[2].area, 15), 0);
+    EXPECT_EQ(count_in_area(modes::detail::state.windows[3].area, 15), 0);  // 36 steps: no circles
     // No flanks at 36 steps: the exact curve stays whole under the start node.
     int x = 0, y = 0;
     window_pixel(3, 0, 0, x, y);
