@@ -126,7 +126,7 @@ void close_printer_alarm(int16_t left, int16_t top) {
 
 void dump_screen_with_bar(int16_t bar) {
     if (printer_status() != 1) return;
-    if (bar > 0) show_graphic_keybar(7, false);
+    if (bar > 0) show_graphic_keybar(graphic_bar_printing, false);
     dump_screen(0);
     if (bar > 0) show_graphic_keybar(bar, false);
     // Nothing, or part of a page, reached the paper: the teacher must know.
@@ -260,7 +260,7 @@ void print_screen(int16_t bar) {
 void printer_alarm(std::string_view text) {
     using namespace platform;
     const int16_t at_x = get_x(), at_y = get_y();
-    show_graphic_keybar(1, true);
+    show_graphic_keybar(graphic_bar_back, true);
     set_color(state.colours.alarm_text);
     set_text_style(default_font, horiz_dir, state.alarm_text_size);
     const int16_t tw = text_width(text);

@@ -21,6 +21,15 @@ extern int16_t scr_max_x, scr_max_y;
 extern int16_t half_char_w, half_char_h, char_w, line_h;
 extern Real frac_high, frac_low;
 
+// The graphic key bars, by the numbers show_graphic_keybar and print_screen take.
+constexpr int16_t graphic_bar_back = 1;         // Esc - back
+constexpr int16_t graphic_bar_printing = 7;     // Esc ends the printing
+constexpr int16_t graphic_bar_stage = 8;        // Esc breaks off, Space shows the next stage
+constexpr int16_t graphic_bar_computing = 9;    // Esc breaks off a computation in progress
+constexpr int16_t graphic_bar_steps = 11;       // Esc, D prints, Enter or Space change the step count
+constexpr int16_t graphic_bar_steps_help = 12;  // the same with F1 for help
+constexpr int16_t graphic_bar_family = 13;      // Esc, D prints, Space the next equation
+
 // Program start: fixes the fallback driver directory from the program's own path.
 void init_driver_dir_fallback();
 void init_driver_dir_fallback(std::string_view program_path);

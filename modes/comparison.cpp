@@ -124,6 +124,22 @@ std::string error_text(Real v, int16_t width, bool wide) {
     return wide ? textui::number_text(v, width, exponent) : textui::short_number_text(v, width, exponent);
 }
 
+void write_window_errors(int16_t k, const WindowErrors& errors, int16_t x, int16_t end_row, int16_t max_row, int16_t h,
+                         bool clear) {
+    auto clear_strip = [&](int16_t top, int16_t bottom) {
+        if (!clear) return;
+        platform::set_fill_style(platform::empty_fill, black);
+        platform::bar(x, top, detail::state.panel_right, bottom);
+        platform::set_color(white);
+    };
+    const std::string number = std::to_string(k);
+    clear_strip(end_row, int16_t(end_row + h - 1));
+    platform::out_text_xy(x, end_row, number + ". " + error_text(errors.end_error, 12, true));
+    clear_strip(max_row, int16_t(max_row + 2 * h - 1));
+    platform::out_text_xy(x, max_row, number + ". t " + error_text(errors.t_of_max, 10, false));
+    platform::out_text_xy(x, int16_t(max_row + h), "  dy " + error_text(errors.max_error, 10, false));
+}
+
 void draw_end_error_bar(int16_t k) {
     if (!numeric::has_exact_solution(numeric::problem_index)) return;
     // After the numerical pass the end-error source gives the two end values.
@@ -144,7 +160,7 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
     numeric::share_evaluations(numeric::t_start, numeric::t_end, step_count);
 
     full_screen_viewport();
-    show_graphic_keybar(11, false);
+    show_graphic_keybar(graphic_bar_steps, false);
     const std::string title = std::string(numeric::equation_label(numeric::problem_index)) + "  -  " + steps_text();
     draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
 
@@ -158,7 +174,7 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
         full_screen_viewport();
         calc_status = numeric::status_ok;
         numeric::method_index = methods[k - 1];
-        if (step_count > 1) show_graphic_keybar(9, false);
+        if (step_count > 1) show_graphic_keybar(graphic_bar_computing, false);
 
         numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
         if (calc_status == numeric::status_escape) return;
@@ -169,15 +185,11 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
         if (!draw_solution_window(k, window_title, errors)) return;
 
         full_screen_viewport();
-        if (step_count > 1) show_graphic_keybar(11, false);
+        if (step_count > 1) show_graphic_keybar(graphic_bar_steps, false);
         platform::set_color(white);
         platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
         platform::set_text_justify(platform::left_text, platform::top_text);
-        const std::string number = std::to_string(k);
-        platform::out_text_xy(x0, int16_t(y0 + (4 + k) * h), number + ". " + error_text(errors.end_error, 12, true));
-        platform::out_text_xy(x0, int16_t(y0 + (13 + 2 * k) * h),
-                              number + ". t " + error_text(errors.t_of_max, 10, false));
-        platform::out_text_xy(x0, int16_t(y0 + (14 + 2 * k) * h), "  dy " + error_text(errors.max_error, 10, false));
+        write_window_errors(k, errors, x0, int16_t(y0 + (4 + k) * h), int16_t(y0 + (13 + 2 * k) * h), h, false);
 
         draw_end_error_bar(k);
         if (calc_status == numeric::status_escape) return;
@@ -203,7 +215,7 @@ void compare_methods(const int16_t methods[4], int16_t panel_page) {
 
     for (;;) {
         detail::comparison_pass(methods, panel_page);
-        if (detail::step_key_loop(12) == detail::StepKey::leave) return;
+        if (detail::step_key_loop(graphic_bar_steps_help) == detail::StepKey::leave) return;
         next_step_count(16384);
     }
 }

@@ -184,7 +184,7 @@ void family_picture() {
     numeric::set_family_window(k, range);
 
     full_screen_viewport();
-    show_graphic_keybar(9, false);
+    show_graphic_keybar(graphic_bar_computing, false);
     draw_title_bar(numeric::equation_label(k), platform::default_font, 1, platform::empty_fill, 7, white, white,
                    plot_top);
 
@@ -218,7 +218,7 @@ void family_of_solutions() {
 
     for (;;) {
         detail::family_picture();
-        show_graphic_keybar(13, false);
+        show_graphic_keybar(graphic_bar_family, false);
         for (;;) {
             textui::read_key();
             const uint8_t key = textui::key_char;
@@ -227,7 +227,7 @@ void family_of_solutions() {
                 break;
             }
             if (key == 'D') {
-                print_screen(13);
+                print_screen(graphic_bar_family);
             } else if (key == detail::key_esc) {
                 stop_graphics();
                 return;

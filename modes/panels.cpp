@@ -37,7 +37,7 @@ void draw_window_frame(int16_t w, bool title_box, std::string_view title, FrameL
 StepKey step_key_loop(int16_t print_bar) {
     for (;;) {
         full_screen_viewport();
-        show_graphic_keybar(11, false);
+        show_graphic_keybar(graphic_bar_steps, false);
         textui::read_key();
         const uint8_t key = textui::key_char;
         if (key == key_space || key == key_enter) return StepKey::change_steps;

@@ -296,7 +296,7 @@ void primer_pass() {
     numeric::integrate_range(numeric::problem_index, 1, m, step_count);
 
     full_screen_viewport();
-    show_graphic_keybar(9, false);
+    show_graphic_keybar(graphic_bar_computing, false);
     draw_title_bar(numeric::equation_label(numeric::problem_index), platform::default_font, 1, platform::empty_fill, 7,
                    white, white, plot_top);
     const std::string title = std::string(lang::tr(numeric::method_name(m))) + "  -  " + steps_text();
@@ -315,7 +315,7 @@ void primer_pass() {
         detail::draw_window_frame(1, true, title, FrameLayer::grid);
     }
 
-    show_graphic_keybar(8, false);
+    show_graphic_keybar(graphic_bar_stage, false);
     if (numeric::has_exact_solution(numeric::problem_index))
         plot_curve(detail::state.windows[1].area, numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
                    numeric::t_end, 100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
@@ -336,7 +336,7 @@ void method_primer() {
 
     for (;;) {
         detail::primer_pass();
-        if (detail::step_key_loop(11) == detail::StepKey::leave) return;
+        if (detail::step_key_loop(graphic_bar_steps) == detail::StepKey::leave) return;
         next_step_count(checked_at(detail::step_limits, numeric::method_index));
     }
 }

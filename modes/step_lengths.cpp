@@ -24,11 +24,6 @@ struct Visit {
 };
 constinit Visit visit = {};
 
-void fill_strip(int16_t top, int16_t bottom) {
-    platform::set_fill_style(platform::empty_fill, detail::black);
-    platform::bar(visit.x0, top, detail::state.panel_right, bottom);
-}
-
 }  // namespace
 
 namespace detail {
@@ -37,7 +32,7 @@ namespace {
 void draw_window(int16_t k) {
     full_screen_viewport();
     calc_status = numeric::status_ok;
-    if (step_count > 1) show_graphic_keybar(9, false);
+    if (step_count > 1) show_graphic_keybar(graphic_bar_computing, false);
 
     numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
     if (calc_status == numeric::status_escape) return;
@@ -48,23 +43,13 @@ void draw_window(int16_t k) {
     if (!draw_solution_window(k, title, errors)) return;
 
     full_screen_viewport();
-    if (step_count > 1) show_graphic_keybar(9, false);
+    if (step_count > 1) show_graphic_keybar(graphic_bar_computing, false);
     platform::set_color(white);
     platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
     platform::set_text_justify(platform::left_text, platform::top_text);
     const int16_t h = visit.h;
-
-    const int16_t end_row = int16_t(visit.r1 + (k - 1) * h);
-    fill_strip(end_row, int16_t(visit.r1 + k * h - 1));
-    platform::set_color(white);
-    platform::out_text_xy(visit.x0, end_row, number + ". " + error_text(errors.end_error, 12, true));
-
-    const int16_t max_row = int16_t(visit.r2 + 2 * (k - 1) * h);
-    fill_strip(max_row, int16_t(visit.r2 + 2 * k * h - 1));
-    platform::set_color(white);
-    platform::out_text_xy(visit.x0, max_row, number + ". t " + error_text(errors.t_of_max, 10, false));
-    platform::out_text_xy(visit.x0, int16_t(visit.r2 + (2 * k - 1) * h),
-                          "  dy " + error_text(errors.max_error, 10, false));
+    write_window_errors(k, errors, visit.x0, int16_t(visit.r1 + (k - 1) * h), int16_t(visit.r2 + 2 * (k - 1) * h), h,
+                        true);
 
     draw_end_error_bar(k);
 }
@@ -87,7 +72,7 @@ void step_lengths_entry(int16_t panel_page) {
     for (int w = 2; w <= 4; ++w) numeric::plot_ranges[w] = numeric::plot_ranges[1];
 
     full_screen_viewport();
-    show_graphic_keybar(11, false);
+    show_graphic_keybar(graphic_bar_steps, false);
     // J and M have shortened texts, without the dash, so that the title fits.
     const int16_t k = numeric::problem_index;
     std::string title = std::string(numeric::short_label(k));
@@ -118,7 +103,7 @@ void compare_step_lengths(int16_t panel_page) {
     detail::step_lengths_entry(panel_page);
 
     int16_t next_window = 0;
-    while (detail::step_key_loop(11) == detail::StepKey::change_steps) {
+    while (detail::step_key_loop(graphic_bar_steps) == detail::StepKey::change_steps) {
         next_step_count(16384);
         detail::state.mark_nodes = step_count <= 20 ? 1 : 0;
         next_window = int16_t((next_window + 1) % 5);

@@ -332,7 +332,7 @@ void report_exit(int code) {
     faults.reporting = true;
     if (graphics::graphics_active) textui::leave_graphics();
     textui::open_frame(lang::tr(text), lang::tr(report_line), textui::dialog_colors, 3, 78, 17, 20);
-    textui::show_keybar(13);
+    textui::show_keybar(textui::keybar_any_key);
     textui::read_key();
     textui::pop_all_screens();
     textui::set_cursor(true);

@@ -114,7 +114,7 @@ void problem_list(std::string_view title2) {
     const auto count = int16_t(numeric::ivp_count + user.size());
     std::string_view lines[numeric::ivp_count + numeric::max_user_problems];
     for (int16_t item = 1; item <= count; ++item) lines[item - 1] = numeric::problem_list_line(problem_of_item(item));
-    textui::show_keybar(2);
+    textui::show_keybar(textui::keybar_list);
     textui::set_help_topics(numeric::ivp_count, 9, 1);
     for (std::size_t u = 0; u < user.size(); ++u)
         textui::set_help_text(int16_t(numeric::ivp_count + 1 + u), &user[u].definition);
@@ -126,7 +126,7 @@ void problem_list(std::string_view title2) {
 void method_list() {
     std::string_view lines[numeric::method_count];
     for (int m = 1; m <= numeric::method_count; ++m) lines[m - 1] = lang::tr(numeric::method_menu(m));
-    textui::show_keybar(2);
+    textui::show_keybar(textui::keybar_list);
     textui::set_help_topics(18, 22, 1);
     textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, numeric::method_count,
                       numeric::method_index, textui::menu_colors, numeric::method_index);

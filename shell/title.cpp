@@ -118,11 +118,11 @@ void main_menu(std::string_view name, int16_t count, const std::string_view* ite
     for (;;) {
         textui::menu_restore = false;
         textui::set_help_topics(count, 1, 1);
-        textui::show_keybar(8);
+        textui::show_keybar(textui::keybar_menu);
         textui::list_menu(40, 5, title, "", items, count, detail::state.menu_item, textui::menu_colors,
                           detail::state.menu_item);
         if (detail::state.menu_item != 0) break;
-        textui::show_keybar(5);
+        textui::show_keybar(textui::keybar_enter);
         if (textui::ask_yes_no(question, 18, true) == 1) {
             detail::state.menu_item = count;
             break;

@@ -148,7 +148,7 @@ void show_message(std::string_view whole_text) {
     push_screen();
     int16_t half = int16_t((text.size() + 1) / 2);
     open_frame(text, "", dialog_colors, int16_t(40 - half), int16_t(40 + half), 21, 23);
-    show_keybar(10);
+    show_keybar(keybar_back);
     wait_escape();
     pop_screen();
     if (was_visible) set_cursor(true);

@@ -8,6 +8,13 @@ namespace textui {
 
 extern uint8_t key_char;  // last key of read_key/take_key, upper-cased; 0 for an extended key
 
+// The text key bars, by the numbers show_keybar takes.
+constexpr int16_t keybar_list = 2;      // Esc, Enter, F1 in a selection list
+constexpr int16_t keybar_enter = 5;     // Enter only
+constexpr int16_t keybar_menu = 8;      // Esc, Enter, F1 in the main menu
+constexpr int16_t keybar_back = 10;     // Esc - back
+constexpr int16_t keybar_any_key = 13;  // any key goes on
+
 void alert(int16_t count);
 void read_key();
 void take_key();

@@ -47,7 +47,7 @@ void draw_window_frame(int16_t w, bool title_box, std::string_view title, graphi
 void full_screen_viewport();
 void area_viewport(const graphics::PlotArea& area);
 
-// The key loop of the screens with a step count: key bar 11, D prints (the
+// The key loop of the screens with a step count: the bar graphic_bar_steps, D prints (the
 // dump ends with print_bar), Space or Enter asks for another step count, Esc
 // closes graphics; any other key waits again.
 enum class StepKey { change_steps, leave };
@@ -98,6 +98,11 @@ struct WindowErrors {
 // Frame, exact solution and the numerical polyline of window k, already
 // integrated for its range; false when Esc broke the drawing off.
 bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors);
+// Window k's errors in the panel from column x: the end error on end_row,
+// the t of the largest error and its size on the two rows from max_row (h
+// apart); clear wipes each row's strip to the panel's right edge first.
+void write_window_errors(int16_t k, const WindowErrors& errors, int16_t x, int16_t end_row, int16_t max_row, int16_t h,
+                         bool clear);
 // The thick bar of window k at t_end, from the numerical to the exact value.
 void draw_end_error_bar(int16_t k);
 // An error value as the panels write it: number text of the width (the wide
