@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/png.h"
@@ -503,6 +504,16 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int run_print(int argc, const char* const* argv, std::FILE* err) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--help") continue;
+        std::printf("%s\n%s", usage,
+                    "  INPUT.prn       the printer output of veldano (--printer FILE), one page per dump\n"
+                    "  OUTPUT.pdf      one A4 sheet per page, each picture at its real size, centred\n"
+                    "  OUTPUT.png      one PNG per page: OUTPUT.png, or OUTPUT-1.png, OUTPUT-2.png, ...\n"
+                    "  --paper letter  Letter sheets instead of A4\n"
+                    "  --upright       the screen stands as on the monitor, not turned as printed\n");
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     Request r;
     std::string error;
     if (!parse_arguments(argc, argv, r, error)) {
