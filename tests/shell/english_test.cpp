@@ -405,6 +405,16 @@ TEST(CommandLine, UnknownLanguageIsExitCodeTwo) {
     EXPECT_NE(r.err.find("--lang"), std::string::npos) << r.err;
 }
 
+TEST(CommandLine, LangTakesItsValueEitherWayAndBeatsTheVariable) {
+    const ProgramRun joined = run_program("Enter snap", {{"VELDANO_LANG", "pl"}}, {"--lang=en"});
+    EXPECT_TRUE(joined.snaps.at(0).shows("VELDANO program menu"));
+    const ProgramRun missing = run_program("Enter", {}, {"--lang"});
+    EXPECT_EQ(missing.exit_code, 2);
+    const ProgramRun bad_variable = run_program("Enter", {{"VELDANO_LANG", "de"}});
+    EXPECT_EQ(bad_variable.exit_code, 2);
+    EXPECT_NE(bad_variable.err.find("VELDANO_LANG"), std::string::npos) << bad_variable.err;
+}
+
 TEST(CommandLine, VeldanoLangAndLocaleChooseEnglish) {
     for (const auto& env :
          std::vector<std::pair<std::string, std::string>>{{"VELDANO_LANG", "en"}, {"LANG", "en_GB.UTF-8"}}) {
