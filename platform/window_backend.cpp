@@ -1,6 +1,7 @@
 // The SDL2 window backend: shows the emulated display in a desktop window,
 // takes its keys, and plays the speaker through the sound card.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <time.h>
 
 #include <algorithm>
@@ -205,7 +206,20 @@ private:
         return false;
     }
 
+    // ALSA reports every driver it cannot find on stderr, eight lines on a
+    // machine without a sound card. The library SDL loads is the one loaded
+    // here, so its reports can be silenced before SDL tries it.
+    static void ignore_alsa_report(const char*, int, const char*, int, const char*, ...) {}
+    static void quiet_alsa() {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return;
+        auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set_handler) set_handler(&ignore_alsa_report);
+    }
+
     void open_audio() {
+        quiet_alsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silent, same timing
         SDL_AudioSpec want{};
         want.freq = audio_rate_hz;

@@ -188,16 +188,17 @@ def headless_frame(veldano, keys, workdir, name):
 class Window:
     """veldano in the virtual display, its window, and the frame it shows at its key wait."""
 
-    def __init__(self, veldano, display, workdir, name, **env):
+    def __init__(self, veldano, display, workdir, name, args=(), **env):
         self.dump = os.path.join(workdir, name + "-frame.png")
         self.audio = os.path.join(workdir, name + "-speaker.raw")
         self.workdir, self.name = workdir, name
         self.env = dict(os.environ, DISPLAY=display, VELDANO_WINDOW_DUMP=self.dump,
-                        SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio, **env)
+                        SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
         for var in ("VELDANO_VIDEO", "WAYLAND_DISPLAY"):
             self.env.pop(var, None)
         self.env["ASAN_OPTIONS"] = sanitizer_options()
-        self.process = subprocess.Popen([veldano], env=self.env, stdout=subprocess.DEVNULL,
+        self.env.update(env)
+        self.process = subprocess.Popen([veldano, *args], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
         self.id = wait_until(self._find, "the VELDANO window")
         self.xdotool("windowfocus", "--sync", self.id)
@@ -307,6 +308,21 @@ def check_lost_window_dump(veldano, display, workdir):
     check(not os.path.exists(os.path.join(workdir, "no-such-folder")), "a lost window dump left a folder behind")
 
 
+def check_silent_runs(veldano, display, workdir, send_close):
+    """Without a sound device the window runs silent with at most one line on
+    stderr; with --quiet it opens no audio device at all."""
+    for name, env, args in (("no-sound-device", {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "veldano-no-such-pcm"}, ()),
+                            ("quiet", {}, ("--quiet",))):
+        window = Window(veldano, display, workdir, name, args=args, **env)
+        subprocess.run([send_close, window.id], env=window.env, check=True)
+        code = window.exit_code()
+        err = window.process.stderr.read().decode()
+        check(code == 0, f"{name}: closing the window: exit code {code}, not 0")
+        check(err.count("\n") <= 1 and "ALSA lib" not in err, f"{name}: the terminal got {err!r}")
+        if args:
+            check(not os.path.exists(window.audio), "--quiet: the program still opened the sound device")
+
+
 def check_title_screen(shot):
     check(shot.cell_colours(1, 1) == {BROWN}, f"title: cell (1,1) is {shot.cell_colours(1, 1)}, not brown")
     banner = set()
@@ -401,6 +417,7 @@ def main():
 
     with Xvfb() as x:
         check_lost_window_dump(veldano, x.display, workdir)
+        check_silent_runs(veldano, x.display, workdir, send_close)
 
         # Keys typed one at a time, each after the program waits again.
         window = Window(veldano, x.display, workdir, "typed")
