@@ -21,19 +21,23 @@ namespace {
 
 using Real = long double;
 
-// The primer waits for Space at every stage: enough of them for every run.
 constexpr int primer_runs = 40;
-constexpr int primer_waits = 1 + 8 * 4 + 7;  // Runge-Kutta, 8 steps
+
+// The primer waits for Space at every stage: every wait of every run and
+// repetition finds one, however often the benchmarks are repeated.
+void press_space() {
+    if (!platform::key_pressed()) platform::push_key(' ');
+}
 
 void start_program() {
     platform::Options o;
     o.headless = true;
-    for (int i = 0; i < primer_runs * primer_waits + 8; ++i) o.keys += "Space ";
     std::string err;
     if (!platform::start(o, err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
         std::exit(1);
     }
+    platform::set_key_read_hook(press_space);
     test_support::start_packages_in_program_order();
     textui::push_screen();
     graphics::start_graphics();
