@@ -103,7 +103,7 @@ std::string get_env(std::string_view name) {
 
 std::string fsearch(std::string_view name, std::string_view dir_list) {
     if (name.empty()) return {};
-    const std::string file(name);
+    std::string file(name);
     if (is_file(file)) return file;
     for (std::string dir : path_entries(dir_list)) {
         if (dir.empty()) continue;

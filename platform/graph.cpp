@@ -133,7 +133,7 @@ void span(int x1, int x2, int y, uint8_t c) {
     if (x1 < s.clip_x1) x1 = s.clip_x1;
     if (x2 > s.clip_x2) x2 = s.clip_x2;
     if (x1 > x2) return;
-    std::memset(&state.pixels[y * state.width + x1], c, static_cast<size_t>(x2 - x1 + 1));
+    std::memset(&state.pixels[y * state.width + x1], c, static_cast<size_t>(x2 - x1) + 1);
 }
 
 void update_clip() {
@@ -452,13 +452,13 @@ void clear_viewport() {
     Settings& s = state.set;
     for (int y = s.vp_y1; y <= s.vp_y2; ++y)
         std::memset(&state.pixels[y * state.width + s.vp_x1], colour_of(s.bk_color),
-                    static_cast<size_t>(s.vp_x2 - s.vp_x1 + 1));
+                    static_cast<size_t>(s.vp_x2 - s.vp_x1) + 1);
     s.cp_x = s.cp_y = 0;
 }
 
 void clear_device() {
     if (!drawable()) return;
-    std::memset(state.pixels, colour_of(state.set.bk_color), static_cast<size_t>(state.width * state.height));
+    std::memset(state.pixels, colour_of(state.set.bk_color), static_cast<size_t>(state.width) * state.height);
     state.set.cp_x = state.set.cp_y = 0;
 }
 
@@ -666,7 +666,7 @@ void get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     out[4] = out[5] = 0;
     uint8_t* p = out + 6;
     for (int j = 0; j < h; ++j) {
-        std::memset(p, 0, static_cast<size_t>(4 * row_bytes));
+        std::memset(p, 0, 4 * static_cast<size_t>(row_bytes));
         for (int i = 0; i < w; ++i) {
             const uint8_t c = pixel_abs(left + i, top + j);
             const uint8_t bit = static_cast<uint8_t>(0x80 >> (i & 7));

@@ -41,7 +41,7 @@ std::string xdg_pictures_dir(const std::string& home) {
         const std::string key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, home);
         return value;
     }
     return {};
@@ -82,11 +82,11 @@ std::string picture_path(const std::string& dir, std::time_t when) {
 }
 
 std::string desktop_pictures_dir() {
-    const std::string chosen = get_env("VELDANO_PICTURES");
+    std::string chosen = get_env("VELDANO_PICTURES");
     if (!chosen.empty()) return chosen;
     const std::string home = get_env("HOME");
     if (!home.empty()) {
-        const std::string xdg = xdg_pictures_dir(home);
+        std::string xdg = xdg_pictures_dir(home);
         if (is_dir(xdg)) return xdg;
         if (is_dir(home + "/Pictures")) return home + "/Pictures";
     }

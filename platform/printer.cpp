@@ -184,6 +184,7 @@ bool send_to_lp(const std::vector<uint8_t>& pdf) {
     std::vector<std::string> args = {"lp"};
     if (!state.queue.empty()) args.insert(args.end(), {"-d", state.queue});
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format clang-tidy
   googletest libgtest-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libpng-dev libcairo2-dev
   console-setup-linux

@@ -175,6 +175,7 @@ void show_lines_of(const std::vector<std::string>& text) {
     set_cursor(false);
     help_colours();
     std::vector<std::string> lines;
+    lines.reserve(text.size());
     for (const std::string& line : text) lines.push_back(line.substr(0, help_line_max));
     if (lines.size() > std::size_t(max_topic_lines)) lines.resize(max_topic_lines);
     if (lines.size() <= std::size_t(page_lines))

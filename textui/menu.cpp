@@ -117,7 +117,7 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
             else if (key == scan_up)
                 next = current == 1 ? count : int16_t(current - 1);
             else if (key == scan_down)
-                next = current == count ? 1 : int16_t(current + 1);
+                next = int16_t(current == count ? 1 : current + 1);
             if (next == current) continue;
         }
         if (next != current) {

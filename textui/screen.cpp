@@ -230,7 +230,7 @@ void open_frame(std::string_view title1, std::string_view title2, FrameColors co
         put_char(col, bottom, style[bottom_edge]);
     }
 
-    if (!title1.empty()) put_text(int16_t((l + r - int(title1.size()) + 2) / 2), top + 1, title1);
+    if (!title1.empty()) put_text(int16_t((l + r - int(title1.size()) + 2) / 2), int16_t(top + 1), title1);
     if (!title2.empty()) put_text(int16_t((l + r - int(title2.size()) + 2) / 2), int16_t(top + h - 2), title2);
 
     platform::goto_xy(l + 1, top + h);

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -55,7 +56,7 @@ bool parse_psf(const std::vector<uint8_t>& d, Font& font, std::string& error) {
         const int count = (mode & 1) ? 512 : 256;
         const size_t table = 4 + size_t(count) * font.bytes_per_glyph;
         if (d.size() < table) return error = "truncated PSF1 font", false;
-        font.glyphs.assign(d.begin() + 4, d.begin() + table);
+        font.glyphs.assign(d.begin() + 4, d.begin() + std::ptrdiff_t(table));
         if (!(mode & 2)) return error = "PSF1 font without a Unicode table", false;
         size_t at = table;
         for (int g = 0; g < count && at + 1 < d.size(); ++g) {
@@ -78,7 +79,7 @@ bool parse_psf(const std::vector<uint8_t>& d, Font& font, std::string& error) {
         if (width != 8 || font.bytes_per_glyph != font.height) return error = "PSF2 font not 8 pixels wide", false;
         const size_t table = header + size_t(count) * font.bytes_per_glyph;
         if (d.size() < table) return error = "truncated PSF2 font", false;
-        font.glyphs.assign(d.begin() + header, d.begin() + table);
+        font.glyphs.assign(d.begin() + std::ptrdiff_t(header), d.begin() + std::ptrdiff_t(table));
         if (!(flags & 1)) return error = "PSF2 font without a Unicode table", false;
         size_t at = table;
         for (uint32_t g = 0; g < count && at < d.size(); ++g) {
