@@ -16,7 +16,8 @@ struct ModuleState {
 };
 extern ModuleState state;
 
-// title.cpp: steps 5 to 7 of the title screen, the two boxes under the banner.
+// title.cpp: the two boxes under the title screen's banner, the program's
+// long title and the box "PROGRAM VELDANO".
 void show_title_boxes();
 
 // faults.cpp: a place to come back to from a trapped fault. The innermost
