@@ -5,17 +5,22 @@ Checks what a person at the desktop sees: the window shows the emulated screen
 as a 4:3 picture, the keys typed give the same screens as the same keys in a
 headless run, the speaker sounds its square wave, closing the window or
 answering the quit question ends the program with exit code 0, and a program
-waiting for a key sleeps. Without a display the program says so and fails.
+waiting for a key sleeps. F12 and Shift+F12 save pictures of the screen that
+the program never hears of, and a printer that stops taking data gives way to
+Esc and to the close button. Without a display the program says so and fails.
 
 usage: desktop_test.py VELDANO SEND_CLOSE
 """
 
+import array
+import fcntl
 import os
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 # The program speaks Polish here, its own language, whatever the locale.
@@ -323,6 +328,48 @@ def check_silent_runs(veldano, display, workdir, send_close):
             check(not os.path.exists(window.audio), "--quiet: the program still opened the sound device")
 
 
+def check_stuck_printer(veldano, display, workdir, send_close):
+    """A printer that stops taking data: Esc ends the waiting write and the
+    alarm shows; closing the window while a write waits ends the program in order."""
+    fifo = os.path.join(workdir, "stuck-printer")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: one page of room, filled in the dump's first lines
+
+    def waiting_bytes():
+        n = array.array("i", [0])
+        fcntl.ioctl(reader, termios.FIONREAD, n)
+        return n[0]
+
+    window = Window(veldano, display, workdir, "stuck", VELDANO_PRINTER=fifo, VELDANO_PRINTER_TIMEOUT_MS="60000")
+    try:
+        for key in ("Return", "1", "Return", "d", "Escape"):
+            waited = window.waits()
+            window.xdotool("key", key)
+            if key == "d":
+                wait_until(lambda: waiting_bytes() == 4096, "the dump filling the printer")
+                continue
+            wait_until(lambda: window.waits() != waited, f"the key wait after {key}")
+        frame = Picture.from_file(window.dump)
+        check(frame.at(435, 242) == PALETTE[RED], "Esc during a waiting write: no printer alarm")
+        waited = window.waits()
+        window.xdotool("key", "Escape")  # the alarm closes
+        wait_until(lambda: window.waits() != waited, "the key wait after the alarm")
+        os.read(reader, 65536)  # room again: the next dump starts, fills the pipe and waits
+        window.xdotool("key", "d")
+        wait_until(lambda: waiting_bytes() == 4096, "the second dump filling the printer")
+        subprocess.run([send_close, window.id], env=window.env, check=True)
+        code = window.exit_code()
+        check(code == 0, f"closing the window during a waiting write: exit code {code}, not 0")
+        final = Picture.from_file(window.dump)
+        check((final.width, final.height) == (640, 400),
+              "closing the window during a waiting write: the program did not end on the text screen")
+    finally:
+        if window.process.poll() is None:
+            window.process.kill()
+        os.close(reader)
+
+
 def check_title_screen(shot):
     check(shot.cell_colours(1, 1) == {BROWN}, f"title: cell (1,1) is {shot.cell_colours(1, 1)}, not brown")
     banner = set()
@@ -418,6 +465,7 @@ def main():
     with Xvfb() as x:
         check_lost_window_dump(veldano, x.display, workdir)
         check_silent_runs(veldano, x.display, workdir, send_close)
+        check_stuck_printer(veldano, x.display, workdir, send_close)
 
         # Keys typed one at a time, each after the program waits again.
         window = Window(veldano, x.display, workdir, "typed")
