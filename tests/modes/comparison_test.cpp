@@ -1,4 +1,6 @@
 // The method comparison screen and its node plotter.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -157,7 +159,8 @@ TEST_F(Comparison, PrinterNotReadyShowsTheAlarmAndRestoresTheScreen) {
 }
 
 TEST_F(Comparison, PrinterReadyGetsTheDump) {
-    const std::string path = ::testing::TempDir() + "modes_comparison_dump.prn";
+    // A printer file adds each dump to what it holds: this run's file is its own.
+    const std::string path = ::testing::TempDir() + "modes_comparison_dump_" + std::to_string(getpid()) + ".prn";
     std::remove(path.c_str());
     EXPECT_EQ(run_screen(1, "", modes::methods_order_1_to_4, path), 3);
     const std::vector<uint8_t> before = framebuffer();
