@@ -64,22 +64,11 @@ void set_window_frac(int16_t w, Real left, Real right, Real lower, Real upper) {
     platform::checked_at(detail::state.windows, w).frac = PanelFrac{left, right, lower - margin, upper + margin};
 }
 
-void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_width) {
-    std::string widest(min_width > 0 ? std::size_t(min_width) : 0, 'a');
-    std::size_t width = widest.size();
-    std::string line;
-    for (int page = first; page <= last; ++page) {
-        textui::get_firstline(textui::doc_table(), uint16_t(page), line);
-        for (;;) {
-            textui::get_nextline(line);
-            if (textui::page_end != 0) break;
-            if (line.size() > width) {
-                width = line.size();
-                widest = line;
-            }
-        }
-    }
+namespace {
 
+// The panel is as wide as the widest line of its pages.
+void layout_for(int16_t count, const std::string& widest) {
+    const std::size_t width = widest.size();
     if (width == 0) {
         detail::state.panel_fraction = frac_high;
     } else {
@@ -98,6 +87,33 @@ void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_widt
         set_window_frac(3, frac_low, middle, 1, 0.5L);
         set_window_frac(4, middle, detail::state.panel_fraction, 1, 0.5L);
     }
+}
+
+void take_wider(const std::string& line, std::string& widest) {
+    if (line.size() > widest.size()) widest = line;
+}
+
+}  // namespace
+
+void layout_windows(int16_t count, int16_t first, int16_t last, int16_t min_width) {
+    std::string widest(min_width > 0 ? std::size_t(min_width) : 0, 'a');
+    std::string line;
+    for (int page = first; page <= last; ++page) {
+        textui::get_firstline(textui::doc_table(), uint16_t(page), line);
+        for (;;) {
+            textui::get_nextline(line);
+            if (textui::page_end != 0) break;
+            take_wider(line, widest);
+        }
+    }
+    layout_for(count, widest);
+}
+
+void detail::layout_windows_for(int16_t count, const std::vector<Page>& pages, int16_t min_width) {
+    std::string widest(min_width > 0 ? std::size_t(min_width) : 0, 'a');
+    for (const Page& page : pages)
+        for (std::size_t i = 1; i < page.size(); ++i) take_wider(page[i], widest);
+    layout_for(count, widest);
 }
 
 void open_panel() {
@@ -120,6 +136,22 @@ void open_panel() {
     platform::set_fill_style(platform::empty_fill, detail::black);
     platform::bar(detail::state.panel_left, detail::state.panel_top, detail::state.panel_right,
                   detail::state.panel_bottom);
+}
+
+void detail::draw_lines(const Page& page, int16_t x, int16_t y, int16_t& y_out) {
+    detail::full_screen_viewport();
+    platform::set_fill_style(platform::empty_fill, detail::black);
+    platform::bar(x, y, detail::state.panel_right, detail::state.panel_bottom);
+    // As a documentation page: line 0 is not drawn, and the row after the
+    // last line is one line further down.
+    platform::set_color(detail::white);
+    for (std::size_t i = 1; i < page.size(); ++i) {
+        y = int16_t(y + line_h);
+        if (page[i].empty()) continue;
+        platform::move_to(x, y);
+        viewport_text(platform::left_text, platform::top_text, page[i]);
+    }
+    y_out = int16_t(y + line_h);
 }
 
 void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {

@@ -65,12 +65,63 @@ struct Primer {
     int16_t method;
     int16_t stage_no;
     int16_t stage_top, stage_top_start;
-    int16_t step;  // i, the step being shown
-    Real t_step;   // where the step starts
+    bool pair_open;  // the finished slopes stand two to a row; one waits for its pair
+    int16_t step;    // i, the step being shown
+    Real t_step;     // where the step starts
     Real h;
     int16_t poly_style, poly_colour, poly_thickness, stage_colour;
+    std::vector<detail::Page> pages;  // a teacher's method: its own pages
 };
 constinit Primer primer = {};
+
+bool user_method(int16_t m) { return m >= numeric::first_user_method; }
+
+bool compact() { return user_method(primer.method) && numeric::stage_count(primer.method) >= 5; }
+
+// "  K1 =    3.14159" and "K2 =    2.22144" side by side.
+constexpr int16_t paired_width = 34;
+
+// Page 0 is the tableau, 1..s the stages, s + 1 the result.
+void draw_method_page(int16_t which, int16_t x, int16_t y, int16_t& y_out) {
+    const int16_t m = primer.method;
+    if (user_method(m)) {
+        detail::draw_lines(primer.pages.at(std::size_t(which)), x, y, y_out);
+        return;
+    }
+    const int16_t page = which > numeric::stage_count(m) ? checked_at(detail::last_page, m)
+                                                         : int16_t(checked_at(detail::first_page, m) + which);
+    draw_page(page, x, y, y_out);
+}
+
+// How far a centred slope line reaches: h over this to each side.
+int16_t slope_divisor(int16_t m) {
+    if (!user_method(m)) return checked_at(detail::slope_divisors, m);
+    const int16_t s = numeric::stage_count(m);
+    return s == 1 ? 1 : s == 2 ? 2 : 4;
+}
+
+int16_t step_limit(int16_t m) {
+    if (!user_method(m)) return checked_at(detail::step_limits, m);
+    return numeric::stage_count(m) == 1 ? 16 : 8;
+}
+
+// A teacher's stage s draws its slope to the next stage's abscissa when that
+// stage moves along this slope alone and further on (the last stage: when
+// the result does, short of t + h); otherwise centred on its point. This
+// gives the built-in methods' own lines but for Heun's second stage.
+Real user_slope_end(int16_t s, Real t, Real h) {
+    const numeric::Tableau& tab =
+        numeric::user_catalogue().methods.at(std::size_t(primer.method - numeric::first_user_method)).tableau;
+    const int i = s - 1;
+    const Real* next = i + 1 < tab.stages ? tab.a[i + 1] : tab.b;
+    const int count = i + 1 < tab.stages ? i + 1 : tab.stages;
+    for (int j = 0; j < count; ++j)
+        if (j != i && next[j] != 0) return 0;
+    if (next[i] == 0) return 0;
+    const Real c_next = i + 1 < tab.stages ? tab.c[i + 1] : 1;
+    const bool further = i + 1 < tab.stages ? c_next > tab.c[i] : tab.c[i] < 1;
+    return further ? t + c_next * h : 0;
+}
 
 const PlotRange& range() { return numeric::plot_ranges[1]; }
 const PlotArea& area() { return detail::state.windows[1].area; }
@@ -116,7 +167,7 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
     polyline_pen();
 
     // A stage that only feeds a later one shows its slope centred on it.
-    const Real d = primer.h / checked_at(detail::slope_divisors, primer.method);
+    const Real d = primer.h / slope_divisor(primer.method);
     int16_t ax = 0, ay = 0, bx = 0, by = 0;
     if (tau_end == 0) {
         to_pixel(tau - d, v - K * d, ax, ay);
@@ -140,12 +191,12 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
                                                     std::string(lang::tr(" Etap ")) + stage
                                               : std::string(lang::tr("   Etap ")) + stage;
     platform::set_fill_style(platform::empty_fill, detail::black);
-    platform::bar(detail::state.panel_left, primer.stage_top, detail::state.panel_right, detail::state.panel_bottom);
-    panel_text(detail::state.panel_left, int16_t(primer.stage_top + line_h), platform::left_text, header);
+    const int16_t top = int16_t(primer.stage_top + (primer.pair_open ? line_h : 0));
+    platform::bar(detail::state.panel_left, top, detail::state.panel_right, detail::state.panel_bottom);
+    panel_text(detail::state.panel_left, int16_t(top + line_h), platform::left_text, header);
 
-    detail::state.panel_y = int16_t(primer.stage_top + 2 * line_h);
-    draw_page(int16_t(checked_at(detail::first_page, primer.method) + stage_no), detail::state.panel_left,
-              detail::state.panel_y, detail::state.panel_y);
+    detail::state.panel_y = int16_t(top + 2 * line_h);
+    draw_method_page(stage_no, detail::state.panel_left, detail::state.panel_y, detail::state.panel_y);
     bool exponent = false;
     const char* p = stage_no == 1 ? " " : "arg";
     const char* q = stage_no == 1 ? "" : "  ";
@@ -161,11 +212,22 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
     const bool escape = !wait_for_space();
 
     // Finished stages stay listed one per line above the next header.
-    if (stage_no < checked_at(numeric::stage_counts, primer.method)) {
-        panel_text(detail::state.panel_left, primer.stage_top, platform::left_text, "  K" + stage + " = " + k_value);
-        primer.stage_top = int16_t(primer.stage_top + line_h);
+    if (stage_no < numeric::stage_count(primer.method)) {
+        // Five and six stages list them two to a row, so that all fit.
+        const bool pairs = compact();
+        const std::string listed = "  K" + stage + " = " + k_value;
+        if (pairs && primer.pair_open) {
+            panel_text(int16_t(detail::state.panel_left + platform::text_width(listed + "  ")), primer.stage_top,
+                       platform::left_text, listed.substr(2));
+            primer.pair_open = false;
+        } else {
+            panel_text(detail::state.panel_left, primer.stage_top, platform::left_text, listed);
+            primer.pair_open = pairs;
+        }
+        if (!primer.pair_open) primer.stage_top = int16_t(primer.stage_top + line_h);
+        const int16_t below = int16_t(primer.stage_top + (primer.pair_open ? line_h : 0));
         platform::set_fill_style(platform::empty_fill, detail::black);
-        platform::bar(detail::state.panel_left, primer.stage_top, detail::state.panel_right, detail::state.panel_y);
+        platform::bar(detail::state.panel_left, below, detail::state.panel_right, detail::state.panel_y);
     }
     detail::area_viewport(area());
     return escape;
@@ -176,6 +238,7 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
 bool show_stage(int16_t s, Real tau, Real v, Real K) {
     const Real h = primer.h;
     const Real t = primer.t_step;
+    if (user_method(primer.method)) return !show(tau, v, K, user_slope_end(s, t, h));
     Real tau_end = 0;
     switch (checked_at(slope_ends, primer.method)[platform::checked<int16_t>(s, 1, 4)]) {
         case SlopeEnd::half: {
@@ -203,7 +266,8 @@ void result_page() {
     platform::bar(detail::state.panel_left, primer.stage_top_start, detail::state.panel_right,
                   detail::state.panel_bottom);
     int16_t row = 0;
-    draw_page(checked_at(detail::last_page, primer.method), detail::state.panel_left, primer.stage_top_start, row);
+    draw_method_page(int16_t(numeric::stage_count(primer.method) + 1), detail::state.panel_left, primer.stage_top_start,
+                     row);
     const int16_t middle = int16_t(std::nearbyintl((detail::state.panel_left + detail::state.panel_right) / 2.0L));
     bool exponent = false;
     platform::set_color(white);
@@ -255,6 +319,7 @@ void animation() {
 
         primer.stage_no = 0;
         primer.stage_top = primer.stage_top_start;
+        primer.pair_open = false;
         primer.t_step = t;
         numeric::runge_kutta_step(primer.method, t, y, h, show_stage);
         if (calc_status == numeric::status_escape) return;
@@ -289,7 +354,15 @@ void primer_pass() {
     detail::state.mark_nodes = step_count <= 30 ? 1 : 0;
     const int16_t m = numeric::method_index;
     primer.method = m;
-    layout_windows(1, checked_at(first_page, m), checked_at(last_page, m), 17);
+    primer.pages.clear();
+    if (user_method(m)) {
+        primer.pages =
+            user_method_pages(numeric::user_catalogue().methods.at(std::size_t(m - numeric::first_user_method)));
+        // Two listed slopes to a row need the room of both.
+        layout_windows_for(1, primer.pages, numeric::stage_count(m) >= 5 ? paired_width : 17);
+    } else {
+        layout_windows(1, checked_at(first_page, m), checked_at(last_page, m), 17);
+    }
     numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
     // Stage values enter the window too, so that every stage point shows.
     numeric::track_stages = true;
@@ -305,8 +378,9 @@ void primer_pass() {
     detail::state.windows[1].area.clip = true;
 
     open_panel();
-    draw_page(checked_at(first_page, m), detail::state.panel_left, detail::state.panel_y, detail::state.panel_y);
-    primer.stage_top = int16_t(detail::state.panel_y + line_h);
+    draw_method_page(0, detail::state.panel_left, detail::state.panel_y, detail::state.panel_y);
+    // Five and six stages start their list right under the tableau.
+    primer.stage_top = int16_t(detail::state.panel_y + (compact() ? 0 : line_h));
 
     trace_family(1, detail::state.windows[1].area, numeric::problem_index, solution_colours[5]);
     if (calc_status == numeric::status_escape) return;
@@ -337,7 +411,7 @@ void method_primer() {
     for (;;) {
         detail::primer_pass();
         if (detail::step_key_loop(graphic_bar_steps) == detail::StepKey::leave) return;
-        next_step_count(checked_at(detail::step_limits, numeric::method_index));
+        next_step_count(step_limit(numeric::method_index));
     }
 }
 

@@ -370,6 +370,7 @@ bool finish_method(Reader& r, Block& b) {
     Real b_sum = 0;
     for (int i = 0; i < s; ++i) {
         if (!constant(r, items[i], bp->line, columns[i], tab.b[i])) return false;
+        m.text.b[i] = items[i];
         b_sum += tab.b[i];
     }
 
@@ -414,6 +415,7 @@ bool finish_method(Reader& r, Block& b) {
                 continue;
             }
             tab.a[stage][j] = v;
+            m.text.a[stage][j] = row.items[static_cast<std::size_t>(j)];
         }
     }
 
@@ -430,13 +432,17 @@ bool finish_method(Reader& r, Block& b) {
                              "c has " + std::to_string(items.size()) + " entries, b has " + std::to_string(s));
         for (int i = 0; i < s; ++i) {
             if (!constant(r, items[i], cp->line, columns[i], tab.c[i])) return false;
+            m.text.c[i] = items[i];
             if (std::fabs(tab.c[i] - row_sums[i]) > tolerance)
                 return r.fail_at(cp->line, columns[i],
                                  "c of stage " + std::to_string(i + 1) + " is " + number_text(tab.c[i]) +
                                      " but its row of a sums to " + number_text(row_sums[i]));
         }
     } else {
-        for (int i = 0; i < s; ++i) tab.c[i] = row_sums[i];
+        for (int i = 0; i < s; ++i) {
+            tab.c[i] = row_sums[i];
+            m.text.c[i] = number_text(row_sums[i]);
+        }
     }
     if (std::fabs(b_sum - 1) > tolerance)
         return r.fail_at(bp->line, bp->column, "the weights b sum to " + number_text(b_sum) + ", not 1");

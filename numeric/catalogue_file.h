@@ -44,9 +44,18 @@ struct Tableau {
     Real b[max_stages];
 };
 
+// The coefficients as the file writes them ("2/3"), for the primer's panel;
+// a c the file leaves out is the row sum's number.
+struct TableauText {
+    std::string c[max_stages];
+    std::string a[max_stages][max_stages];
+    std::string b[max_stages];
+};
+
 struct UserMethod {
     std::string name;
     Tableau tableau;
+    TableauText text;
     int16_t order;  // from the order conditions
     std::vector<std::string> definition;
     std::string title;  // "Ralston (2,2)"

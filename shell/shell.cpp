@@ -1,6 +1,7 @@
 // The program: start-up of every package in order, display detection, the
 // title screen, the main menu loop with its lists, and the end of the run.
 #include <algorithm>
+#include <algorithm>
 #include <cctype>
 #include <csetjmp>
 #include <cstdio>
@@ -125,12 +126,27 @@ void problem_list(std::string_view title2) {
 }
 
 void method_list() {
-    std::string_view lines[numeric::method_count];
-    for (int m = 1; m <= numeric::method_count; ++m) lines[m - 1] = lang::tr(numeric::method_menu(m));
+    // The six, then the teacher's methods (7 and up), all as wide as the
+    // widest so that the bar keeps one width.
+    const int16_t count = numeric::method_total();
+    std::string texts[numeric::method_count + numeric::max_user_methods];
+    std::size_t width = 0;
+    for (int m = 1; m <= count; ++m) {
+        texts[m - 1] = m <= numeric::method_count ? lang::tr(numeric::method_menu(m)) : numeric::method_menu(m);
+        width = std::max(width, texts[m - 1].size());
+    }
+    std::string_view lines[numeric::method_count + numeric::max_user_methods];
+    for (int m = 1; m <= count; ++m) {
+        texts[m - 1].resize(width, ' ');
+        lines[m - 1] = texts[m - 1];
+    }
     textui::show_keybar(textui::keybar_list);
     textui::set_help_topics(18, 22, 1);
-    textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, numeric::method_count,
-                      numeric::method_index, textui::menu_colors, numeric::method_index);
+    const auto& user = numeric::user_catalogue().methods;
+    for (std::size_t u = 0; u < user.size(); ++u)
+        textui::set_help_text(int16_t(numeric::first_user_method + u), &user[u].definition);
+    textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, count, numeric::method_index,
+                      textui::menu_colors, numeric::method_index);
 }
 
 void run_family() {
@@ -195,7 +211,9 @@ void dispatch() {
             run_one_method(false);
             break;
         case 5:
-            run_comparison(modes::methods_order_1_to_4);
+            // The catalogue's compare line names its own four.
+            run_comparison(numeric::user_catalogue().has_compare ? numeric::user_catalogue().compare
+                                                                 : modes::methods_order_1_to_4);
             break;
         case 6:
             run_comparison(modes::methods_order_1_to_2);

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 #include "modes/modes.h"
+#include "numeric/catalogue_file.h"
 
 namespace modes::detail {
 
@@ -64,6 +68,13 @@ extern int16_t slope_divisors[7];
 // One pass of the primer at the current step_count: sizing, frame, panel,
 // family and the stage animation (which waits for Space between stages).
 void primer_pass();
+
+// A panel page of lines, the first (line 0) left empty as on the built-in
+// pages; the pages of a teacher's method are made from its tableau.
+using Page = std::vector<std::string>;
+std::vector<Page> user_method_pages(const numeric::UserMethod& m);  // tableau, stages, result
+void draw_lines(const Page& page, int16_t x, int16_t y, int16_t& y_out);
+void layout_windows_for(int16_t count, const std::vector<Page>& pages, int16_t min_width);
 
 // ---------------------------------------------------------------- family
 

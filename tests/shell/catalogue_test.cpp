@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,7 +21,8 @@ using shell_test::run_program;
 using shell_test::Snapshot;
 
 // A copy of C written with the same formulas, a problem without an exact
-// solution and one whose f fails at t = 0.5.
+// solution and one whose f fails at t = 0.5; a copy of the classical
+// Runge-Kutta method, and methods of five and six stages.
 constexpr const char* problems = R"(problem Kopia C
   f = pi*cos(pi*t)
   exact = sin(pi*t) + 0.1
@@ -35,6 +38,27 @@ problem Biegun
 equation Wahadlo
   f = -sin(y) + t/10
   window = -6 6 -4 4
+method Klasyczna
+  c = 0, 1/2, 1/2, 1
+  a = 1/2
+      0, 1/2
+      0, 0, 1
+  b = 1/6, 1/3, 1/3, 1/6
+method Merson
+  c = 0, 1/3, 1/3, 1/2, 1
+  a = 1/3
+      1/6, 1/6
+      1/8, 0, 3/8
+      1/2, 0, -3/2, 2
+  b = 1/6, 0, 0, 2/3, 1/6
+method Dormand-Prince 5
+  a = 1/5
+      3/40, 9/40
+      44/45, -56/15, 32/9
+      19372/6561, -25360/2187, 64448/6561, -212/729
+      9017/3168, -355/33, 46732/5247, 49/176, -5103/18656
+  b = 35/384, 0, 500/1113, 125/192, -2187/6784, 11/84
+compare = Euler, Merson, Heun, Klasyczna
 )";
 
 class CatalogueProgram : public ::testing::Test {
@@ -158,6 +182,85 @@ TEST_F(CatalogueProgram, UserEquationsJoinTheFamilyCycleAfterX) {
     ASSERT_GE(r.snaps.size(), 2u);
     EXPECT_EQ(title_of(r.snaps[0]), "\"Wahadlo:  y' = -sin(y) + t/10\"");
     EXPECT_EQ(title_of(r.snaps[1]), "\"A:  y' = pi*sin(pi*t) + 1/8\"");
+}
+
+// The texts that carry numbers of the computation: the panels' values and
+// errors, not the titles and pages that name a method, nor where they stand
+// (a method's own pages give its panel another width).
+std::vector<std::string> values_of(const Snapshot& s) {
+    std::vector<std::string> out;
+    for (const std::string& t : s.texts) {
+        const std::string text = t.substr(t.find('"'));
+        const std::size_t eq = text.find(" = ");
+        const std::size_t number = eq == std::string::npos ? eq : text.find_first_not_of(' ', eq + 3);
+        const bool value = number != std::string::npos && (std::isdigit(text[number]) || text[number] == '-');
+        const bool error =
+            text.size() > 4 && text[2] == '.' && text[3] == ' ' && text[4] != ' ' && !std::isalpha(text[4]);
+        const bool wide_error = text.size() > 5 && text[2] == '.' && text.substr(3, 2) == "  " && text[5] == ' ';
+        if (value || error || wide_error || text.rfind("\"  dy ", 0) == 0) out.push_back(text);
+    }
+    return out;
+}
+
+TEST_F(CatalogueProgram, TheirMethodsFollowTheSixWithDefinitionsOnF1) {
+    const ProgramRun r = run("Enter E Enter snap Down Down Down Down Down Down F1 snap Esc Esc Esc K");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Snapshot& list = r.snaps.at(0);
+    EXPECT_TRUE(list.shows("Runge-Kutta   (4,4)   "));
+    EXPECT_TRUE(list.shows("Klasyczna     (4,4)   "));
+    EXPECT_TRUE(list.shows("Merson        (4,5)   "));
+    EXPECT_TRUE(list.shows("Dormand-Prince 5 (5,6)"));
+    EXPECT_TRUE(r.snaps.at(1).shows("method Klasyczna"));
+    EXPECT_TRUE(r.snaps.at(1).shows("  b = 1/6, 1/3, 1/3, 1/6"));
+}
+
+TEST_F(CatalogueProgram, ACopyOfTheClassicalMethodShowsItsNumbers) {
+    // clang-format off
+    const ScreenCase cases[] = {
+        {"primer",       "Enter E Down Down Enter Down Down Down Down Down Enter Space Space Space snap Space snap Space snap",
+                         "Enter E Down Down Enter Down Down Down Down Down Down Enter Space Space Space snap Space snap Space snap"},
+        {"step lengths", "Enter D Down Down Enter Down Down Down Down Down Enter snap Space snap Enter snap",
+                         "Enter D Down Down Enter Down Down Down Down Down Down Enter snap Space snap Enter snap"},
+    };
+    // clang-format on
+    for (const ScreenCase& c : cases) {
+        const ProgramRun builtin = run(c.builtin_keys);
+        const ProgramRun copy = run(c.copy_keys);
+        ASSERT_EQ(builtin.snaps.size(), copy.snaps.size()) << c.name;
+        for (std::size_t i = 0; i < builtin.snaps.size(); ++i) {
+            EXPECT_FALSE(values_of(copy.snaps[i]).empty()) << c.name;
+            EXPECT_EQ(values_of(copy.snaps[i]), values_of(builtin.snaps[i])) << c.name << " " << i;
+        }
+    }
+}
+
+TEST_F(CatalogueProgram, FiveAndSixStagesKeepThePanelAboveTheKeyBar) {
+    for (const char* method : {"Down Down Down Down Down Down Down", "Up"}) {
+        const std::string keys = std::string("Enter E Down Down Enter ") + method +
+                                 " Enter Space snap Space snap Space snap Space snap Space snap Space snap Space snap";
+        const ProgramRun r = run(keys);
+        ASSERT_GE(r.snaps.size(), 6u) << method;
+        bool last_stage_shown = false;
+        for (const Snapshot& s : r.snaps) {
+            for (const std::string& t : s.texts) {
+                int x = 0, y = 0;
+                if (std::sscanf(t.c_str(), "text %d %d", &x, &y) != 2 || x < 340 || y == 337) continue;
+                EXPECT_LE(y, 320) << method << ": " << t;
+                if (t.find("\"   Etap 5\"") != std::string::npos) last_stage_shown = true;
+            }
+        }
+        EXPECT_TRUE(last_stage_shown) << method;
+    }
+}
+
+TEST_F(CatalogueProgram, TheCompareLineNamesTheFourMethodsOfOrders1To4) {
+    const ProgramRun r = run("Enter 1 Enter snap");
+    ASSERT_GE(r.snaps.size(), 1u);
+    std::vector<std::string> titles;
+    for (const std::string& t : r.snaps[0].texts)
+        if (t.find("\"2.  M") != std::string::npos || t.find("\"4.  K") != std::string::npos)
+            titles.push_back(t.substr(t.find('"')));
+    EXPECT_EQ(titles, (std::vector<std::string>{"\"2.  Merson (4,5)\"", "\"4.  Klasyczna (4,4)\""}));
 }
 
 TEST_F(CatalogueProgram, ABadNamedFileStopsTheStartWithItsLine) {
