@@ -61,6 +61,12 @@ method Dormand-Prince 5
 compare = Euler, Merson, Heun, Klasyczna
 )";
 
+struct ScreenCase {
+    const char* name;
+    const char* builtin_keys;  // the screen of C
+    const char* copy_keys;     // the same screen of the copy
+};
+
 class CatalogueProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,6 +78,16 @@ protected:
         std::ofstream(file) << problems;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs both key scripts and hands each pair of snapshots to check.
+    template <typename Check>
+    void expect_same_screens(const ScreenCase& c, Check check) const {
+        const ProgramRun builtin = run(c.builtin_keys);
+        const ProgramRun copy = run(c.copy_keys);
+        ASSERT_EQ(builtin.snaps.size(), copy.snaps.size()) << c.name;
+        for (std::size_t i = 0; i < builtin.snaps.size(); ++i)
+            check(copy.snaps[i], builtin.snaps[i], std::string(c.name) + " " + std::to_string(i));
+    }
 
     ProgramRun run(const std::string& keys) const {
         return run_program(keys, {{"XDG_CONFIG_HOME", (dir / "config").string()}}, {"--catalogue", file});
@@ -124,12 +140,6 @@ TEST_F(CatalogueProgram, UserProblemsFollowAToMWithTheirHotKeysAndDefinitions) {
     EXPECT_EQ(help.text(35, 25, 12), "Esc - powrot");
 }
 
-struct ScreenCase {
-    const char* name;
-    const char* builtin_keys;  // the screen of C
-    const char* copy_keys;     // the same screen of the copy
-};
-
 TEST_F(CatalogueProgram, ACopyOfCShowsTheNumbersOfCOnEveryScreen) {
     // clang-format off
     const ScreenCase cases[] = {
@@ -144,15 +154,11 @@ TEST_F(CatalogueProgram, ACopyOfCShowsTheNumbersOfCOnEveryScreen) {
                          "Enter 2 Up Up Up Enter snap Space snap"},
     };
     // clang-format on
-    for (const ScreenCase& c : cases) {
-        const ProgramRun builtin = run(c.builtin_keys);
-        const ProgramRun copy = run(c.copy_keys);
-        ASSERT_EQ(builtin.snaps.size(), copy.snaps.size()) << c.name;
-        for (std::size_t i = 0; i < builtin.snaps.size(); ++i) {
-            EXPECT_EQ(texts_below_title(copy.snaps[i]), texts_below_title(builtin.snaps[i])) << c.name << " " << i;
-            EXPECT_EQ(title_of(copy.snaps[i]).substr(0, 10), "\"Kopia C: ") << c.name;
-        }
-    }
+    for (const ScreenCase& c : cases)
+        expect_same_screens(c, [](const Snapshot& copy, const Snapshot& builtin, const std::string& where) {
+            EXPECT_EQ(texts_below_title(copy), texts_below_title(builtin)) << where;
+            EXPECT_EQ(title_of(copy).substr(0, 10), "\"Kopia C: ") << where;
+        });
 }
 
 TEST_F(CatalogueProgram, WithoutAnExactSolutionTheErrorLinesShowADash) {
@@ -223,15 +229,11 @@ TEST_F(CatalogueProgram, ACopyOfTheClassicalMethodShowsItsNumbers) {
                          "Enter D Down Down Enter Down Down Down Down Down Down Enter snap Space snap Enter snap"},
     };
     // clang-format on
-    for (const ScreenCase& c : cases) {
-        const ProgramRun builtin = run(c.builtin_keys);
-        const ProgramRun copy = run(c.copy_keys);
-        ASSERT_EQ(builtin.snaps.size(), copy.snaps.size()) << c.name;
-        for (std::size_t i = 0; i < builtin.snaps.size(); ++i) {
-            EXPECT_FALSE(values_of(copy.snaps[i]).empty()) << c.name;
-            EXPECT_EQ(values_of(copy.snaps[i]), values_of(builtin.snaps[i])) << c.name << " " << i;
-        }
-    }
+    for (const ScreenCase& c : cases)
+        expect_same_screens(c, [](const Snapshot& copy, const Snapshot& builtin, const std::string& where) {
+            EXPECT_FALSE(values_of(copy).empty()) << where;
+            EXPECT_EQ(values_of(copy), values_of(builtin)) << where;
+        });
 }
 
 TEST_F(CatalogueProgram, FiveAndSixStagesKeepThePanelAboveTheKeyBar) {
