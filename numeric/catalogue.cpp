@@ -14,7 +14,6 @@ constinit int16_t method_index = 1;
 constinit Real t_start = 0;
 constinit Real t_end = 1;
 constinit PlotRange plot_ranges[5] = {};
-constinit bool rhs_defined = false;
 constinit int16_t calc_status = status_ok;
 
 namespace detail {
@@ -300,7 +299,7 @@ Real start_value() { return detail::start_value(t_start); }
 Real method_rhs(Real t, Real y) {
     Real f = 0;
     eval_rhs(problem_index, t, y, f);
-    if (!rhs_defined && problem_index >= first_user_entry) detail::raise_rhs_fault();
+    if (!detail::state.rhs_defined && problem_index >= first_user_entry) detail::raise_rhs_fault();
     return f;
 }
 
@@ -338,7 +337,7 @@ void reset_numeric_state() {
     t_start = 0;
     t_end = 1;
     for (PlotRange& r : plot_ranges) r = PlotRange{};
-    rhs_defined = false;
+    detail::state.rhs_defined = false;
     calc_status = status_ok;
     last_t = 0;
     last_y = 0;
@@ -455,16 +454,16 @@ void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
     platform::check_stack();
     // A stage or a step that left the reals: the fault that made it.
     platform::checked_finite(y);
-    rhs_defined = true;
+    detail::state.rhs_defined = true;
     if (problem_index >= first_user_entry) {
         // The teacher's f: a fault leaves f as it was, as the guards do.
         const UserProblem* p = detail::user_entry(problem_index);
         if (p == nullptr) throw platform::Halt{platform::range_error};
-        rhs_defined = evaluate(p->f, t, y, f, detail::state.rhs_fault);
+        detail::state.rhs_defined = evaluate(p->f, t, y, f, detail::state.rhs_fault);
     } else {
-        rhs_defined = rhs_value(t, y, f);
+        detail::state.rhs_defined = rhs_value(t, y, f);
     }
-    if (rhs_defined) platform::checked_finite(f);
+    if (detail::state.rhs_defined) platform::checked_finite(f);
 }
 
 void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {

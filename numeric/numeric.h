@@ -38,7 +38,6 @@ extern int16_t problem_index;     // 1..24, the current equation; 1..13 are the 
 extern int16_t method_index;      // 1..6, the current method
 extern Real t_start, t_end;       // the integration interval
 extern PlotRange plot_ranges[5];  // entries 1..4 are used
-extern bool rhs_defined;
 // A CalcStatus value.
 extern int16_t calc_status;
 

@@ -2,6 +2,8 @@
 // control, and the counts of what the tracer did.
 #include "numeric/tracer.h"
 
+#include "numeric/detail/state.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,7 +69,7 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
     auto f = [&](Real tau, Real v, Real& slope) {
         ++counts.evaluations;
         rhs(k, tau, v, slope);
-        return rhs_defined;
+        return detail::state.rhs_defined;
     };
 
     Real K1 = 0, K2 = 0, K3 = 0, K4 = 0, K5 = 0, K6 = 0, K7 = 0;

@@ -8,8 +8,8 @@
 
 namespace numeric {
 
-// A right-hand side in the form of eval_rhs; rhs_defined tells whether it
-// was defined at the point.
+// A right-hand side in the form of eval_rhs, which notes in the package's
+// state whether f was defined at the point.
 using Rhs = void (*)(int16_t k, Real t, const Real& y, Real& f);
 
 // Receives each accepted point (and the start point when first is set); may

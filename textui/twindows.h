@@ -9,10 +9,8 @@
 
 namespace textui {
 
-// The compiled-in documentation pages: a little-endian table of 30 pages,
-// page directory first, then the length-prefixed lines.
-extern const uint8_t doc_pages[];
-// The pages in the language of the interface.
+// The documentation pages in the language of the interface: a little-endian
+// table of 30 pages, page directory first, then the length-prefixed lines.
 const uint8_t* doc_table();
 
 // ---------------------------------------------------------------- shared with other packages

@@ -54,6 +54,7 @@ struct ModuleState {
     EscapePoll escape_poll;
     EvaluationObserver evaluation_observer;
     Sharing sharing;
+    bool rhs_defined;    // false when the last evaluation of f found it undefined
     Real y_low, y_high;  // running extremes of the integration pass
     ProblemConstants problem_constants;
     EvalFault rhs_fault;  // why the last user f was undefined

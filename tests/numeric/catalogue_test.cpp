@@ -18,7 +18,7 @@ TEST_F(NumericTest, ResetGivesTheStartValues) {
     t_end = 9;
     plot_ranges[2] = PlotRange{1, 2, 3, 4};
     calc_status = -2;
-    rhs_defined = true;
+    detail::state.rhs_defined = true;
     source_start = true;
     track_stages = true;
     last_t = 5;
@@ -42,7 +42,7 @@ TEST_F(NumericTest, ResetGivesTheStartValues) {
         EXPECT_EQ(r.y_max, 0);
     }
     EXPECT_EQ(calc_status, 0);
-    EXPECT_FALSE(rhs_defined);
+    EXPECT_FALSE(detail::state.rhs_defined);
     EXPECT_FALSE(source_start);
     EXPECT_FALSE(track_stages);
     EXPECT_EQ(last_t, 0);
@@ -244,9 +244,9 @@ TEST_F(NumericTest, RightHandSidesAtSamplePoints) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        rhs_defined = false;
+        detail::state.rhs_defined = false;
         const Real f = rhs(c.k, c.t, c.y);
-        EXPECT_TRUE(rhs_defined) << "k = " << c.k;
+        EXPECT_TRUE(detail::state.rhs_defined) << "k = " << c.k;
         EXPECT_NEAR(f, c.f, 1e-17L) << "k = " << c.k;
     }
 }
@@ -288,9 +288,9 @@ TEST_F(NumericTest, GuardsReportUndefinedAndKeepF) {
     for (const Case& c : cases) {
         problem_index = c.k;
         Real f = 777;
-        rhs_defined = !c.defined;
+        detail::state.rhs_defined = !c.defined;
         eval_rhs(c.k, c.t, c.y, f);
-        EXPECT_EQ(rhs_defined, c.defined) << "k = " << c.k << ", t = " << c.t << ", y = " << c.y;
+        EXPECT_EQ(detail::state.rhs_defined, c.defined) << "k = " << c.k << ", t = " << c.t << ", y = " << c.y;
         if (!c.defined)
             EXPECT_EQ(f, 777) << "k = " << c.k;
         else
@@ -503,9 +503,9 @@ TEST_F(NumericTest, FormulasKeepTheirOrderAndForm) {
         const Real t = 0.071L * i + 0.013L;
         const Real y = 0.7L - 0.0513L * i;
         for (int16_t k = 1; k <= equation_count; ++k) {
-            rhs_defined = false;
+            detail::state.rhs_defined = false;
             EXPECT_EQ(rhs(k, t, y), rhs_as_written[k](t, y)) << "k = " << k << ", t = " << t << ", y = " << y;
-            EXPECT_TRUE(rhs_defined) << "k = " << k;
+            EXPECT_TRUE(detail::state.rhs_defined) << "k = " << k;
             if (k <= ivp_count) {
                 EXPECT_EQ(exact(k, t), exact_as_written[k](t)) << "k = " << k << ", t = " << t;
             }

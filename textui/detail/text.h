@@ -29,7 +29,9 @@ extern ModuleState state;
 
 }  // namespace detail
 
-// The size of the documentation page table in bytes.
+// The documentation pages as compiled in (in Polish) and their size in
+// bytes; doc_table gives the pages of the language in force.
+extern const uint8_t doc_pages[];
 extern const uint32_t doc_pages_size;
 
 // BIOS cursor shapes: scan lines 12..13 on the monochrome adapter, 6..7 on the others.
