@@ -91,6 +91,12 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+std::string short_number_text(Real v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.4Lg", v);
+    return buf;
+}
+
 std::string number_text(Real v) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.15Lg", v);
@@ -441,7 +447,14 @@ bool finish_method(Reader& r, Block& b) {
     } else {
         for (int i = 0; i < s; ++i) {
             tab.c[i] = row_sums[i];
-            m.text.c[i] = number_text(row_sums[i]);
+            // A row of one entry reads as that entry ("2/3"), others as the sum.
+            int entries = 0;
+            for (int j = 0; j < i; ++j)
+                if (tab.a[i][j] != 0) {
+                    ++entries;
+                    m.text.c[i] = m.text.a[i][j];
+                }
+            if (entries != 1) m.text.c[i] = short_number_text(row_sums[i]);
         }
     }
     if (std::fabs(b_sum - 1) > tolerance)
