@@ -12,8 +12,6 @@ namespace shell {
 // The whole program; returns its exit code.
 int run(int argc, char** argv);
 
-// ---------------------------------------------------------------- start-up, main loop
-
 // ---------------------------------------------------------------- start list
 
 // Where the start takes the display's colours from: the program detects them
@@ -32,15 +30,11 @@ void start_run_state();
 // characters) has M or m as its second character.
 bool monochrome_display(int start_mode, std::string_view argument);
 
-// ---------------------------------------------------------------- title screen, main menu
+// ---------------------------------------------------------------- title screen
 
-void init_title_menu();  // colours by the display, menu_item := 1
-void show_title(textui::FrameColors colors);
 // Centred from column 41 - length / 2, painted with attr; the cursor ends at
 // column 76 of the row.
 void put_centred_attr(int16_t row, uint16_t attr, std::string_view text);
-void title_wait();
-void main_menu(std::string_view name, int16_t count, const std::string_view* items);
 
 // ---------------------------------------------------------------- run-time faults
 

@@ -3,8 +3,19 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <string_view>
 
 #include "textui/screen.h"
+
+namespace shell {
+
+// title.cpp: the title screen and the main menu.
+void init_title_menu();  // colours by the display, menu_item := 1
+void show_title(textui::FrameColors colors);
+void title_wait();
+void main_menu(std::string_view name, int16_t count, const std::string_view* items);
+
+}  // namespace shell
 
 namespace shell::detail {
 
