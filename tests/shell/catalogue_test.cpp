@@ -255,6 +255,32 @@ TEST_F(CatalogueProgram, FiveAndSixStagesKeepThePanelAboveTheKeyBar) {
     }
 }
 
+TEST_F(CatalogueProgram, TheCopyInTheComparisonOfOrdersShowsTheErrorsOfRungeKutta) {
+    // The same problems without the compare line: window 4 is Runge-Kutta (4,4).
+    const std::string plain = (dir / "plain.txt").string();
+    std::string text = problems;
+    text.erase(text.find("compare ="));
+    std::ofstream(plain) << text;
+    auto window_4 = [](const Snapshot& s) {
+        std::vector<std::string> rows;
+        // Its end error and the t of its largest error; not its title.
+        for (const std::string& t : s.texts) {
+            const std::string v = t.substr(t.find('"'));
+            if (v.rfind("\"4.", 0) == 0 && v.find("(4,4)") == std::string::npos) rows.push_back(v);
+        }
+        return rows;
+    };
+    for (const char* keys : {"Enter 1 Down Down Enter snap", "Enter 1 Down Down Enter Enter Enter snap"}) {
+        const ProgramRun copy = run(keys);
+        const ProgramRun builtin =
+            run_program(keys, {{"XDG_CONFIG_HOME", (dir / "config").string()}}, {"--catalogue", plain});
+        ASSERT_GE(copy.snaps.size(), 1u);
+        ASSERT_GE(builtin.snaps.size(), 1u);
+        EXPECT_GE(window_4(copy.snaps[0]).size(), 2u) << keys;  // every pass adds its two
+        EXPECT_EQ(window_4(copy.snaps[0]), window_4(builtin.snaps[0])) << keys;
+    }
+}
+
 TEST_F(CatalogueProgram, TheCompareLineNamesTheFourMethodsOfOrders1To4) {
     const ProgramRun r = run("Enter 1 Enter snap");
     ASSERT_GE(r.snaps.size(), 1u);
