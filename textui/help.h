@@ -7,6 +7,8 @@
 
 namespace textui {
 
+// ---------------------------------------------------------------- shared with other packages
+
 extern std::string help_path;  // the help file, set by the shell
 
 void set_help_topics(int16_t count, int16_t first, int16_t step);

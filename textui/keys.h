@@ -6,6 +6,8 @@
 
 namespace textui {
 
+// ---------------------------------------------------------------- shared with other packages
+
 extern uint8_t key_char;  // last key of read_key/take_key, upper-cased; 0 for an extended key
 
 // The text key bars, by the numbers show_keybar takes.
