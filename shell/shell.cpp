@@ -131,10 +131,22 @@ void method_list() {
     const int16_t count = numeric::method_total();
     std::string texts[numeric::method_count + numeric::max_user_methods];
     std::size_t width = 0;
-    for (int m = 1; m <= count; ++m) {
-        texts[m - 1] = m <= numeric::method_count ? lang::tr(numeric::method_menu(m)) : numeric::method_menu(m);
-        width = std::max(width, texts[m - 1].size());
+    // The teacher's brackets stand in the column of the built-in ones, in
+    // whichever language those are shown.
+    std::size_t bracket = 0;
+    for (int m = 1; m <= numeric::method_count; ++m) {
+        texts[m - 1] = lang::tr(numeric::method_menu(m));
+        bracket = std::max(bracket, texts[m - 1].rfind('('));
     }
+    for (int m = numeric::method_count + 1; m <= count; ++m) {
+        const std::string_view menu = numeric::method_menu(m);
+        const std::size_t open = menu.rfind('(');
+        std::string name(menu.substr(0, open));
+        name.erase(name.find_last_not_of(' ') + 1);
+        name.resize(std::max(bracket, name.size() + 1), ' ');
+        texts[m - 1] = name + std::string(menu.substr(open));
+    }
+    for (int m = 1; m <= count; ++m) width = std::max(width, texts[m - 1].size());
     std::string_view lines[numeric::method_count + numeric::max_user_methods];
     for (int m = 1; m <= count; ++m) {
         texts[m - 1].resize(width, ' ');
