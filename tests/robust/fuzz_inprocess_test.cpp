@@ -3,6 +3,7 @@
 // stack and no heap block held. The sanitizers watch this process as a whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ TEST(InProcessFuzz, OrderlyEndsLeaveNoScreenAndNoBlock) {
     for (long i = 0; i < runs; ++i) {
         KeyFuzzer fuzz(run_seed(seed ^ 0x1badb002u, i));
         const std::string script = fuzz.script(keys) + " " + quit_suffix;
+        std::remove(printer.c_str());  // a printer file keeps every run's dumps: start each run on a fresh one
         const int code = run_program({"veldano", "--headless", "--keys", script, "--printer", printer});
         const std::string where = "run " + std::to_string(i) + " of seed " + std::to_string(seed) + ", repeat with:\n" +
                                   VELDANO_PROGRAM + " --headless --keys " + quoted(script);
