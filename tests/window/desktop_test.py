@@ -205,7 +205,9 @@ class Window:
         self.env.update(env)
         self.process = subprocess.Popen([veldano, *args], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
-        self.id = wait_until(self._find, "the VELDANO window")
+        # Found only once the program waits for its first key: SDL may make the
+        # window anew while it picks a renderer, and the first one goes away.
+        self.id = wait_until(lambda: self._find() if self.frame_bytes() else None, "the VELDANO window")
         self.xdotool("windowfocus", "--sync", self.id)
 
     def _find(self):
