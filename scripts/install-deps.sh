@@ -10,6 +10,7 @@ packages=(
   console-setup-linux
   xvfb xdotool imagemagick python3 gettext
   emscripten chromium
+  dpkg-dev file lintian desktop-file-utils appstream groff-base
 )
 
 missing=()

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The Debian package as a lab administrator gets it.
+
+Builds the .deb with cpack from the build folder, checks its name, its
+control fields and its files, unpacks it into a scratch root with dpkg -x and
+runs the programs from there: the version of all three, and veldano headless
+from an empty folder, whose F1 in the main menu shows the installed help file.
+lintian must find no errors.
+
+usage: package_test.py CPACK BUILD_DIR VERSION
+"""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+failures = []
+
+
+def check(ok, message):
+    if not ok:
+        failures.append(message)
+        print("FAIL: " + message, flush=True)
+    return ok
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+
+def clean_env():
+    env = {k: v for k, v in os.environ.items() if not k.startswith("VELDANO_")}
+    for k in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(k, None)
+    return env
+
+
+# The files an installation must bring, relative to /usr.
+INSTALLED = [
+    "bin/veldano", "bin/veldano-print", "bin/veldano-table",
+    "share/veldano/VELDANO.HLP",
+    "share/applications/veldano.desktop",
+    "share/metainfo/org.veldano.Veldano.metainfo.xml",
+    "share/icons/hicolor/scalable/apps/veldano.svg",
+    *[f"share/icons/hicolor/{s}x{s}/apps/veldano.png" for s in (16, 22, 24, 32, 48, 64, 128, 256)],
+    "share/man/man1/veldano.1.gz", "share/man/man1/veldano-print.1.gz", "share/man/man1/veldano-table.1.gz",
+    "share/doc/veldano/copyright", "share/doc/veldano/changelog.gz",
+]
+
+
+def screen_rows(snapshot):
+    """The 25 text rows of a text-mode snapshot."""
+    with open(snapshot, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    return lines[1:26] if lines[0] == "mode text" else []
+
+
+def framed_lines(rows):
+    """The texts inside the help window's frame, stripped."""
+    inside, out = False, []
+    for row in rows:
+        if "┌" in row:
+            inside = True
+            continue
+        if "└" in row:
+            break
+        if inside and "│" in row:
+            out.append(row.split("│")[1].strip())
+    return [t for t in out if t]
+
+
+def check_control(deb, version):
+    fields = {}
+    for name in ("Package", "Version", "Section", "Maintainer", "Depends", "Description", "Homepage"):
+        fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
+    check(fields["Package"] == "veldano", "Package: " + fields["Package"])
+    check(fields["Version"] == version, "Version: " + fields["Version"])
+    check(fields["Section"] in ("education", "math"), "Section: " + fields["Section"])
+    check("<" in fields["Maintainer"] and "@" in fields["Maintainer"], "Maintainer: " + fields["Maintainer"])
+    description = fields["Description"].split("\n")
+    check(len(description) >= 3 and description[0] and all(l.startswith(" ") for l in description[1:]),
+          "a short and a long description: " + repr(fields["Description"]))
+    # Found by dpkg-shlibdeps from the programs, not written by hand.
+    for library in ("libsdl2-2.0-0", "zlib1g", "libc6"):
+        check(library in fields["Depends"], f"Depends names {library}: {fields['Depends']}")
+
+
+def check_installed(root, version, work):
+    usr = os.path.join(root, "usr")
+    for rel in INSTALLED:
+        check(os.path.isfile(os.path.join(usr, rel)), "installed: /usr/" + rel)
+    for name in ("veldano", "veldano-print", "veldano-table"):
+        r = run([os.path.join(usr, "bin", name), "--version"], env=clean_env())
+        check(r.returncode == 0 and r.stdout == f"{name} {version}\n", f"{name} --version: {r.stdout!r}")
+
+    # The installed program, started from an empty folder: the title screen,
+    # then F1 on the first item of the main menu.
+    bin_before = sorted(os.listdir(os.path.join(usr, "bin")))
+    cwd = os.path.join(work, "cwd")
+    shots = os.path.join(work, "shots")
+    os.makedirs(cwd)
+    r = run([os.path.join(usr, "bin", "veldano"), "--headless", "--keys", "snap Enter F1 snap Esc Esc T",
+             "--snapshot-dir", shots], env=clean_env(), cwd=cwd)
+    check(r.returncode == 0, f"veldano ends in order: exit code {r.returncode}, stderr {r.stderr!r}")
+    title = screen_rows(os.path.join(shots, "001.txt"))
+    check(any("PROGRAM VELDANO" in row for row in title), "the title screen shows PROGRAM VELDANO")
+    helped = screen_rows(os.path.join(shots, "002.txt"))
+    missing = [row.strip("▒ │") for row in helped if "Brak pliku" in row]
+    check(not missing, "F1 finds the help file: " + repr(missing))
+    with open(os.path.join(usr, "share", "veldano", "VELDANO.HLP"), encoding="latin-1") as f:
+        help_lines = {line.strip() for line in f.read().splitlines()}
+    shown = framed_lines(helped)
+    check(len(shown) >= 2 and all(t in help_lines for t in shown),
+          "F1 shows lines of the installed help file: " + repr(shown))
+    check(os.listdir(cwd) == [], "nothing written in the current folder: " + repr(os.listdir(cwd)))
+    check(sorted(os.listdir(os.path.join(usr, "bin"))) == bin_before, "nothing written beside the program")
+
+
+def main():
+    cpack, build_dir, version = sys.argv[1:4]
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    work = tempfile.mkdtemp(prefix="veldano-package-")
+    try:
+        r = run([cpack, "-G", "DEB", "-B", os.path.join(work, "out"), "--config",
+                 os.path.join(build_dir, "CPackConfig.cmake")])
+        if not check(r.returncode == 0, "cpack: " + r.stdout + r.stderr):
+            return 1
+        debs = [os.path.basename(p) for p in glob.glob(os.path.join(work, "out", "*.deb"))]
+        if not check(debs == [f"veldano_{version}_{arch}.deb"], "package file name: " + repr(debs)):
+            return 1
+        deb = os.path.join(work, "out", debs[0])
+        check_control(deb, version)
+
+        root = os.path.join(work, "root")
+        r = run(["dpkg", "-x", deb, root])
+        if check(r.returncode == 0, "dpkg -x: " + r.stderr):
+            check_installed(root, version, work)
+
+        if shutil.which("lintian"):
+            r = run(["lintian", "--no-cfg", "--fail-on", "error", deb])
+            check(r.returncode == 0, "lintian finds no errors:\n" + r.stdout + r.stderr)
+        else:
+            check(False, "lintian is not installed (scripts/install-deps.sh)")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{len(failures)} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
