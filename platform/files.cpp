@@ -259,4 +259,20 @@ void line_file_close(LineFile& f) {
     f = LineFile{};
 }
 
+std::string find_data_file(std::string_view name) {
+    const std::string file(name);
+    const std::string program_dir = fsplit(program_path()).dir;
+    const std::string beside = program_dir + file;
+    std::string override_dir = get_env("VELDANO_DATA_DIR");
+    if (!override_dir.empty() && override_dir.back() != '/') override_dir += '/';
+    const std::string candidates[] = {
+        override_dir.empty() ? std::string() : fexpand(override_dir + file),
+        beside,
+        program_dir.empty() ? std::string() : fexpand(program_dir + "../share/veldano/" + file),
+    };
+    for (const std::string& path : candidates)
+        if (!path.empty() && file_entry_exists(path)) return path;
+    return beside;
+}
+
 }  // namespace platform

@@ -185,6 +185,11 @@ bool line_file_open(LineFile& f, std::string_view path, uint64_t max_bytes);
 // The next line without its LF (and a CR before it); false at the end or on an error.
 bool line_file_read(LineFile& f, std::string& line);
 void line_file_close(LineFile& f);
+// A data file of the program (the help file): in the folder VELDANO_DATA_DIR
+// names, else beside the program, else in ../share/veldano/ from the
+// program's folder; the first that has an entry of the name. Only looks,
+// never creates; without an entry anywhere, the path beside the program.
+std::string find_data_file(std::string_view name);
 
 // ---------------------------------------------------------------- graphics library
 

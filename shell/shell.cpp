@@ -295,7 +295,7 @@ void main_program() {
     detail::show_title_boxes();
     textui::help_path = help_file_name();
     title_wait();
-    textui::help_path = platform::fsplit(platform::program_path()).dir + help_file_name();
+    textui::help_path = platform::find_data_file(help_file_name());
     if (!loop.catalogue_warning.empty()) {
         textui::show_message(loop.catalogue_warning);
         loop.catalogue_warning.clear();

@@ -4,8 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "platform/detail/pieces.h"
@@ -152,6 +156,80 @@ TEST_F(Files, ProgramPathWithoutProcFromArgvZeroAndPath) {
     EXPECT_EQ(detail::program_path_from("veldano", "/nonexistent::"), bin + "/veldano");
     fs::current_path(cwd);
     fs::remove_all(dir);
+}
+
+// Where the help file is looked for: an installed program in PREFIX/bin with
+// its data in PREFIX/share/veldano, and a folder VELDANO_DATA_DIR may name.
+class DataFile : public Files {
+protected:
+    void SetUp() override {
+        Files::SetUp();
+        unsetenv("VELDANO_DATA_DIR");
+        for (const char* dir : {"usr/bin", "usr/share/veldano", "data"}) fs::create_directories(tmp.path / dir);
+        Options options;
+        options.program_path = tmp / "usr/bin/veldano";
+        restart(options);
+    }
+    void TearDown() override {
+        unsetenv("VELDANO_DATA_DIR");
+        Files::TearDown();
+    }
+    // Every entry under the scratch tree, to show that the search wrote nothing.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> all;
+        for (const auto& e : fs::recursive_directory_iterator(tmp.path)) all.push_back(e.path().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+};
+
+TEST_F(DataFile, TheOverrideThenBesideTheProgramThenShare) {
+    struct Case {
+        const char* name;
+        const char* data_dir;  // VELDANO_DATA_DIR, nullptr for unset
+        std::vector<const char*> files;
+        const char* found;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // name                  VELDANO_DATA_DIR   help files present                                              found
+        {"nowhere",              nullptr,           {},                                                             "usr/bin/H"},
+        {"share only",           nullptr,           {"usr/share/veldano/H"},                                        "usr/share/veldano/H"},
+        {"beside wins",          nullptr,           {"usr/bin/H", "usr/share/veldano/H"},                           "usr/bin/H"},
+        {"override wins",        "data",            {"data/H", "usr/bin/H", "usr/share/veldano/H"},                 "data/H"},
+        {"override with slash",  "data/",           {"data/H", "usr/bin/H"},                                        "data/H"},
+        {"override lacks it",    "data",            {"usr/share/veldano/H"},                                        "usr/share/veldano/H"},
+        {"empty override",       "",                {"usr/share/veldano/H"},                                        "usr/share/veldano/H"},
+        {"override nowhere",     "data",            {},                                                             "usr/bin/H"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"usr/bin/H", "usr/share/veldano/H", "data/H"}) fs::remove(tmp / f);
+        for (const char* f : c.files) touch(f);
+        if (!c.data_dir)
+            unsetenv("VELDANO_DATA_DIR");
+        else
+            setenv("VELDANO_DATA_DIR", *c.data_dir ? (tmp / c.data_dir).c_str() : "", 1);
+        const std::vector<std::string> before = entries();
+        EXPECT_EQ(find_data_file("H"), tmp / c.found);
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+TEST_F(DataFile, AnyEntryBesideTheProgramCountsEvenOneThatCannotBeRead) {
+    // A dangling link is the user's own entry: it is named, never replaced
+    // by the installed copy, and the help viewer reports it.
+    touch("usr/share/veldano/H");
+    fs::create_symlink(tmp / "nothing", tmp / "usr/bin/H");
+    EXPECT_EQ(find_data_file("H"), tmp / "usr/bin/H");
+    EXPECT_FALSE(fs::exists(tmp / "nothing"));
+}
+
+TEST_F(DataFile, ARelativeOverrideIsTakenFromTheCurrentFolder) {
+    touch("work/H");
+    setenv("VELDANO_DATA_DIR", ".", 1);
+    EXPECT_EQ(find_data_file("H"), tmp / "work/H");
 }
 
 TEST_F(Files, EnvironmentValuesAreEmptyWhenUnset) {

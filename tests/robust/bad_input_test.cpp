@@ -16,15 +16,17 @@ using namespace robust;
 
 // What the case's directory holds before the run.
 enum class Prog {
-    built,         // the program as built, with its help file
-    copy,          // a copy in <tmp>/prog with the shipped help file
-    copy_no_help,  // a copy without a help file
-    copy_empty,    // ... with an empty help file
-    copy_garbage,  // ... a count line that holds no number
-    copy_short,    // ... counts that promise more lines than there are
-    copy_huge,     // ... counts beyond every integer type, and negative ones
-    copy_binary,   // ... bytes of every value
-    copy_deep,     // a copy without a help file, its directory path far over 80 characters
+    built,           // the program as built, with its help file
+    copy,            // a copy in <tmp>/prog with the shipped help file
+    copy_no_help,    // a copy without a help file
+    copy_empty,      // ... with an empty help file
+    copy_garbage,    // ... a count line that holds no number
+    copy_short,      // ... counts that promise more lines than there are
+    copy_huge,       // ... counts beyond every integer type, and negative ones
+    copy_binary,     // ... bytes of every value
+    copy_deep,       // a copy without a help file, its directory path far over 80 characters
+    copy_installed,  // <tmp>/prog/bin/veldano, the shipped help file in <tmp>/prog/share/veldano
+    copy_data_dir,   // a copy with an empty help file, the shipped one in <tmp>/data
 };
 
 struct Case {
@@ -116,6 +118,10 @@ const Case cases[] = {
     {"HelpDeepDirectory",   {},  {},                                                       Prog::copy_deep,    "Enter F1", 3, {"Brak pliku ...", "/VELDANO.HLP"}, {"Brak pliku /"}, "text", ""},
     {"HelpMissingReadOnly", {},  {},                                                       Prog::copy_no_help, "Enter F1", 3, {"Brak pliku {help}"}, {},              "text",     "", nullptr, -1, false, true},
     {"HelpInReadOnlyDir",   {},  {},                                                       Prog::copy,         "Enter F1", 3, {"Esc - powrot"}, {"Brak pliku", "Blad pliku"}, "text", "", nullptr, -1, false, true},
+    {"HelpInstalled",       {},  {},                                                       Prog::copy_installed, "Enter F1", 3, {"Esc - powrot"}, {"Brak pliku", "Blad pliku"}, "text", ""},
+    {"HelpDataDirFirst",    {},  {{"VELDANO_DATA_DIR", "{tmp}/data"}},                     Prog::copy_data_dir, "Enter F1", 3, {"Esc - powrot"}, {"Brak pliku", "Blad pliku"}, "text", ""},
+    {"HelpDataDirUnset",    {},  {},                                                       Prog::copy_data_dir, "Enter F1", 3, {"Blad pliku {help}"}, {},             "text",     ""},
+    {"HelpDataDirLacksIt",  {},  {{"VELDANO_DATA_DIR", "{tmp}/cwd"}},                      Prog::copy_no_help, "Enter F1", 3, {"Brak pliku {help}"}, {},              "text",     ""},
 
     {"VideoMode7",          {},  {{"VELDANO_VIDEO_MODE", "7"}},                            Prog::built,  "",             3, {title_bar}, {},                         "text",     "", nullptr, mono_bar},
     {"VideoMode2",          {},  {{"VELDANO_VIDEO_MODE", "2"}},                            Prog::built,  "",             3, {title_bar}, {},                         "text",     "", nullptr, colour_bar},
@@ -192,12 +198,20 @@ TEST_P(BadInput, GivesItsBehaviourNeverACrash) {
         prog_dir = tmp.path / "prog";
         if (c.prog == Prog::copy_deep)
             for (int i = 0; i < 4; ++i) prog_dir /= std::string(60, char('a' + i));
+        if (c.prog == Prog::copy_installed) prog_dir /= "bin";
         fs::create_directories(prog_dir);
         fs::copy_file(VELDANO_PROGRAM, prog_dir / "veldano");
         program = (prog_dir / "veldano").string();
-        if (c.prog == Prog::copy)
+        if (c.prog == Prog::copy) {
             fs::copy_file(VELDANO_HELP_BESIDE_PROGRAM, prog_dir / "VELDANO.HLP");
-        else if (c.prog != Prog::copy_no_help && c.prog != Prog::copy_deep) {
+        } else if (c.prog == Prog::copy_installed) {
+            fs::create_directories(tmp.path / "prog/share/veldano");
+            fs::copy_file(VELDANO_HELP_BESIDE_PROGRAM, tmp.path / "prog/share/veldano/VELDANO.HLP");
+        } else if (c.prog == Prog::copy_data_dir) {
+            fs::create_directory(tmp.path / "data");
+            fs::copy_file(VELDANO_HELP_BESIDE_PROGRAM, tmp.path / "data/VELDANO.HLP");
+            std::ofstream(prog_dir / "VELDANO.HLP", std::ios::binary) << "";
+        } else if (c.prog != Prog::copy_no_help && c.prog != Prog::copy_deep) {
             std::ofstream(prog_dir / "VELDANO.HLP", std::ios::binary) << help_content(c.prog);
         }
     }

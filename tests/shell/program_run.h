@@ -142,7 +142,7 @@ inline ProgramRun run_program(const std::string& keys, const std::vector<std::pa
     pid_t pid = fork();
     if (pid == 0) {
         for (const char* v : {"VELDANO_VIDEO", "VELDANO_VIDEO_MODE", "VELDANO_FAULT", "VELDANO_HEAP_LIMIT",
-                              "VELDANO_PRINTER", "VELDANO_SOUND", "DISPLAY", "WAYLAND_DISPLAY"})
+                              "VELDANO_DATA_DIR", "VELDANO_PRINTER", "VELDANO_SOUND", "DISPLAY", "WAYLAND_DISPLAY"})
             unsetenv(v);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (std::FILE* f = std::freopen(err_file.c_str(), "w", stderr)) (void)f;
