@@ -9,22 +9,11 @@ usage: data_files_test.py SOURCE_DIR VERSION VELDANO
 import os
 import re
 import struct
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-failures = []
-
-
-def check(ok, message):
-    if not ok:
-        failures.append(message)
-        print("FAIL: " + message, flush=True)
-    return ok
-
-
-def run(args):
-    return subprocess.run(args, capture_output=True, text=True)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import check, exit_code, run  # noqa: E402
 
 
 def png_size(path):
@@ -128,8 +117,7 @@ def main():
     metainfo(data, version)
     manual_pages(source, data, veldano)
     icons(data)
-    print(f"{len(failures)} failure(s)")
-    return 1 if failures else 0
+    return exit_code()
 
 
 if __name__ == "__main__":

@@ -13,22 +13,11 @@ usage: package_test.py CPACK BUILD_DIR VERSION
 import glob
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-failures = []
-
-
-def check(ok, message):
-    if not ok:
-        failures.append(message)
-        print("FAIL: " + message, flush=True)
-    return ok
-
-
-def run(args, **kw):
-    return subprocess.run(args, capture_output=True, text=True, **kw)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import check, exit_code, run  # noqa: E402
 
 
 def clean_env():
@@ -72,7 +61,21 @@ def framed_lines(rows):
     return [t for t in out if t]
 
 
-def check_control(deb, version):
+# The libraries the issue names, by the package that holds them.
+LIBRARY_PACKAGES = {"libSDL2-2.0.so.0": "libsdl2-2.0-0", "libz.so.1": "zlib1g", "libcairo.so.2": "libcairo2",
+                    "libc.so.6": "libc6"}
+
+
+def needed_libraries(root):
+    """The shared libraries the installed programs load, by soname."""
+    needed = set()
+    for name in ("veldano", "veldano-print", "veldano-table"):
+        out = run(["readelf", "-d", os.path.join(root, "usr", "bin", name)]).stdout
+        needed.update(line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line)
+    return needed
+
+
+def check_control(deb, version, root):
     fields = {}
     for name in ("Package", "Version", "Section", "Maintainer", "Depends", "Description", "Homepage"):
         fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
@@ -83,9 +86,13 @@ def check_control(deb, version):
     description = fields["Description"].split("\n")
     check(len(description) >= 3 and description[0] and all(l.startswith(" ") for l in description[1:]),
           "a short and a long description: " + repr(fields["Description"]))
-    # Found by dpkg-shlibdeps from the programs, not written by hand.
-    for library in ("libsdl2-2.0-0", "zlib1g", "libc6"):
-        check(library in fields["Depends"], f"Depends names {library}: {fields['Depends']}")
+    # Found by dpkg-shlibdeps from the programs, not written by hand: every
+    # library a program loads is a dependency.
+    needed = needed_libraries(root)
+    check({"libSDL2-2.0.so.0", "libz.so.1", "libc.so.6"} <= needed, "the programs load SDL2 and zlib: " + repr(needed))
+    for soname, package in LIBRARY_PACKAGES.items():
+        if soname in needed:
+            check(package in fields["Depends"], f"Depends names {package} for {soname}: {fields['Depends']}")
 
 
 def check_installed(root, version, work):
@@ -132,11 +139,10 @@ def main():
         if not check(debs == [f"veldano_{version}_{arch}.deb"], "package file name: " + repr(debs)):
             return 1
         deb = os.path.join(work, "out", debs[0])
-        check_control(deb, version)
-
         root = os.path.join(work, "root")
         r = run(["dpkg", "-x", deb, root])
         if check(r.returncode == 0, "dpkg -x: " + r.stderr):
+            check_control(deb, version, root)
             check_installed(root, version, work)
 
         if shutil.which("lintian"):
@@ -146,8 +152,7 @@ def main():
             check(False, "lintian is not installed (scripts/install-deps.sh)")
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print(f"{len(failures)} failure(s)")
-    return 1 if failures else 0
+    return exit_code()
 
 
 if __name__ == "__main__":

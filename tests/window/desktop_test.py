@@ -36,14 +36,8 @@ PALETTE = [
 BLACK, BLUE, RED, BROWN, GREY, YELLOW, WHITE = 0, 1, 4, 6, 7, 14, 15
 WAIT_S = 60  # a generous bound for a sanitizer build on a busy machine
 
-failures = []
-
-
-def check(ok, message):
-    if not ok:
-        failures.append(message)
-        print("FAIL: " + message, flush=True)
-    return ok
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import check, failures  # noqa: E402
 
 
 def wait_until(condition, what, timeout=WAIT_S):
