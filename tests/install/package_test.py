@@ -30,7 +30,7 @@ def clean_env():
 # The files an installation must bring, relative to /usr.
 INSTALLED = [
     "bin/veldano", "bin/veldano-print", "bin/veldano-table",
-    "share/veldano/VELDANO.HLP", "share/veldano/catalogue-sample.txt",
+    "share/veldano/VELDANO.HLP", "share/veldano/VELDANO-EN.HLP", "share/veldano/catalogue-sample.txt",
     "share/applications/veldano.desktop",
     "share/metainfo/org.veldano.Veldano.metainfo.xml",
     "share/icons/hicolor/scalable/apps/veldano.svg",
