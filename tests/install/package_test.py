@@ -4,7 +4,8 @@
 Builds the .deb with cpack from the build folder, checks its name, its
 control fields and its files, unpacks it into a scratch root with dpkg -x and
 runs the programs from there: the version of all three, and veldano headless
-from an empty folder, whose F1 in the main menu shows the installed help file.
+from an empty folder in Polish and in English, whose F1 in the main menu shows
+the installed help file of its language.
 lintian must find no errors.
 
 usage: package_test.py CPACK BUILD_DIR VERSION
@@ -103,25 +104,25 @@ def check_installed(root, version, work):
         r = run([os.path.join(usr, "bin", name), "--version"], env=clean_env())
         check(r.returncode == 0 and r.stdout == f"{name} {version}\n", f"{name} --version: {r.stdout!r}")
 
-    # The installed program, started from an empty folder: the title screen,
-    # then F1 on the first item of the main menu.
+    # The installed program, started from an empty folder in each language:
+    # the title screen, then F1 on the first item of the main menu.
     bin_before = sorted(os.listdir(os.path.join(usr, "bin")))
     cwd = os.path.join(work, "cwd")
-    shots = os.path.join(work, "shots")
     os.makedirs(cwd)
-    r = run([os.path.join(usr, "bin", "veldano"), "--headless", "--keys", "snap Enter F1 snap Esc Esc T",
-             "--snapshot-dir", shots], env=clean_env(), cwd=cwd)
-    check(r.returncode == 0, f"veldano ends in order: exit code {r.returncode}, stderr {r.stderr!r}")
-    title = screen_rows(os.path.join(shots, "001.txt"))
-    check(any("PROGRAM VELDANO" in row for row in title), "the title screen shows PROGRAM VELDANO")
-    helped = screen_rows(os.path.join(shots, "002.txt"))
-    missing = [row.strip("▒ │") for row in helped if "Brak pliku" in row]
-    check(not missing, "F1 finds the help file: " + repr(missing))
-    with open(os.path.join(usr, "share", "veldano", "VELDANO.HLP"), encoding="latin-1") as f:
-        help_lines = {line.strip() for line in f.read().splitlines()}
-    shown = framed_lines(helped)
-    check(len(shown) >= 2 and all(t in help_lines for t in shown),
-          "F1 shows lines of the installed help file: " + repr(shown))
+    for lang, help_file, title, quit_key in (("pl", "VELDANO.HLP", "PROGRAM VELDANO", "T"),
+                                             ("en", "VELDANO-EN.HLP", "VELDANO PROGRAM", "Y")):
+        shots = os.path.join(work, "shots-" + lang)
+        r = run([os.path.join(usr, "bin", "veldano"), "--headless", "--lang", lang, "--keys",
+                 "snap Enter F1 snap Esc Esc " + quit_key, "--snapshot-dir", shots], env=clean_env(), cwd=cwd)
+        check(r.returncode == 0, f"{lang}: veldano ends in order: exit code {r.returncode}, stderr {r.stderr!r}")
+        check(any(title in row for row in screen_rows(os.path.join(shots, "001.txt"))),
+              f"{lang}: the title screen shows {title}")
+        helped = screen_rows(os.path.join(shots, "002.txt"))
+        with open(os.path.join(usr, "share", "veldano", help_file), encoding="latin-1") as f:
+            help_lines = {line.strip() for line in f.read().splitlines()}
+        shown = framed_lines(helped)
+        check(len(shown) >= 2 and all(t in help_lines for t in shown),
+              f"{lang}: F1 shows lines of the installed {help_file}: " + repr(shown))
     check(os.listdir(cwd) == [], "nothing written in the current folder: " + repr(os.listdir(cwd)))
     check(sorted(os.listdir(os.path.join(usr, "bin"))) == bin_before, "nothing written beside the program")
 
