@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -33,6 +34,10 @@ uint32_t headless_heap_blocks_at_stop();
 // Takes a snapshot now, as `snap` does at the program's next wait; false when
 // its files could not be written (said on stderr; stop() then returns false).
 bool headless_snapshot();
+
+// Reads a key script as --keys takes it; false with the one-line message
+// for a bad one.
+bool parse_key_script(std::string_view script, std::string& error);
 
 // The text of a snapshot: the screen of d (with texts when it shows
 // graphics) and the tones, in the snapshot file format.

@@ -334,6 +334,11 @@ std::unique_ptr<Backend> make_headless_backend(const Options& options) {
     return std::make_unique<HeadlessBackend>(options);
 }
 
+bool parse_key_script(std::string_view script, std::string& error) {
+    std::vector<Step> steps;
+    return parse_script(script, steps, error);
+}
+
 const std::vector<Tone>& headless_tones() { return state.tones; }
 
 int headless_snapshot_count() { return state.snapshots; }

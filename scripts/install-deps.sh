@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool imagemagick python3 gettext
   emscripten chromium
   dpkg-dev file lintian desktop-file-utils appstream groff-base
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

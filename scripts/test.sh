@@ -2,7 +2,8 @@
 # Installs what is missing, checks that every source is formatted, builds
 # everything with AddressSanitizer and UndefinedBehaviorSanitizer, passes the
 # program's sources through clang-tidy and runs the whole test suite; then
-# builds the web site and runs its tests in headless Chromium.
+# builds the web site and runs its tests in headless Chromium. Between them
+# the fuzzers run for 30 seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,4 +17,5 @@ run-clang-tidy -p build-test -j "$(nproc)" -quiet -extra-arg=-Dconstinit= \
   "$PWD/(platform|numeric|textui|graphics|modes|shell|tools|lang)/" > build-test/clang-tidy.log 2>&1 ||
   { grep -E 'error:|warning:' build-test/clang-tidy.log; echo "clang-tidy found faults (build-test/clang-tidy.log)"; exit 1; }
 (cd build-test && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+bash scripts/fuzz.sh 30
 bash tests/web/run.sh
