@@ -44,8 +44,10 @@ constexpr int16_t stage_style = platform::dashed_ln;
 constexpr int16_t node_colour = white;
 
 // Where a stage's slope line ends: at the node half or a third of the way
-// through the step, at its end, or centred on the stage point (0 to show).
+// through the step, at its end, or centred on the stage point.
 enum class SlopeEnd : int8_t { centred, half, third, full };
+
+constexpr int16_t method_runge = 3;
 
 // clang-format off
 // method: stage 1..4 (entry 0 unused)
@@ -109,7 +111,8 @@ int16_t step_limit(int16_t m) {
 // stage moves along this slope alone and further on (the last stage: when
 // the result does, short of t + h); otherwise centred on its point. This
 // gives the built-in methods' own lines but for Heun's second stage.
-Real user_slope_end(int16_t s, Real t, Real h) {
+Real user_slope_end(int16_t s, Real t, Real h, bool& centred) {
+    centred = true;
     const numeric::Tableau& tab =
         numeric::user_catalogue().methods.at(std::size_t(primer.method - numeric::first_user_method)).tableau;
     const int i = s - 1;
@@ -120,6 +123,7 @@ Real user_slope_end(int16_t s, Real t, Real h) {
     if (next[i] == 0) return 0;
     const Real c_next = i + 1 < tab.stages ? tab.c[i + 1] : 1;
     const bool further = i + 1 < tab.stages ? c_next > tab.c[i] : tab.c[i] < 1;
+    centred = !further;
     return further ? t + c_next * h : 0;
 }
 
@@ -154,8 +158,9 @@ void panel_text(int16_t x, int16_t y, int16_t horiz, const std::string& text) {
     viewport_text(horiz, platform::top_text, text);
 }
 
-// One stage: its point, its slope and its panel page; true after Esc.
-bool show(Real tau, Real v, Real K, Real tau_end) {
+// One stage: its point, its slope and its panel page; true after Esc. The
+// slope runs from the stage point to tau_end, or is centred on the point.
+bool show(Real tau, Real v, Real K, Real tau_end, bool centred) {
     ++primer.stage_no;
     const int16_t stage_no = primer.stage_no;
 
@@ -166,10 +171,9 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
     platform::circle(sx, sy, 3);
     polyline_pen();
 
-    // A stage that only feeds a later one shows its slope centred on it.
     const Real d = primer.h / slope_divisor(primer.method);
     int16_t ax = 0, ay = 0, bx = 0, by = 0;
-    if (tau_end == 0) {
+    if (centred) {
         to_pixel(tau - d, v - K * d, ax, ay);
         to_pixel(tau + d, K * d + v, bx, by);
     } else {
@@ -238,9 +242,14 @@ bool show(Real tau, Real v, Real K, Real tau_end) {
 bool show_stage(int16_t s, Real tau, Real v, Real K) {
     const Real h = primer.h;
     const Real t = primer.t_step;
-    if (user_method(primer.method)) return !show(tau, v, K, user_slope_end(s, t, h));
+    if (user_method(primer.method)) {
+        bool centred = true;
+        const Real tau_end = user_slope_end(s, t, h, centred);
+        return !show(tau, v, K, tau_end, centred);
+    }
     Real tau_end = 0;
-    switch (checked_at(slope_ends, primer.method)[platform::checked<int16_t>(s, 1, 4)]) {
+    const SlopeEnd end = checked_at(slope_ends, primer.method)[platform::checked<int16_t>(s, 1, 4)];
+    switch (end) {
         case SlopeEnd::half: {
             const Real h2 = h / 2;
             tau_end = t + h2;
@@ -257,7 +266,12 @@ bool show_stage(int16_t s, Real tau, Real v, Real K) {
         case SlopeEnd::centred:
             break;
     }
-    return !show(tau, v, K, tau_end);
+    // A stage that only feeds a later one shows its slope centred on it. So
+    // does Runge's first stage with one step when its midpoint is t = 0 (the
+    // step of problem B): a node at t = 0 elsewhere is only a node.
+    const bool centred =
+        end == SlopeEnd::centred || (primer.method == method_runge && step_count == 1 && s == 1 && tau_end == 0);
+    return !show(tau, v, K, tau_end, centred);
 }
 
 void result_page() {

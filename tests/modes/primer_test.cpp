@@ -137,6 +137,49 @@ TEST_F(Primer, SlopeSegmentsReachTheirEnds) {
     }
 }
 
+// On problem B (t from -6 to 6) t = 0 is a node at every even N: a stage
+// whose slope ends there starts at its own point like any other. Only
+// Runge's first stage with one step, whose midpoint is t = 0, is centred.
+TEST_F(Primer, ASlopeEndingAtTZeroStartsAtItsStage) {
+    struct Case {
+        int16_t method, n;
+        int stage;
+        long double right;  // rightmost t the stage slopes reach
+        bool centred;       // the first slope reaches left of the start node
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1, 2, 1, 0, false},    // Euler: stage 1 from t = -6 to the node t = 0
+        {2, 2, 1, 0, false},    // Modyfikacja: the Euler step to t + h
+        {4, 2, 1, 0, false},    // Euler-Cauchy: the same
+        {3, 2, 2, 0, false},    // Runge: stage 2 from the midpoint -3 to 0
+        {6, 2, 3, 0, false},    // Runge-Kutta: stage 3 from -3 to 0
+        {3, 1, 1, 6, true},     // Runge with one step: centred on -6, half-width h
+    };
+    // clang-format on
+    const int16_t problem_b = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << ", N = " << c.n << ", stage " << c.stage);
+        // Space starts a pass and goes from stage to stage; Enter doubles N.
+        const std::string to_n = c.n == 1 ? "" : repeat("Space", 1 + numeric::stage_counts[c.method]) + " Enter ";
+        EXPECT_EQ(run_screen(problem_b, c.method, to_n + repeat("Space", c.stage)), 3);
+        int left = 0, right = 0;
+        stage_extent(left, right);
+        const graphics::PlotArea& a = modes::detail::state.windows[1].area;
+        int x_start = 0, x_end = 0, y = 0;
+        window_pixel(1, -6, 0, x_start, y);
+        window_pixel(1, c.right, 0, x_end, y);
+        x_end = std::min(x_end, int(a.x2));
+        if (c.centred)
+            EXPECT_EQ(left, a.x1);
+        else
+            EXPECT_EQ(left, x_start - 3);  // the circle of stage 1
+        EXPECT_LE(right, x_end + 3);
+        EXPECT_GE(right, x_end - 4);
+        TearDown();
+    }
+}
+
 // The stages the primer shows are those of the step that integrates: for
 // each method at 1, 2 and 4 steps, every stage's node, argument and slope as
 // runge_kutta_step hands them to an observer.
