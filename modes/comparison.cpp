@@ -124,18 +124,18 @@ std::string error_text(Real v, int16_t width, bool wide) {
     return wide ? textui::number_text(v, width, exponent) : textui::short_number_text(v, width, exponent);
 }
 
+void clear_window_errors(int16_t x, int16_t end_row, int16_t max_row, int16_t h) {
+    platform::set_fill_style(platform::empty_fill, black);
+    platform::bar(x, end_row, detail::state.panel_right, int16_t(end_row + h - 1));
+    platform::bar(x, max_row, detail::state.panel_right, int16_t(max_row + 2 * h - 1));
+    platform::set_color(white);
+}
+
 void write_window_errors(int16_t k, const WindowErrors& errors, int16_t x, int16_t end_row, int16_t max_row, int16_t h,
                          bool clear) {
-    auto clear_strip = [&](int16_t top, int16_t bottom) {
-        if (!clear) return;
-        platform::set_fill_style(platform::empty_fill, black);
-        platform::bar(x, top, detail::state.panel_right, bottom);
-        platform::set_color(white);
-    };
+    if (clear) clear_window_errors(x, end_row, max_row, h);
     const std::string number = std::to_string(k);
-    clear_strip(end_row, int16_t(end_row + h - 1));
     platform::out_text_xy(x, end_row, number + ". " + error_text(errors.end_error, 12, true));
-    clear_strip(max_row, int16_t(max_row + 2 * h - 1));
     platform::out_text_xy(x, max_row, number + ". t " + error_text(errors.t_of_max, 10, false));
     platform::out_text_xy(x, int16_t(max_row + h), "  dy " + error_text(errors.max_error, 10, false));
 }

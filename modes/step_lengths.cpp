@@ -40,16 +40,22 @@ void draw_window(int16_t k) {
     const std::string number = std::to_string(k);
     const std::string title = number + std::string(lang::tr(".  Liczba krokow = ")) + std::to_string(step_count);
     WindowErrors errors{};
-    if (!draw_solution_window(k, title, errors)) return;
+    const bool drawn = draw_solution_window(k, title, errors);
 
     full_screen_viewport();
+    const int16_t h = visit.h;
+    const int16_t end_row = int16_t(visit.r1 + (k - 1) * h), max_row = int16_t(visit.r2 + 2 * (k - 1) * h);
+    // Broken off, the window has its new title already: the numbers of its
+    // earlier count must not stand under it.
+    if (!drawn) {
+        clear_window_errors(visit.x0, end_row, max_row, h);
+        return;
+    }
     if (step_count > 1) show_graphic_keybar(graphic_bar_computing, false);
     platform::set_color(white);
     platform::set_text_style(platform::default_font, platform::horiz_dir, 1);
     platform::set_text_justify(platform::left_text, platform::top_text);
-    const int16_t h = visit.h;
-    write_window_errors(k, errors, visit.x0, int16_t(visit.r1 + (k - 1) * h), int16_t(visit.r2 + 2 * (k - 1) * h), h,
-                        true);
+    write_window_errors(k, errors, visit.x0, end_row, max_row, h, true);
 
     draw_end_error_bar(k);
 }

@@ -143,6 +143,8 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
 // apart); clear wipes each row's strip to the panel's right edge first.
 void write_window_errors(int16_t k, const WindowErrors& errors, int16_t x, int16_t end_row, int16_t max_row, int16_t h,
                          bool clear);
+// Wipes the strips write_window_errors writes, to the panel's right edge.
+void clear_window_errors(int16_t x, int16_t end_row, int16_t max_row, int16_t h);
 // The thick bar of window k at t_end, from the numerical to the exact value.
 void draw_end_error_bar(int16_t k);
 // An error value as the panels write it: number text of the width (the wide

@@ -96,6 +96,21 @@ TEST_F(StepLengths, EscInTheFirstPassLeavesTheLaterWindowsOut) {
     EXPECT_EQ(count_text(title(4, 8)), 0);
 }
 
+// Esc while a window's nodes are drawn: the window has its new title, so the
+// numbers of its earlier count are wiped from its panel rows; the other
+// windows keep theirs.
+TEST_F(StepLengths, EscDuringARedrawClearsTheWindowsPanelRows) {
+    // Window 3 gets 16384 steps at the eleventh Enter; its 16384 polls of the
+    // range pass go by, then Esc comes while the nodes are drawn.
+    EXPECT_EQ(run_screen(1, 1, repeat("Enter", 11) + "wait:20000 Esc"), 3);
+    EXPECT_EQ(count_text(title(3, 16384)), 1);
+    const int16_t right = modes::detail::state.panel_right, h = graphics::line_h;
+    EXPECT_EQ(count_colour(x0(), row(4 + 3), right, int16_t(row(4 + 3) + h - 1), 15), 0);
+    EXPECT_EQ(count_colour(x0(), row(13 + 2 * 3), right, int16_t(row(13 + 2 * 3) + 2 * h - 1), 15), 0);
+    expect_rows(2, 1, 1, 8192);
+    expect_rows(4, 1, 1, 2048);
+}
+
 TEST_F(StepLengths, EscLeavesTheScreen) {
     EXPECT_EQ(run_screen(1, 1, "Space Esc"), -1);
     EXPECT_FALSE(graphics::graphics_active);
