@@ -91,7 +91,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string short_number_text(Real v) {
+std::string decimal_text(Real v) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.4Lg", v);
     return buf;
@@ -454,7 +454,7 @@ bool finish_method(Reader& r, Block& b) {
                     ++entries;
                     m.text.c[i] = m.text.a[i][j];
                 }
-            if (entries != 1) m.text.c[i] = short_number_text(row_sums[i]);
+            if (entries != 1) m.text.c[i] = decimal_text(row_sums[i]);
         }
     }
     if (std::fabs(b_sum - 1) > tolerance)
