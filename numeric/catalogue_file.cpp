@@ -9,14 +9,16 @@
 #include "numeric/catalogue_file.h"
 #include "numeric/detail/state.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace numeric {
 
@@ -640,6 +642,38 @@ bool read_lines(Reader& r, std::string_view text) {
     return finish_block(r, block);
 }
 
+// A catalogue is a small text file: a FIFO must not hold the program in
+// open, nor a device or a huge file fill its memory.
+constexpr std::size_t catalogue_max_bytes = 1 << 20;
+
+bool read_small_file(const std::string& path, std::string& text, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    why = ok ? "" : "not a regular file";
+    char chunk[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) why = std::strerror(errno);
+            ok = n == 0;
+            break;
+        }
+        text.append(chunk, std::size_t(n));
+        if (text.size() > catalogue_max_bytes) {
+            why = "larger than 1 MiB";
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 bool read_catalogue(std::string_view text, std::string_view file_name, UserCatalogue& catalogue, std::string& error) {
@@ -653,18 +687,12 @@ bool read_catalogue(std::string_view text, std::string_view file_name, UserCatal
 }
 
 bool load_catalogue_file(const std::string& path, UserCatalogue& catalogue, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ":0: cannot be read (" + std::strerror(errno) + ")";
+    std::string text, why;
+    if (!read_small_file(path, text, why)) {
+        error = path + ":0: cannot be read (" + why + ")";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ":0: cannot be read";
-        return false;
-    }
-    return read_catalogue(text.str(), path, catalogue, error);
+    return read_catalogue(text, path, catalogue, error);
 }
 
 bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -230,6 +234,30 @@ TEST(CatalogueFile, SeveralFilesAddUpAndAnUnreadableOneSaysSo) {
     EXPECT_EQ(error, dir + "/no such file.txt:0: cannot be read (No such file or directory)");
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+// What is not a small regular file is refused with one line: a FIFO would
+// hang the start, a device or a huge file fill the memory.
+TEST(CatalogueFile, WhatIsNotASmallTextFileCannotBeRead) {
+    char pattern[] = "/tmp/veldano-cat-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string fifo = dir + "/fifo.txt", big = dir + "/big.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << "method Ralston\n  a = 2/3\n  b = 1/4, 3/4\n";
+    std::filesystem::resize_file(big, (1u << 20) + 1);
+    struct Case {
+        std::string path, why;
+    };
+    for (const Case& c : {Case{fifo, "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                          Case{dir, "not a regular file"}, Case{big, "larger than 1 MiB"}}) {
+        UserCatalogue cat;
+        std::string error;
+        alarm(20);  // a reader that blocks fails here instead of hanging the run
+        EXPECT_FALSE(numeric::load_catalogue_file(c.path, cat, error));
+        alarm(0);
+        EXPECT_EQ(error, c.path + ":0: cannot be read (" + c.why + ")");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CatalogueFile, TheSampleBesideTheHelpFileReadsCleanly) {
