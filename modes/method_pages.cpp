@@ -90,11 +90,11 @@ std::vector<std::string> terms(const std::string* texts, const Real* values, int
         std::string text = texts[j];
         const bool negative = values[j] < 0 && !text.empty() && text[0] == '-';
         if (negative) text.erase(0, 1);
-        std::string term = std::fabs(values[j]) == 1 && (text == "1" || text == "1.0") ? k : text + "*" + k;
+        std::string term = std::fabs(values[j]) == 1 && (text == "1" || text == "1.0") ? k : text.append("*").append(k);
         if (!out.empty())
-            term = (negative ? "- " : "+ ") + term;
+            term.insert(0, negative ? "- " : "+ ");
         else if (negative)
-            term = "-" + term;
+            term.insert(0, "-");
         out.push_back(term);
     }
     return out;

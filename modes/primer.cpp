@@ -99,7 +99,7 @@ void draw_method_page(int16_t which, int16_t x, int16_t y, int16_t& y_out) {
 int16_t slope_divisor(int16_t m) {
     if (!user_method(m)) return checked_at(detail::slope_divisors, m);
     const int16_t s = numeric::stage_count(m);
-    return s == 1 ? 1 : s == 2 ? 2 : 4;
+    return int16_t(s == 1 ? 1 : s == 2 ? 2 : 4);
 }
 
 int16_t step_limit(int16_t m) {
