@@ -262,7 +262,7 @@ void line_file_close(LineFile& f) {
 std::string find_data_file(std::string_view name) {
     const std::string file(name);
     const std::string program_dir = fsplit(program_path()).dir;
-    const std::string beside = program_dir + file;
+    std::string beside = program_dir + file;
     std::string override_dir = get_env("VELDANO_DATA_DIR");
     if (!override_dir.empty() && override_dir.back() != '/') override_dir += '/';
     const std::string candidates[] = {
