@@ -18,20 +18,31 @@ constexpr int curve_points = 100;
 constexpr int spare_slots = 2;  // the end of the interval, and its probe
 
 struct Bits {
-    uint64_t mantissa;
-    uint16_t sign_exponent;
+    uint64_t low;
+    HighBits high;
 };
 
 Bits bits_of(Real t) {
     Bits b{};
-    std::memcpy(&b.mantissa, &t, sizeof b.mantissa);
-    std::memcpy(&b.sign_exponent, reinterpret_cast<const unsigned char*>(&t) + sizeof b.mantissa,
-                sizeof b.sign_exponent);
+    std::memcpy(&b.low, &t, sizeof b.low);
+    std::memcpy(&b.high, reinterpret_cast<const unsigned char*>(&t) + sizeof b.low, sizeof b.high);
     return b;
 }
 
 bool holds(const MemoEntry& e, const Bits& b, uint32_t stamp) {
-    return e.stamp == stamp && e.mantissa == b.mantissa && e.sign_exponent == b.sign_exponent;
+    return e.stamp == stamp && e.low_bits == b.low && e.high_bits == b.high;
+}
+
+// The nearest slot, half to even. The web build rounds in arithmetic: there
+// a call of the C library's lrint passes through an exception trampoline.
+long nearest_slot(Real x) {
+#ifdef __EMSCRIPTEN__
+    const long r = long(x);
+    const Real rest = x - Real(r);
+    return rest > 0.5L || (rest == 0.5L && (r & 1) != 0) ? r + 1 : r;
+#else
+    return std::lrint(x);
+#endif
 }
 
 // The first of the two slots that may hold t, or -1 off the grid (t_to
@@ -40,7 +51,7 @@ bool holds(const MemoEntry& e, const Bits& b, uint32_t stamp) {
 long first_slot(const Memo& m, Real t) {
     const Real x = (t - m.origin) * m.scale;
     if (!std::isgreaterequal(x, Real(0)) || !std::islessequal(x, Real(m.slots))) return -1;
-    return std::lrint(x);
+    return nearest_slot(x);
 }
 
 bool find(const Memo& m, Real t, Real& value) {
@@ -65,8 +76,8 @@ void keep(Memo& m, Real t, Real value) {
     MemoEntry& first = m.entries[std::size_t(s)];
     MemoEntry& e = first.stamp == stamp ? m.entries[std::size_t(s + 1)] : first;
     const Bits b = bits_of(t);
-    e.mantissa = b.mantissa;
-    e.sign_exponent = b.sign_exponent;
+    e.low_bits = b.low;
+    e.high_bits = b.high;
     e.stamp = stamp;
     e.value = value;
 }
@@ -84,7 +95,7 @@ bool usable() { return state.sharing.on && state.sharing.problem == problem_inde
 
 bool same_bits(Real a, Real b) {
     const Bits x = bits_of(a), y = bits_of(b);
-    return x.mantissa == y.mantissa && x.sign_exponent == y.sign_exponent;
+    return x.low == y.low && x.high == y.high;
 }
 
 bool shared_rhs(Real t, Real& f) { return usable() && rhs_in_t_alone(problem_index) && find(state.sharing.rhs, t, f); }

@@ -3,7 +3,6 @@
 // checks that stand in for the processor's traps where there are none.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,11 +53,13 @@ constexpr bool explicit_fault_checks = true;
 constexpr bool explicit_fault_checks = false;
 #endif
 
+// In arithmetic only: a call of the C library from here would pass through
+// the web build's exception trampolines on every evaluation.
 template <typename T>
 inline T checked_finite(T value) {
     if constexpr (explicit_fault_checks) {
-        if (std::isnan(value)) throw Halt{invalid_error};
-        if (std::isinf(value)) throw Halt{overflow_error};
+        if (value != value) throw Halt{invalid_error};
+        if (value - value != 0) throw Halt{overflow_error};  // only an infinity minus itself is not 0
     }
     return value;
 }

@@ -1,6 +1,9 @@
 // State and helpers shared by the files of the numeric package only.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/catalogue_file.h"
@@ -15,10 +18,15 @@ struct ProblemConstants {
     Real m_stiffness, m_transient, m_level;
 };
 
+// The bits of a real above its first 64: the sign and exponent of the x87
+// extended real (the rest of its 16 bytes is padding); of the web build's
+// binary128 the top of the mantissa too.
+using HighBits = std::conditional_t<std::numeric_limits<Real>::digits == 64, uint16_t, uint64_t>;
+
 // One value of a function of t, kept under the bits of its t.
 struct MemoEntry {
-    uint64_t mantissa;
-    uint16_t sign_exponent;
+    uint64_t low_bits;
+    HighBits high_bits;
     uint32_t stamp;  // of the sharing period it was kept in; others are empty
     Real value;
 };
