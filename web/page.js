@@ -18,6 +18,10 @@
     cursor: { col: 0, row: 0, visible: false },
     tones: [],          // [frequency, length in ms] as the headless backend logs them
     frames: 0,
+    keyMs: null,        // the last key press, the last frame shown, the last key wait begun
+    frameMs: null,
+    waitMs: null,
+    toneMs: null,       // the last tone begun
     firstFrameMs: null, // since navigation start
     titleMs: null,      // the first key wait: the title screen stands
     downloads: [],      // names offered for download
@@ -49,6 +53,7 @@
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     probe.frames++;
+    probe.frameMs = performance.now();
     if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
   }
 
@@ -56,6 +61,7 @@
     probe.waiting = on;
     if (!on) return;
     probe.waits++;
+    probe.waitMs = performance.now();
     if (probe.titleMs === null) probe.titleMs = performance.now();
   }
 
@@ -76,10 +82,11 @@
     oscillator.start();
     tone(frequency);
   }
-  window.addEventListener('keydown', startAudio, { capture: true });
+  window.addEventListener('keydown', () => { probe.keyMs = performance.now(); startAudio(); }, { capture: true });
 
   function tone(hz) {
     frequency = hz;
+    if (hz > 0) probe.toneMs = performance.now();
     if (!audio) return;
     const now = audio.currentTime;
     if (hz > 0) oscillator.frequency.setValueAtTime(hz, now);

@@ -6,13 +6,13 @@
 //   node web_test.mjs SITE_DIR NODE_PROGRAM [--only NAME]
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 import { scenarios } from './scenarios.mjs';
+import { serve } from './serve.mjs';
 
 const [siteDir, nodeProgram] = process.argv.slice(2);
 // veldano-print of the same build, beside the program.
@@ -21,24 +21,6 @@ const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf
 if (!siteDir || !nodeProgram) {
   console.error('usage: node web_test.mjs SITE_DIR NODE_PROGRAM [--only NAME]');
   process.exit(2);
-}
-
-// ---------------------------------------------------------------- a static server
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-function serve(siteRoot) {
-  const dir = path.resolve(siteRoot);
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // ---------------------------------------------------------------- the headless reference
