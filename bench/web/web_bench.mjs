@@ -6,8 +6,7 @@
 //   node web_bench.mjs SITE_DIR NODE_PROGRAM DESKTOP_PROGRAM
 import { spawnSync } from 'node:child_process';
 
-import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
-import { serve } from '../../tests/web/serve.mjs';
+import { openSite } from '../../tests/web/site.mjs';
 
 const [siteDir, nodeProgram, desktopProgram] = process.argv.slice(2);
 if (!desktopProgram) {
@@ -34,13 +33,7 @@ function headlessRedraw(command, args, k) {
   return median(times);
 }
 
-const server = await serve(siteDir);
-const base = `http://127.0.0.1:${server.address().port}`;
-const root = process.getuid && process.getuid() === 0;
-const browser = await chromium.launch({
-  executablePath: process.env.VELDANO_CHROMIUM || '/usr/bin/chromium',
-  args: root ? ['--no-sandbox'] : [],
-});
+const { server, base, browser } = await openSite(siteDir);
 const waitFor = (page, n) =>
   page.waitForFunction((w) => window.veldano.waiting && window.veldano.waits > w, n, { timeout: 120000 });
 const press = async (page, key) => {

@@ -9,10 +9,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { chromium } from 'playwright-core';
 
 import { scenarios } from './scenarios.mjs';
-import { serve } from './serve.mjs';
+import { openSite } from './site.mjs';
 
 const [siteDir, nodeProgram] = process.argv.slice(2);
 // veldano-print of the same build, beside the program.
@@ -240,13 +239,7 @@ async function checkPage(browser, base, failures) {
 
 // ---------------------------------------------------------------- main
 
-const server = await serve(siteDir);
-const base = `http://127.0.0.1:${server.address().port}`;
-const root = process.getuid && process.getuid() === 0;
-const browser = await chromium.launch({
-  executablePath: process.env.VELDANO_CHROMIUM || '/usr/bin/chromium',
-  args: root ? ['--no-sandbox'] : [],
-});
+const { server, base, browser } = await openSite(siteDir);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldano-web-'));
 let failed = 0;
 try {

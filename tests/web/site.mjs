@@ -1,12 +1,14 @@
-// A static server for the site on a free port of 127.0.0.1, for the tests
-// and the benchmark.
+// The site served on a free port of 127.0.0.1 and the headless Chromium
+// that opens it, for the tests and the benchmark.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
+import { chromium } from './node_modules/playwright-core/index.mjs';
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-export function serve(siteRoot) {
+function serve(siteRoot) {
   const dir = path.resolve(siteRoot);
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -19,4 +21,16 @@ export function serve(siteRoot) {
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Returns { server, base, browser }. Chromium's sandbox does not run as root.
+export async function openSite(siteRoot) {
+  const server = await serve(siteRoot);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const root = process.getuid && process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: process.env.VELDANO_CHROMIUM || '/usr/bin/chromium',
+    args: root ? ['--no-sandbox'] : [],
+  });
+  return { server, base, browser };
 }
