@@ -168,6 +168,13 @@
     else if (probe.exitCode === null) aborted();
   });
 
+  // Browsers load no WebAssembly from file://: say what to do instead.
+  if (location.protocol === 'file:') {
+    status.textContent = english ? 'Browsers do not load this program from a file: serve the folder over HTTP ' +
+      '(bash scripts/web.sh, or python3 -m http.server in it).' : 'Przegladarki nie laduja programu z pliku: ' +
+      'udostepnij folder przez HTTP (bash scripts/web.sh albo python3 -m http.server w nim).';
+  }
+
   window.Module = {
     arguments: args,
     thisProgram: '/veldano',

@@ -27,6 +27,8 @@ export const scenarios = [
   // monochrome, as /m and as video mode 7
   { name: 'mono', keys: 'snap Enter 1 Enter snap Esc Esc K', query: '?mono', args: ['/m'] },
   { name: 'video-mode-7', keys: 'snap Enter snap K', query: '?video_mode=7', env: { VELDANO_VIDEO_MODE: '7' } },
+  // a 40-column start mode: refused with three beeps, the program ends
+  { name: 'video-mode-1', keys: '', query: '?video_mode=1', env: { VELDANO_VIDEO_MODE: '1' } },
   // English from the address, and from the browser's language
   { name: 'english', keys: 'snap Enter snap Esc snap n Down F1 snap Esc Esc y', query: '?lang=en', args: ['--lang', 'en'] },
   { name: 'english-browser', keys: 'Enter snap Q', locale: 'en-GB', args: ['--lang', 'en'] },

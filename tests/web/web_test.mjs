@@ -234,6 +234,10 @@ async function checkPage(browser, base, failures) {
     .catch(() => failures.push('page: a killed program is not reported'));
   const overlay = await page.evaluate(() => getComputedStyle(document.getElementById('overlay')).display);
   if (overlay === 'none') failures.push('page: the notice of a killed program is not shown');
+  // Opened from disk the program cannot load: the page says how to serve it.
+  await page.goto('file://' + path.resolve(siteDir, 'index.html'));
+  const notice = await page.evaluate(() => document.getElementById('status').textContent);
+  if (!notice.includes('HTTP')) failures.push('page: opened from a file it does not say to serve it over HTTP');
   await page.close();
 }
 
