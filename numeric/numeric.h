@@ -86,11 +86,10 @@ void set_family_window(int16_t k, PlotRange& range);
 
 // ---------------------------------------------------------------- methods
 
-std::string_view method_name(int m);   // 1..total, "Euler (1,1)"
-std::string_view method_menu(int m);   // 1..total, 19 characters, "Euler         (1,1)"
-extern const int16_t stage_counts[7];  // entries 1..6: 1, 2, 2, 2, 3, 4
-int16_t stage_count(int m);            // 1..total
-int16_t method_order(int m);           // 1..total: the order p of (p,s)
+std::string_view method_name(int m);  // 1..total, "Euler (1,1)"
+std::string_view method_menu(int m);  // 1..total, 19 characters, "Euler         (1,1)"
+int16_t stage_count(int m);           // 1..total
+int16_t method_order(int m);          // 1..total: the order p of (p,s)
 
 // Sees each stage of a step as soon as its slope is known: stage s from 1,
 // its node tau, its argument v and its slope K. False breaks the step off

@@ -161,7 +161,7 @@ TEST_F(Primer, ASlopeEndingAtTZeroStartsAtItsStage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << ", N = " << c.n << ", stage " << c.stage);
         // Space starts a pass and goes from stage to stage; Enter doubles N.
-        const std::string to_n = c.n == 1 ? "" : repeat("Space", 1 + numeric::stage_counts[c.method]) + " Enter ";
+        const std::string to_n = c.n == 1 ? "" : repeat("Space", 1 + numeric::stage_count(c.method)) + " Enter ";
         EXPECT_EQ(run_screen(problem_b, c.method, to_n + repeat("Space", c.stage)), 3);
         int left = 0, right = 0;
         stage_extent(left, right);

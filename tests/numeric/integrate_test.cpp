@@ -181,7 +181,7 @@ TEST_F(IntegrateTest, NumericSourceWithTheNodesOfOneStep) {
         EXPECT_EQ(y_out, 0);
         EXPECT_EQ(rhs_evaluations(), 0u);
         numeric_source(1, t_out, y_out, true);
-        EXPECT_EQ(rhs_evaluations(), static_cast<uint64_t>(stage_counts[m])) << method_name(m);
+        EXPECT_EQ(rhs_evaluations(), static_cast<uint64_t>(stage_count(m))) << method_name(m);
 
         Real t = 0;
         Real y = 0;

@@ -32,7 +32,7 @@ TEST_F(NumericTest, MethodTextsAndStageCounts) {
         EXPECT_EQ(method_menu(c.m), c.menu);
         EXPECT_EQ(method_menu(c.m).size(), 19u);
         EXPECT_EQ(method_menu(c.m).find('('), 14u);
-        EXPECT_EQ(stage_counts[c.m], c.stages);
+        EXPECT_EQ(stage_count(c.m), c.stages);
     }
     EXPECT_EQ(halt_code([] { method_name(0); }), 201);
     EXPECT_EQ(halt_code([] { method_menu(7); }), 201);
@@ -84,7 +84,7 @@ TEST_F(NumericTest, TheStageObserverSeesEveryStageAtItsNode) {
             eval_rhs(1, seen_stages[i].tau, seen_stages[i].v, slope);
             EXPECT_EQ(seen_stages[i].K, slope) << i;
         }
-        for (int16_t stop = 1; stop <= stage_counts[m]; ++stop) {
+        for (int16_t stop = 1; stop <= stage_count(m); ++stop) {
             t = 0;
             y = 0;
             seen_stages.clear();
@@ -171,13 +171,13 @@ TEST_F(NumericTest, EachStepCostsItsStageCount) {
             Real y = exact(k, 0);
             reset_rhs_evaluations();
             runge_kutta_step(m, t, y, 0.125L);
-            EXPECT_EQ(rhs_evaluations(), static_cast<uint64_t>(stage_counts[m]))
+            EXPECT_EQ(rhs_evaluations(), static_cast<uint64_t>(stage_count(m)))
                 << "k = " << k << ", " << method_name(m);
 
             set_problem_window(k, plot_ranges[1]);
             reset_rhs_evaluations();
             integrate_range(k, 1, m, 10);
-            EXPECT_EQ(rhs_evaluations(), 10u * stage_counts[m]) << "k = " << k << ", " << method_name(m);
+            EXPECT_EQ(rhs_evaluations(), 10u * stage_count(m)) << "k = " << k << ", " << method_name(m);
         }
     }
 }

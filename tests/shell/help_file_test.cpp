@@ -154,8 +154,8 @@ TEST_P(HelpFile_, MethodTopicsNameOrderAndStages) {
         const std::string text = topic_text(22 + m);
         EXPECT_NE(text.find(bracket), std::string::npos);
         EXPECT_NE(text.find(GetParam().order_word + std::string(1, bracket[1])), std::string::npos);
-        EXPECT_NE(text.find("K" + std::to_string(numeric::stage_counts[m]) + " = f("), std::string::npos);
-        EXPECT_EQ(text.find("K" + std::to_string(numeric::stage_counts[m] + 1) + " = f("), std::string::npos);
+        EXPECT_NE(text.find("K" + std::to_string(numeric::stage_count(m)) + " = f("), std::string::npos);
+        EXPECT_EQ(text.find("K" + std::to_string(numeric::stage_count(m) + 1) + " = f("), std::string::npos);
     }
 }
 
