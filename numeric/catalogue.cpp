@@ -468,14 +468,15 @@ void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
 
 void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     t_out = t;
+    detail::MemoEntry* keep = nullptr;
     if (in_range(problem_index, ivp_count)) {
-        if (detail::shared_exact(t, y_out)) return;
+        if (detail::shared_exact(t, y_out, keep)) return;
         y_out = platform::checked_finite(detail::y_exact(problem_index, t));
-        detail::keep_exact(t, y_out);
+        detail::keep_value(keep, t, y_out);
     } else if (const UserProblem* p = detail::user_entry(problem_index); p != nullptr && p->has_exact) {
-        if (detail::shared_exact(t, y_out)) return;
+        if (detail::shared_exact(t, y_out, keep)) return;
         if (!evaluate(p->exact, t, 0, y_out, detail::state.rhs_fault)) detail::raise_rhs_fault();
-        detail::keep_exact(t, y_out);
+        detail::keep_value(keep, t, y_out);
     }
 }
 

@@ -49,9 +49,10 @@ constexpr Real t_lead = -0.03L;
 // The built-in problems never fail here; a teacher's f that does ends the
 // program as a fault in a built-in one would.
 void f(Real t, const Real& y, Real& slope) {
-    if (detail::shared_rhs(t, slope)) return;
+    detail::MemoEntry* keep = nullptr;
+    if (detail::shared_rhs(t, slope, keep)) return;
     slope = method_rhs(t, y);
-    detail::keep_rhs(t, slope);
+    detail::keep_value(keep, t, slope);
 }
 
 // Starts keeping the nodes of a sizing pass of n steps that starts at (t, y):
