@@ -1,11 +1,17 @@
-// One full redraw of each teaching screen into the headless framebuffer,
-// against the floor of the evaluations of f and of the exact solution that
-// the redraw has to make.
+// One full redraw of each teaching screen into the headless framebuffer (or
+// the window, with --window), against two floors: the evaluations of f and of
+// the exact solution the redraw makes, and the ones it needs, one for every
+// distinct argument (t alone for an f in t alone).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "graphics/plot.h"
 #include "graphics/startup.h"
@@ -29,9 +35,9 @@ void press_space() {
     if (!platform::key_pressed()) platform::push_key(' ');
 }
 
-void start_program() {
+void start_program(bool window) {
     platform::Options o;
-    o.headless = true;
+    o.headless = !window;
     std::string err;
     if (!platform::start(o, err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
@@ -76,20 +82,54 @@ Costs measure_costs(int16_t k) {
     return {f_s, e_s};
 }
 
-// Exact values one window needs: the range pass's start, the 101 points of
-// the curve, the node plotter's start and reference at every node, and the
-// end bar's exact end and its two reference nodes.
-long exact_per_window(int n) { return 1 + 101 + 1 + (n + 1) + 1 + 2; }
+// The evaluations of one redraw: made, and needed (distinct arguments).
+struct Evaluations {
+    double f_made, exact_made, f_needed, exact_needed;
+};
 
-// Call after the timed loop: the time per redraw over the floor.
-void report(benchmark::State& state, int16_t problem, double f_per_iter, long exact_per_iter,
-            double elapsed_s_per_iter) {
+struct Seen {
+    bool t_alone;
+    long f, exact;
+    std::set<std::array<unsigned char, 20>> f_args, exact_args;
+};
+Seen seen;
+
+void note(bool exact, Real t, Real y) {
+    std::array<unsigned char, 20> key{};
+    std::memcpy(key.data(), &t, 10);
+    if (exact) {
+        ++seen.exact;
+        seen.exact_args.insert(key);
+        return;
+    }
+    if (!seen.t_alone) std::memcpy(key.data() + 10, &y, 10);
+    ++seen.f;
+    seen.f_args.insert(key);
+}
+
+// Runs one redraw more, untimed, and counts what it evaluates.
+Evaluations count_evaluations(int16_t problem, const std::function<void()>& redraw) {
+    seen = Seen{};
+    seen.t_alone = numeric::rhs_in_t_alone(problem);
+    numeric::set_evaluation_observer(note);
+    redraw();
+    numeric::set_evaluation_observer(nullptr);
+    return {double(seen.f), double(seen.exact), double(seen.f_args.size()), double(seen.exact_args.size())};
+}
+
+// Call after the timed loop: the time per redraw over both floors.
+void report(benchmark::State& state, int16_t problem, const Evaluations& e, double elapsed_s_per_iter) {
     const Costs c = measure_costs(problem);
-    const double floor_ms = (f_per_iter * c.f_s + double(exact_per_iter) * c.exact_s) * 1e3;
-    state.counters["f_evals"] = f_per_iter;
-    state.counters["exact_evals"] = double(exact_per_iter);
-    state.counters["floor_ms"] = floor_ms;
-    state.counters["over_floor"] = elapsed_s_per_iter * 1e3 / floor_ms;
+    const double made_ms = (e.f_made * c.f_s + e.exact_made * c.exact_s) * 1e3;
+    const double needed_ms = (e.f_needed * c.f_s + e.exact_needed * c.exact_s) * 1e3;
+    state.counters["f_made"] = e.f_made;
+    state.counters["f_needed"] = e.f_needed;
+    state.counters["exact_made"] = e.exact_made;
+    state.counters["exact_needed"] = e.exact_needed;
+    state.counters["made_ms"] = made_ms;
+    state.counters["needed_ms"] = needed_ms;
+    state.counters["over_made"] = elapsed_s_per_iter * 1e3 / made_ms;
+    state.counters["over_needed"] = elapsed_s_per_iter * 1e3 / needed_ms;
 }
 
 // Wall time of the timed loop per iteration.
@@ -101,23 +141,41 @@ struct Stopwatch {
     }
 };
 
-void method_comparison(benchmark::State& state) {
-    const auto problem = int16_t(state.range(0));
-    const auto n = int16_t(state.range(1));
+void comparison_at(int16_t problem, int16_t n) {
     numeric::problem_index = problem;
+    modes::step_count = n;
+    modes::detail::comparison_pass(modes::methods_order_1_to_4, 29);
+}
+
+void start_comparison() {
     numeric::track_stages = false;
     modes::detail::state.window_count = 4;
     modes::layout_windows(4, 29, 29, 15);
-    numeric::reset_rhs_evaluations();
+}
+
+void method_comparison(benchmark::State& state) {
+    const auto problem = int16_t(state.range(0));
+    const auto n = int16_t(state.range(1));
+    start_comparison();
     const Stopwatch watch;
-    for (auto _ : state) {
-        modes::step_count = n;
-        modes::detail::comparison_pass(modes::methods_order_1_to_4, 29);
-    }
+    for (auto _ : state) comparison_at(problem, n);
     const double elapsed = watch.per_iteration(state);
-    const double f = double(numeric::rhs_evaluations()) / double(state.iterations());
-    report(state, problem, f, 4 * exact_per_window(n), elapsed);
+    report(state, problem, count_evaluations(problem, [&] { comparison_at(problem, n); }), elapsed);
     state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=" + std::to_string(n));
+}
+
+// What a teacher shows: Enter after Enter, N = 1, 2, 4, ..., 16384.
+void comparison_tour(benchmark::State& state) {
+    const auto problem = int16_t(state.range(0));
+    start_comparison();
+    const auto tour = [&] {
+        for (int n = 1; n <= 16384; n *= 2) comparison_at(problem, int16_t(n));
+    };
+    const Stopwatch watch;
+    for (auto _ : state) tour();
+    const double elapsed = watch.per_iteration(state);
+    report(state, problem, count_evaluations(problem, tour), elapsed);
+    state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=1..16384, 15 redraws");
 }
 
 void step_length_window(benchmark::State& state) {
@@ -126,18 +184,17 @@ void step_length_window(benchmark::State& state) {
     numeric::problem_index = problem;
     numeric::method_index = 6;
     modes::detail::step_lengths_entry(30);
-    numeric::reset_rhs_evaluations();
-    const Stopwatch watch;
-    for (auto _ : state) {
-        // What one Space or Enter does: a fresh range, then one window.
+    // What one Space or Enter does: a fresh range, then one window.
+    const auto redraw = [&] {
         modes::step_count = n;
         modes::detail::state.mark_nodes = n <= 20 ? 1 : 0;
         numeric::set_problem_window(problem, numeric::plot_ranges[2]);
         modes::detail::draw_step_window(2);
-    }
+    };
+    const Stopwatch watch;
+    for (auto _ : state) redraw();
     const double elapsed = watch.per_iteration(state);
-    const double f = double(numeric::rhs_evaluations()) / double(state.iterations());
-    report(state, problem, f, exact_per_window(n), elapsed);
+    report(state, problem, count_evaluations(problem, redraw), elapsed);
     state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=" + std::to_string(n) + " Runge-Kutta");
 }
 
@@ -145,23 +202,23 @@ void family_picture(benchmark::State& state) {
     const auto k = int16_t(state.range(0));
     modes::detail::state.window_count = 1;
     modes::layout_windows(1, 2, 1, 0);
-    numeric::reset_rhs_evaluations();
     numeric::reset_trace_counts();
     modes::detail::state.cells_skipped = 0;
-    const Stopwatch watch;
-    for (auto _ : state) {
+    const auto picture = [&] {
         numeric::problem_index = k;
         modes::detail::family_picture();
-    }
+    };
+    const Stopwatch watch;
+    for (auto _ : state) picture();
     const double elapsed = watch.per_iteration(state);
     const double iterations = double(state.iterations());
-    const numeric::TraceCounts& c = numeric::trace_counts();
-    const double f = double(numeric::rhs_evaluations()) / iterations;
-    report(state, k, f, k <= 13 ? 101 : 0, elapsed);
+    const numeric::TraceCounts c = numeric::trace_counts();
+    const double skipped = double(modes::detail::state.cells_skipped);
+    report(state, k, count_evaluations(k, picture), elapsed);
     state.counters["curves"] = double(c.curves) / iterations;
     state.counters["accepted"] = double(c.accepted) / iterations;
     state.counters["rejected"] = double(c.rejected) / iterations;
-    state.counters["skipped"] = double(modes::detail::state.cells_skipped) / iterations;
+    state.counters["skipped"] = skipped / iterations;
     state.SetLabel(std::string(1, char('A' + k - 1)));
 }
 
@@ -170,28 +227,38 @@ void primer_animation(benchmark::State& state) {
     numeric::method_index = 6;
     modes::detail::state.window_count = 1;
     for (int m = 0; m < 7; ++m) modes::detail::slope_divisors[m] = modes::detail::slope_divisor_values[m];
-    numeric::reset_rhs_evaluations();
-    const Stopwatch watch;
-    for (auto _ : state) {
+    const auto pass = [] {
         modes::step_count = 8;
         modes::detail::primer_pass();
-    }
+    };
+    const Stopwatch watch;
+    for (auto _ : state) pass();
     const double elapsed = watch.per_iteration(state);
-    const double f = double(numeric::rhs_evaluations()) / double(state.iterations());
-    // The exact curve, the start, and per step the bar's end and the error.
-    report(state, 1, f, 101 + 1 + 8 * 2, elapsed);
+    report(state, 1, count_evaluations(1, pass), elapsed);
     state.SetLabel("A Runge-Kutta N=8, family included");
 }
 
 }  // namespace
 
 BENCHMARK(method_comparison)->ArgsProduct({{1, 10}, {1, 1024, 16384}})->Unit(benchmark::kMillisecond);
+BENCHMARK(comparison_tour)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(step_length_window)->ArgsProduct({{1, 10}, {1, 1024, 16384}})->Unit(benchmark::kMillisecond);
 BENCHMARK(family_picture)->DenseRange(1, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(primer_animation)->Iterations(primer_runs)->Unit(benchmark::kMillisecond);
 
+// --window draws into the program's window (a display is needed) instead of
+// the headless framebuffer: the cost of the window's keyboard polls and
+// picture.
 int main(int argc, char** argv) {
-    start_program();
+    bool window = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--window") continue;
+        window = true;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    start_program(window);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
