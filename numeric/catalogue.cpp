@@ -350,7 +350,7 @@ void reset_numeric_state() {
     // The Esc poll stays: the shell installs it once at the start.
     detail::state.rhs_evaluations = 0;
     stop_sharing();
-    detail::state.sharing.nodes.count = 0;
+    forget_shared_values();
 }
 
 // ---------------------------------------------------------------- right-hand sides

@@ -718,6 +718,7 @@ bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {
 const UserCatalogue& user_catalogue() { return loaded; }
 
 void set_user_catalogue(UserCatalogue catalogue) {
+    forget_shared_values();  // the same numbers may now stand for other problems
     constexpr std::size_t list_width = 57;
     constexpr std::size_t bracket_column = 14;
     auto make_texts = [](UserProblem& p) {

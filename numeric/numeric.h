@@ -124,8 +124,11 @@ void set_evaluation_observer(EvaluationObserver observer);
 // after under the bits of its arguments, so every value stays bit for bit
 // what it was; the sizing pass keeps its nodes where they are the replay's
 // own (the same t, the same step), and numeric_source takes them from there.
+// Values kept stay good for the next pass over the same interval of the same
+// problem; forget_shared_values drops them (a new catalogue).
 void share_evaluations(Real t_from, Real t_to, int16_t n);
 void stop_sharing();
+void forget_shared_values();
 // f of problem k depends on t alone (A..H).
 bool rhs_in_t_alone(int16_t k);
 

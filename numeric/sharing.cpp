@@ -7,12 +7,15 @@ namespace numeric {
 namespace detail {
 namespace {
 
-// Slots on each side of a node for the f of the stages: t + h/3, t + h/2 and
-// t + 2h/3 fall on 2, 3 and 4 of 6. The exact solution's grid is as fine as
-// the nodes or as the points of a curve of 100 segments, twice over.
-constexpr int stage_slots = 6;
-constexpr int curve_points = 100;
-constexpr int spare_slots = 2;  // the end of the interval, and its probe
+// One grid for every step count up to the screens' largest, so that the
+// values of one redraw serve the next too (the tour N = 1, 2, 4, ... asks at
+// N = 16384 again for most values of N = 8192): at that count t_i + h/3,
+// t_i + h/2 and t_i + 2h/3 fall 2, 3 and 4 slots past a node for f, and the
+// nodes on every second slot for the exact solution, the points of the
+// curve of 100 segments among them.
+constexpr long rhs_slots = 6L * 16384;
+constexpr long exact_slots = 2L * 16384;
+constexpr long spare_slots = 2;  // the end of the interval, and its probe
 
 void lay_out(Memo& m, Real t_from, Real t_to, long slots) {
     m.origin = t_from;
@@ -29,19 +32,31 @@ void share_evaluations(Real t_from, Real t_to, int16_t n) {
     detail::Sharing& s = detail::state.sharing;
     s.on = false;
     if (n < 1 || !(t_to > t_from)) return;
+    s.nodes.count = 0;
+    s.on = true;
+    // The values kept for this problem over this interval stay good.
+    if (s.stamp != 0 && s.problem == problem_index && detail::same_bits(s.t_from, t_from) &&
+        detail::same_bits(s.t_to, t_to))
+        return;
+    forget_shared_values();
+    detail::lay_out(s.rhs, t_from, t_to, detail::rhs_slots);
+    detail::lay_out(s.exact, t_from, t_to, detail::exact_slots);
+    s.problem = problem_index;
+    s.rhs_in_t = rhs_in_t_alone(problem_index);
+    s.t_from = t_from;
+    s.t_to = t_to;
+}
+
+void forget_shared_values() {
+    detail::Sharing& s = detail::state.sharing;
     // A new stamp empties every table at once; at its wrap they are cleared.
     if (++s.stamp == 0) {
         for (detail::Memo* m : {&s.rhs, &s.exact})
             for (detail::MemoEntry& e : m->entries) e.stamp = 0;
-        s.nodes.count = 0;
         s.stamp = 1;
     }
-    detail::lay_out(s.rhs, t_from, t_to, long(detail::stage_slots) * n);
-    detail::lay_out(s.exact, t_from, t_to, 2L * (n > detail::curve_points ? n : detail::curve_points));
-    s.problem = problem_index;
-    s.rhs_in_t = rhs_in_t_alone(problem_index);
     s.nodes.count = 0;
-    s.on = true;
+    s.problem = 0;
 }
 
 void stop_sharing() { detail::state.sharing.on = false; }

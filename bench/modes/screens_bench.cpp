@@ -141,7 +141,9 @@ struct Stopwatch {
     }
 };
 
+// A redraw from nothing: no values kept from an earlier one.
 void comparison_at(int16_t problem, int16_t n) {
+    numeric::forget_shared_values();
     numeric::problem_index = problem;
     modes::step_count = n;
     modes::detail::comparison_pass(modes::methods_order_1_to_4, 29);
@@ -168,8 +170,14 @@ void method_comparison(benchmark::State& state) {
 void comparison_tour(benchmark::State& state) {
     const auto problem = int16_t(state.range(0));
     start_comparison();
+    // Each redraw may take the values of the ones before.
     const auto tour = [&] {
-        for (int n = 1; n <= 16384; n *= 2) comparison_at(problem, int16_t(n));
+        numeric::forget_shared_values();
+        numeric::problem_index = problem;
+        for (int n = 1; n <= 16384; n *= 2) {
+            modes::step_count = int16_t(n);
+            modes::detail::comparison_pass(modes::methods_order_1_to_4, 29);
+        }
     };
     const Stopwatch watch;
     for (auto _ : state) tour();
@@ -186,6 +194,7 @@ void step_length_window(benchmark::State& state) {
     modes::detail::step_lengths_entry(30);
     // What one Space or Enter does: a fresh range, then one window.
     const auto redraw = [&] {
+        numeric::forget_shared_values();
         modes::step_count = n;
         modes::detail::state.mark_nodes = n <= 20 ? 1 : 0;
         numeric::set_problem_window(problem, numeric::plot_ranges[2]);

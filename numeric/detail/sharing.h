@@ -45,17 +45,15 @@ struct NodeStore {
 
 struct Sharing {
     bool on;
-    uint32_t stamp;
+    uint32_t stamp;  // of the kept values; 0 before the first pass
     int16_t problem;
-    bool rhs_in_t;  // the problem's f depends on t alone
-    Memo rhs;       // f of a problem in t alone, at the stage times
-    Memo exact;     // the exact solution
+    Real t_from, t_to;  // the interval the grids lie over
+    bool rhs_in_t;      // the problem's f depends on t alone
+    Memo rhs;           // f of a problem in t alone, at the stage times
+    Memo exact;         // the exact solution
     NodeStore nodes;
 };
 
-// a and b are the same value, bit for bit: 0 and -0 differ. A NaN is never
-// the same as anything: its value is computed again, which is always right.
-// (Compared as values: x87 reals stored and read back in parts stall.)
 struct Bits {
     uint64_t low;
     HighBits high;
@@ -66,17 +64,18 @@ inline Bits bits_of(Real t) {
     std::memcpy(&b.high, reinterpret_cast<const unsigned char*>(&t) + sizeof b.low, sizeof b.high);
     return b;
 }
+// The bits of a and b are the same (0 and -0 differ, a NaN matches itself).
 inline bool same_bits(Real a, Real b) {
     const Bits x = bits_of(a), y = bits_of(b);
     return x.low == y.low && x.high == y.high;
 }
 
 // The first of the two slots that may hold t, or -1 off the grid (t_to
-// itself is on it). The comparisons are quiet: a NaN must not raise the
+// itself is on it, rounded a little past the last slot or not). The comparisons are quiet: a NaN must not raise the
 // trapped invalid operation.
 inline long memo_slot(const Memo& m, Real t) {
     const Real x = (t - m.origin) * m.scale;
-    if (!std::isgreaterequal(x, Real(0)) || !std::islessequal(x, m.slots)) return -1;
+    if (!std::isgreaterequal(x, Real(0)) || !std::isless(x, m.slots + 0.5L)) return -1;
     return long(double(x) + 0.5);
 }
 

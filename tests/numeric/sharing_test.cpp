@@ -142,22 +142,62 @@ TEST_F(SharingTest, EachValueIsComputedOnce) {
     }
 }
 
-TEST_F(SharingTest, AReplayOfItsOwnStepsWhereTheNodesDrift) {
-    // D's nodes drift from the sums of the steps at N = 7: the replay steps
-    // itself, and its arguments differ from the sizing pass's.
+TEST_F(SharingTest, TheNextRedrawTakesTheValuesOfTheLastOne) {
+    // The tour N = 4, then 8: most stage times of N = 4 come again at N = 8
+    // (a third of a step of N = 8 may round apart from the same point of
+    // N = 4), and no value is computed twice over both redraws.
     made = Made{};
     set_evaluation_observer(note);
-    problem_index = 4;
-    set_problem_window(4, plot_ranges[1]);
-    observing = true;
-    share_evaluations(t_start, t_end, 7);
-    method_index = 6;
-    integrate_range(4, 1, 6, 7);
-    const int sizing = made.rhs;
-    const auto values = redraw(4, {6}, 7, true);
+    redraw(1, {1, 3, 5, 6}, 4, true);
+    EXPECT_EQ(made.rhs, 4 * 4 + 1);
+    const int first = made.rhs;
+    redraw(1, {1, 3, 5, 6}, 8, true);
+    EXPECT_LT(made.rhs - first, 4 * 8 + 1 - 8);
+    EXPECT_EQ(std::size_t(made.rhs), made.rhs_args.size());
+    EXPECT_EQ(std::size_t(made.exact), made.exact_args.size());
+    // Another problem in between: A is computed anew.
+    redraw(3, {1, 3, 5, 6}, 8, true);
+    made = Made{};
+    redraw(1, {1, 3, 5, 6}, 8, true);
+    EXPECT_EQ(made.rhs, 4 * 8 + 1);
+    // So it is after the values were forgotten (a new catalogue).
+    forget_shared_values();
+    made = Made{};
+    redraw(1, {1, 3, 5, 6}, 8, true);
     set_evaluation_observer(nullptr);
-    EXPECT_GT(sizing, 0);
-    EXPECT_GT(made.rhs, 2 * sizing) << "the replay took nodes that are not its own";
+    EXPECT_EQ(made.rhs, 4 * 8 + 1);
+}
+
+// The evaluations of f in the replay of one window after its sizing pass.
+int replay_evaluations(int16_t k, int16_t m, int16_t n) {
+    problem_index = k;
+    method_index = m;
+    set_problem_window(k, plot_ranges[1]);
+    share_evaluations(t_start, t_end, n);
+    integrate_range(k, 1, m, n);
+    made = Made{};
+    observing = true;
+    set_evaluation_observer(note);
+    const Real h = (t_end - t_start) / n;
+    source_start = true;
+    for (int i = 0; i <= n; ++i) {
+        Real x = 0, y = 0;
+        numeric_source(t_start + i * h, x, y, i == 0 || i == n);
+    }
+    set_evaluation_observer(nullptr);
+    observing = false;
+    stop_sharing();
+    return made.rhs;
+}
+
+TEST_F(SharingTest, TheReplayStepsItselfWhereTheNodesDrift) {
+    // A's nodes over [0, 1] at N = 8 are the sums of the steps: the replay
+    // takes them. D's over [0, 3*pi] at N = 7 drift from them: the replay
+    // computes its own steps, at stage times the sizing pass never had.
+    EXPECT_EQ(replay_evaluations(1, 6, 8), 0);
+    EXPECT_EQ(replay_evaluations(10, 6, 8), 0);
+    EXPECT_GT(replay_evaluations(4, 6, 7), 0);
+    EXPECT_GT(replay_evaluations(12, 5, 3), 0);
 }
 
 TEST_F(SharingTest, AnotherProblemOrNoSharingComputesAnew) {
