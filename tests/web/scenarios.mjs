@@ -15,11 +15,8 @@ export const scenarios = [
   // methods of orders 1..4 and 1..2
   { name: 'comparison', keys: 'Enter 1 Down Down Enter snap Enter snap Enter Enter snap Esc Esc 2 Enter snap Esc Esc' },
   // Esc while the comparison at N = 16384 computes stops it where it is
-  // (that picture depends on the moment); a second Esc goes back to the list.
-  // Pressed at once: the page sees it at its first yield, 30 ms into a redraw
-  // that must still be running then.
-  { name: 'esc-during-comparison', keys: 'Enter 1 Enter' + ' Enter'.repeat(14) + ' wait:3000 Esc Esc snap Esc Esc',
-    pressAfterMs: 1 },
+  // (that picture depends on the moment); a second Esc goes back to the list
+  { name: 'esc-during-comparison', keys: 'Enter 1 Enter' + ' Enter'.repeat(14) + ' wait:3000 Esc Esc snap Esc Esc' },
   // two screen dumps (D), each offered for download
   { name: 'print', keys: 'Enter 1 Enter D snap Enter D snap Esc Esc K', dumps: 2 },
   // the quit question: no, then yes

@@ -152,6 +152,17 @@ async function checkDumps(page, scenario, dir, failures) {
     failures.push(`${scenario.name}: the dumps offered are not the bytes the headless run printed`);
 }
 
+// The key after `wait:N` goes to the program while it computes, however fast
+// it is: the key that starts the computation also schedules it, as a task the
+// page runs at the computation's first yield.
+async function sendInComputation(page, key) {
+  await page.evaluate((k) => {
+    window.addEventListener('keydown', () => setTimeout(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: k, code: k, bubbles: true }));
+    }, 0), { once: true, capture: true });
+  }, key);
+}
+
 // Plays the key script on the page as the headless backend does: one token
 // at each key wait. `wait:N` sends the next key while the program computes.
 async function playOnPage(browser, base, scenario, reference, dir, failures) {
@@ -173,19 +184,20 @@ async function playOnPage(browser, base, scenario, reference, dir, failures) {
       failures.push(`${label}: canvas differs from the headless snapshot ${shot} ` +
                     (result.differ < 0 ? `(canvas ${result.size})` : `in ${result.differ} pixels, first at ${result.first}`));
   };
-  for (const token of scenario.keys.split(/\s+/).filter(Boolean)) {
+  const tokens = scenario.keys.split(/\s+/).filter(Boolean);
+  for (let i = 0; i < tokens.length; i++) {
+    const token = tokens[i];
     if (token.startsWith('wait:')) { early = true; continue; }
     if (early) {
-      // Pressed while the computation runs, once it has started.
-      await page.waitForFunction(() => !window.veldano.waiting, null, { timeout: 30000 });
-      await page.waitForTimeout(scenario.pressAfterMs || 50);
-    } else {
-      await waitForKeyWait(waits);
+      // Already sent from the page while the computation runs.
+      early = false;
+      continue;
     }
+    await waitForKeyWait(waits);
     if (token === 'snap') { await check(`${scenario.name} snap ${shot + 1}`); continue; }
     waits = await page.evaluate(() => window.veldano.waits);
+    if (i + 2 < tokens.length && tokens[i + 1].startsWith('wait:')) await sendInComputation(page, pageKey(tokens[i + 2]));
     for (const key of token.split(/(?<=.)\+/)) await page.keyboard.press(pageKey(key));
-    early = false;
   }
   if (reference.code === 3) {
     await waitForKeyWait(waits);
