@@ -74,9 +74,10 @@ inline bool same_bits(Real a, Real b) {
 // itself is on it, rounded a little past the last slot or not). The comparisons are quiet: a NaN must not raise the
 // trapped invalid operation.
 inline long memo_slot(const Memo& m, Real t) {
-    const Real x = (t - m.origin) * m.scale;
-    if (!std::isgreaterequal(x, Real(0)) || !std::isless(x, m.slots + 0.5L)) return -1;
-    return long(double(x) + 0.5);
+    // Half a slot on, so that the cast of a value not below 0 rounds.
+    const Real x = (t - m.origin) * m.scale + 0.5L;
+    if (!std::isgreaterequal(x, Real(0)) || !std::isless(x, m.slots + 1)) return -1;
+    return long(double(x));
 }
 
 // The entry that holds t (found true), else the one to keep t in: the first
