@@ -107,7 +107,8 @@ public:
             script_clock_ms_ += poll_ms;
             const double now = emscripten_get_now();
             if (now - last_yield_ms_ >= live_refresh_ms) {
-                if (pending_) refresh(now);
+                // What the computation drew so far; refresh sends only a changed picture.
+                refresh(now);
                 page_yield();
                 last_yield_ms_ = emscripten_get_now();
             }
