@@ -5,9 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# -Wno-restrict: GCC 12 warns falsely on appends of short strings at -O2 (GCC bug 105651).
 CFLAGS="$(dpkg-buildflags --get CFLAGS)" \
-  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -Wno-restrict" \
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVELDANO_TESTS=OFF -DVELDANO_BENCHMARKS=OFF >/dev/null
 cmake --build build-package -j"$(nproc)"
