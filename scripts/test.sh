@@ -12,8 +12,8 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELDANO_SANITIZE=ON -DVELDAN
 cmake --build build-test -j"$(nproc)"
 # The checks of .clang-tidy over the packages and tools (the tests are left
 # out). This clang cannot build std::string at compile time, so constinit,
-# which g++ checks, is dropped for it.
-run-clang-tidy -p build-test -j "$(nproc)" -quiet -extra-arg=-Dconstinit= \
+# which g++ checks, is dropped for it, and so are the warning flags only g++ knows.
+run-clang-tidy -p build-test -j "$(nproc)" -quiet -extra-arg=-Dconstinit= -extra-arg=-Wno-unknown-warning-option \
   "$PWD/(platform|numeric|textui|graphics|modes|shell|tools|lang)/" > build-test/clang-tidy.log 2>&1 ||
   { grep -E 'error:|warning:' build-test/clang-tidy.log; echo "clang-tidy found faults (build-test/clang-tidy.log)"; exit 1; }
 (cd build-test && ctest --output-on-failure -j"$(nproc)" --timeout 600)
