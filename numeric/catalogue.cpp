@@ -215,20 +215,42 @@ bool in_range(int k, int count) { return k >= 1 && k <= count; }
 // Entry numbers index the fixed tables: one outside them is a range error.
 int entry(int k, int count) { return platform::checked(k, 1, count); }
 
+// The sine or cosine in the exact solution of A, C, D and E, and the solution
+// from it: f at the same t has the other one of the same argument.
+Real exact_trig(int k, Real t) {
+    switch (k) {
+        case 1:
+            return std::cos(pi * t);
+        case 4:
+            return std::sin(t);
+        default:
+            return std::sin(pi * t);
+    }
+}
+Real exact_from_trig(int k, Real t, Real trig) {
+    switch (k) {
+        case 1:
+            return -trig + 0.125L * t + 1;
+        case 3:
+            return trig + 0.1L;
+        case 4:
+            return trig;
+        default:
+            return t * trig + t + 2;
+    }
+}
+
 // y(t) of initial value problem k; 0 for the equations without one.
 Real exact_formula(int k, Real t) {
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (k) {
         case 1:
-            return -std::cos(pi * t) + 0.125L * t + 1;
+        case 3:
+        case 4:
+        case 5:
+            return exact_from_trig(k, t, exact_trig(k, t));
         case 2:
             return 4 * std::atan(t);
-        case 3:
-            return std::sin(pi * t) + 0.1L;
-        case 4:
-            return std::sin(t);
-        case 5:
-            return t * std::sin(pi * t) + t + 2;
         case 6:
             return t * t * (t * t + 2 * t) + 1.1L;
         case 7:
@@ -255,6 +277,11 @@ Real exact_formula(int k, Real t) {
 Real detail::y_exact(int k, Real t) {
     if (state.evaluation_observer != nullptr) state.evaluation_observer(true, t, 0);
     return exact_formula(k, t);
+}
+
+Real detail::y_exact_from_trig(int k, Real t, Real trig) {
+    if (state.evaluation_observer != nullptr) state.evaluation_observer(true, t, 0);
+    return exact_from_trig(k, t, trig);
 }
 
 // ---------------------------------------------------------------- texts
@@ -357,25 +384,73 @@ void reset_numeric_state() {
 
 namespace {
 
+// Sine and cosine of one argument, the reduction made once; the C library's
+// gives the same bits as its sinl and cosl.
+void sin_cos(Real x, Real& s, Real& c) {
+#ifdef __GLIBC__
+    sincosl(x, &s, &c);
+#else
+    s = std::sin(x);
+    c = std::cos(x);
+#endif
+}
+
+// The entry of the shared exact solution at t when it is not known yet and
+// takes no other value's place; null otherwise.
+detail::MemoEntry* open_exact_entry(Real t) {
+    if (!detail::sharing_now()) return nullptr;
+    bool found = false;
+    detail::MemoEntry* e = detail::memo_entry(detail::state.sharing.exact, detail::state.sharing.stamp, t, found);
+    return e == nullptr || found || e->stamp == detail::state.sharing.stamp ? nullptr : e;
+}
+
+void keep_trig(detail::MemoEntry& e, Real t, Real trig) {
+    detail::memo_fill(e, detail::state.sharing.stamp, t, trig);
+    e.trig = true;
+}
+
+// sin(x) or cos(x) for f at t; where the exact solution at t is still to
+// come, the other one of the same reduction is kept for it.
+Real sine_keeping_cosine(Real x, Real t) {
+    detail::MemoEntry* e = open_exact_entry(t);
+    if (e == nullptr) return std::sin(x);
+    Real s = 0, c = 0;
+    sin_cos(x, s, c);
+    keep_trig(*e, t, c);
+    return s;
+}
+Real cosine_keeping_sine(Real x, Real t) {
+    detail::MemoEntry* e = open_exact_entry(t);
+    if (e == nullptr) return std::cos(x);
+    Real s = 0, c = 0;
+    sin_cos(x, s, c);
+    keep_trig(*e, t, s);
+    return c;
+}
+
 // f(t, y) of the built-in equation in force; false where it is not defined.
 bool rhs_value(Real t, const Real& y, Real& f) {
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (entry(problem_index, equation_count)) {
         case 1:
-            f = std::sin(pi * t) * pi + 0.125L;
+            f = sine_keeping_cosine(pi * t, t) * pi + 0.125L;
             return true;
         case 2:
             f = 4 / (t * t + 1);
             return true;
         case 3:
-            f = std::cos(pi * t) * pi;
+            f = cosine_keeping_sine(pi * t, t) * pi;
             return true;
         case 4:
-            f = std::cos(t);
+            f = cosine_keeping_sine(t, t);
             return true;
-        case 5:
-            f = std::sin(pi * t) + pi * t * std::cos(pi * t) + 1;
+        case 5: {
+            Real sine = 0, cosine = 0;
+            sin_cos(pi * t, sine, cosine);
+            if (detail::MemoEntry* e = open_exact_entry(t)) keep_trig(*e, t, sine);
+            f = sine + pi * t * cosine + 1;
             return true;
+        }
         case 6:
             f = (4 * t + 6) * t * t;
             return true;
@@ -471,7 +546,10 @@ void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     detail::MemoEntry* keep = nullptr;
     if (in_range(problem_index, ivp_count)) {
         if (detail::shared_exact(t, y_out, keep)) return;
-        y_out = platform::checked_finite(detail::y_exact(problem_index, t));
+        Real trig = 0;
+        const Real y = detail::kept_trig(keep, t, trig) ? detail::y_exact_from_trig(problem_index, t, trig)
+                                                        : detail::y_exact(problem_index, t);
+        y_out = platform::checked_finite(y);
         detail::keep_value(keep, t, y_out);
     } else if (const UserProblem* p = detail::user_entry(problem_index); p != nullptr && p->has_exact) {
         if (detail::shared_exact(t, y_out, keep)) return;

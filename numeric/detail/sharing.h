@@ -22,6 +22,7 @@ using HighBits = std::conditional_t<std::numeric_limits<Real>::digits == 64, uin
 struct MemoEntry {
     uint64_t low_bits;
     HighBits high_bits;
+    bool trig;       // value is the sine or cosine the exact solution takes, not the solution
     uint32_t stamp;  // of the sharing period it was kept in; others are empty
     Real value;
 };
@@ -101,6 +102,7 @@ inline void memo_fill(MemoEntry& e, uint32_t stamp, Real t, Real value) {
     const Bits b = bits_of(t);
     e.low_bits = b.low;
     e.high_bits = b.high;
+    e.trig = false;
     e.stamp = stamp;
     e.value = value;
 }

@@ -28,6 +28,8 @@ extern ModuleState state;
 
 // y(t) of initial value problem k (1..13); 0 for any other k.
 Real y_exact(int k, Real t);
+// The same from the sine or cosine it takes, kept in its entry by f (trig).
+Real y_exact_from_trig(int k, Real t, Real trig);
 
 // The user's problem or equation k (25..), or method m (7..); null otherwise.
 const UserProblem* user_entry(int k);
@@ -47,7 +49,7 @@ inline bool sharing_now() { return state.sharing.on && state.sharing.problem == 
 inline bool shared(Memo& m, Real t, Real& value, MemoEntry*& keep) {
     bool found = false;
     keep = memo_entry(m, state.sharing.stamp, t, found);
-    if (!found) return false;
+    if (!found || keep->trig) return false;
     value = keep->value;
     return true;
 }
@@ -58,6 +60,15 @@ inline bool shared_rhs(Real t, Real& f, MemoEntry*& keep) {
 inline bool shared_exact(Real t, Real& y, MemoEntry*& keep) {
     keep = nullptr;
     return sharing_now() && shared(state.sharing.exact, t, y, keep);
+}
+// The sine or cosine f kept for the exact solution at t in the entry
+// shared_exact handed out; false when that entry holds none for this t.
+inline bool kept_trig(const MemoEntry* keep, Real t, Real& trig) {
+    if (keep == nullptr || !keep->trig || keep->stamp != state.sharing.stamp) return false;
+    const Bits b = bits_of(t);
+    if (keep->low_bits != b.low || keep->high_bits != b.high) return false;
+    trig = keep->value;
+    return true;
 }
 inline void keep_value(MemoEntry* keep, Real t, Real value) {
     if (keep != nullptr) memo_fill(*keep, state.sharing.stamp, t, value);
