@@ -217,6 +217,36 @@ TEST_F(SharingTest, AnotherProblemOrNoSharingComputesAnew) {
     EXPECT_EQ(rhs_evaluations(), 4u);
 }
 
+TEST_F(SharingTest, FKeepsTheOtherHalfOfItsSineAndCosineForTheExactSolution) {
+    // A, C, D and E: the exact solution at a t where f was computed takes the
+    // sine or cosine f's reduction gave, within that sharing period only.
+    for (int16_t k : {1, 3, 4, 5}) {
+        problem_index = k;
+        set_problem_window(k, plot_ranges[1]);
+        const Real h = (t_end - t_start) / 8;
+        std::vector<Real> alone;
+        for (int i = 0; i <= 16; ++i) alone.push_back(exact(k, t_start + i * (h / 2)));
+        share_evaluations(t_start, t_end, 8);
+        Real t = t_start, y = start_value();
+        for (int i = 0; i < 8; ++i) runge_kutta_step(6, t, y, h);
+        for (int i = 0; i <= 16; ++i)
+            ASSERT_TRUE(same(exact(k, t_start + i * (h / 2)), alone[std::size_t(i)])) << "k = " << k << ", t" << i;
+        // Another problem over the same interval starts a new period: the
+        // kept halves of k are not its values.
+        const int16_t other = k == 1 ? 3 : 1;
+        problem_index = other;
+        share_evaluations(t_start, t_end, 8);
+        for (int i = 0; i <= 16; ++i) {
+            const Real at = t_start + i * (h / 2);
+            stop_sharing();
+            const Real own = exact(other, at);
+            share_evaluations(t_start, t_end, 8);
+            ASSERT_TRUE(same(exact(other, at), own)) << "k = " << k << " then " << other << ", t" << i;
+        }
+        stop_sharing();
+    }
+}
+
 TEST_F(SharingTest, ValuesOffTheGridAreComputedEachTime) {
     problem_index = 1;
     set_problem_window(1, plot_ranges[1]);
