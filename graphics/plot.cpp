@@ -46,7 +46,9 @@ int16_t field(uint32_t colors, int i) { return int16_t((colors >> (4 * i)) & 0xF
 int16_t to_pixel(Real v) {
     if (std::isnan(v)) return 0;
     const Real r = std::clamp(v, Real(std::numeric_limits<int16_t>::min()), Real(std::numeric_limits<int16_t>::max()));
-    return int16_t(std::rint(r));
+    // A whole number in range is a double exactly: its cast goes through the
+    // SSE unit, sparing the x87 cast's switch of the control word.
+    return int16_t(double(std::rint(r)));
 }
 
 int16_t to_pixel_sum(int16_t base, Real v) {
