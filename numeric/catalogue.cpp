@@ -396,9 +396,10 @@ void sin_cos(Real x, Real& s, Real& c) {
 }
 
 // The entry of the shared exact solution at t when it is not known yet and
-// takes no other value's place; null otherwise.
+// takes no other value's place; null otherwise, and away from the nodes
+// (at_node): the screens rarely ask for the solution there.
 detail::MemoEntry* open_exact_entry(Real t) {
-    if (!detail::sharing_now()) return nullptr;
+    if (!detail::state.sharing.at_node || !detail::sharing_now()) return nullptr;
     bool found = false;
     detail::MemoEntry* e = detail::memo_entry(detail::state.sharing.exact, detail::state.sharing.stamp, t, found);
     return e == nullptr || found || e->stamp == detail::state.sharing.stamp ? nullptr : e;

@@ -55,6 +55,21 @@ void f(Real t, const Real& y, Real& slope) {
     detail::keep_value(keep, t, slope);
 }
 
+// f at a stage whose t is a node, where the screens ask for the exact
+// solution too.
+void f_at_node(Real t, const Real& y, Real& slope) {
+    detail::state.sharing.at_node = true;
+    f(t, y, slope);
+    detail::state.sharing.at_node = false;
+}
+// The middle of a step is a node of twice the step count.
+void f_at_middle(Real t, const Real& y, Real& slope) {
+    if (detail::state.sharing.middles_are_nodes)
+        f_at_node(t, y, slope);
+    else
+        f(t, y, slope);
+}
+
 // Starts keeping the nodes of a sizing pass of n steps that starts at (t, y):
 // false when nothing is shared or t is not the replay's first node.
 bool keep_first_node(int16_t method, int16_t n, Real t, Real y, Real node) {
@@ -138,7 +153,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
     const Real h = h_ref;
     Real v = y;
     Real K1 = 0;
-    f(t, v, K1);
+    f_at_node(t, v, K1);
     if (!seen(observe, 1, t, v, K1)) return;
     const Real t_new = t + h;
     const Real h2 = h / 2;
@@ -155,7 +170,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             v = h * K1 + y;
             track(v);
             const Real tau2 = t + h;
-            f(tau2, v, K2);
+            f_at_node(tau2, v, K2);
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = (b1 * K1 + b2 * K2) * h + y;
             break;
@@ -165,7 +180,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             v = h2 * K1 + y;
             track(v);
             const Real tau2 = t + h2;
-            f(tau2, v, K2);
+            f_at_middle(tau2, v, K2);
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = h * K2 + y;
             break;
@@ -174,7 +189,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             Real K2 = 0;
             v = h * K1 + y;
             track(v);
-            f(t_new, v, K2);
+            f_at_node(t_new, v, K2);
             if (!seen(observe, 2, t_new, v, K2)) return;
             y = (K2 + K1) * h2 + y;
             break;
@@ -203,7 +218,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             const Real t_half = t + h2;
             v = h2 * K + y;
             track(v);  // K2 at the Euler half step
-            f(t_half, v, K);
+            f_at_middle(t_half, v, K);
             if (!seen(observe, 2, t_half, v, K)) return;
             S = K * 2 + S;
             v = h2 * K + y;
@@ -214,7 +229,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             v = h * K + y;
             track(v);  // K4 at the full step along K3
             Real K4 = 0;
-            f(t_new, v, K4);
+            f_at_node(t_new, v, K4);
             if (!seen(observe, 4, t_new, v, K4)) return;
             y = (K4 + S) * h / 6 + y;
             break;

@@ -13,8 +13,9 @@ namespace {
 // t_i + h/2 and t_i + 2h/3 fall 2, 3 and 4 slots past a node for f, and the
 // nodes on every second slot for the exact solution, the points of the
 // curve of 100 segments among them.
-constexpr long rhs_slots = 6L * 16384;
-constexpr long exact_slots = 2L * 16384;
+constexpr long largest_steps = 16384;
+constexpr long rhs_slots = 6L * largest_steps;
+constexpr long exact_slots = 2L * largest_steps;
 constexpr long spare_slots = 2;  // the end of the interval, and its probe
 
 void lay_out(Memo& m, Real t_from, Real t_to, long slots) {
@@ -34,6 +35,7 @@ void share_evaluations(Real t_from, Real t_to, int16_t n) {
     if (n < 1 || !(t_to > t_from)) return;
     s.nodes.count = 0;
     s.on = true;
+    s.middles_are_nodes = 2L * n <= detail::largest_steps;
     // The values kept for this problem over this interval stay good.
     if (s.stamp != 0 && s.problem == problem_index && detail::same_bits(s.t_from, t_from) &&
         detail::same_bits(s.t_to, t_to))

@@ -48,10 +48,12 @@ struct Sharing {
     bool on;
     uint32_t stamp;  // of the kept values; 0 before the first pass
     int16_t problem;
-    Real t_from, t_to;  // the interval the grids lie over
-    bool rhs_in_t;      // the problem's f depends on t alone
-    Memo rhs;           // f of a problem in t alone, at the stage times
-    Memo exact;         // the exact solution
+    Real t_from, t_to;       // the interval the grids lie over
+    bool rhs_in_t;           // the problem's f depends on t alone
+    bool at_node;            // f is taken at a node (of this step count or a later one)
+    bool middles_are_nodes;  // a later redraw may double the step count
+    Memo rhs;                // f of a problem in t alone, at the stage times
+    Memo exact;              // the exact solution
     NodeStore nodes;
 };
 
