@@ -410,23 +410,15 @@ void keep_trig(detail::MemoEntry& e, Real t, Real trig) {
     e.trig = true;
 }
 
-// sin(x) or cos(x) for f at t; where the exact solution at t is still to
-// come, the other one of the same reduction is kept for it.
-Real sine_keeping_cosine(Real x, Real t) {
+// sin(x), or cos(x) for f at t when cosine; where the exact solution at t is
+// still to come, the other one of the same reduction is kept for it.
+Real trig_keeping_other(Real x, Real t, bool cosine) {
     detail::MemoEntry* e = open_exact_entry(t);
-    if (e == nullptr) return std::sin(x);
+    if (e == nullptr) return cosine ? std::cos(x) : std::sin(x);
     Real s = 0, c = 0;
     sin_cos(x, s, c);
-    keep_trig(*e, t, c);
-    return s;
-}
-Real cosine_keeping_sine(Real x, Real t) {
-    detail::MemoEntry* e = open_exact_entry(t);
-    if (e == nullptr) return std::cos(x);
-    Real s = 0, c = 0;
-    sin_cos(x, s, c);
-    keep_trig(*e, t, s);
-    return c;
+    keep_trig(*e, t, cosine ? s : c);
+    return cosine ? c : s;
 }
 
 // f(t, y) of the built-in equation in force; false where it is not defined.
@@ -434,16 +426,16 @@ bool rhs_value(Real t, const Real& y, Real& f) {
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (entry(problem_index, equation_count)) {
         case 1:
-            f = sine_keeping_cosine(pi * t, t) * pi + 0.125L;
+            f = trig_keeping_other(pi * t, t, false) * pi + 0.125L;
             return true;
         case 2:
             f = 4 / (t * t + 1);
             return true;
         case 3:
-            f = cosine_keeping_sine(pi * t, t) * pi;
+            f = trig_keeping_other(pi * t, t, true) * pi;
             return true;
         case 4:
-            f = cosine_keeping_sine(t, t);
+            f = trig_keeping_other(t, t, true);
             return true;
         case 5: {
             Real sine = 0, cosine = 0;
