@@ -189,15 +189,15 @@ Seen run_screen(const ScreenCase& c) {
     robust::TempDir dir;
     const fs::path shots = dir.path / "shots";
     const fs::path printer = dir.path / "printer.prn";
-    robust::RunSpec spec;
-    spec.program = VELDANO_PROGRAM;
-    spec.args = {"--headless",     "--keys",       into(c.screen, c.problem, c.method) + " " + c.keys,
-                 "--snapshot-dir", shots.string(), "--printer",
-                 printer.string()};
-    if (c.argument) spec.args.push_back(c.argument);
-    spec.env = robust::base_env();
-    spec.cwd = dir.path;
-    const robust::RunResult r = robust::run(spec, dir.path / "stderr.txt");
+    robust::RunSpec request;
+    request.program = VELDANO_PROGRAM;
+    request.args = {"--headless",     "--keys",       into(c.screen, c.problem, c.method) + " " + c.keys,
+                    "--snapshot-dir", shots.string(), "--printer",
+                    printer.string()};
+    if (c.argument) request.args.push_back(c.argument);
+    request.env = robust::base_env();
+    request.cwd = dir.path;
+    const robust::RunResult r = robust::run(request, dir.path / "stderr.txt");
 
     Seen seen;
     seen.exit_code = r.exit_code;
@@ -277,14 +277,14 @@ class TableDigest : public ::testing::TestWithParam<TableCase> {};
 TEST_P(TableDigest, OutputAsBefore) {
     robust::TempDir dir;
     const fs::path out = dir.path / "out.txt";
-    robust::RunSpec spec;
-    spec.program = "/bin/sh";
+    robust::RunSpec request;
+    request.program = "/bin/sh";
     std::string command = "exec '" VELDANO_TABLE "'";
     for (const std::string& a : GetParam().args) command += " " + a;
-    spec.args = {"-c", command + " >" + robust::quoted(out.string())};
-    spec.env = robust::base_env();
-    spec.cwd = dir.path;
-    const robust::RunResult r = robust::run(spec, dir.path / "stderr.txt");
+    request.args = {"-c", command + " >" + robust::quoted(out.string())};
+    request.env = robust::base_env();
+    request.cwd = dir.path;
+    const robust::RunResult r = robust::run(request, dir.path / "stderr.txt");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Digest d;
     d.add(robust::read_file(out));
