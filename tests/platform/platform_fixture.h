@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform_test {
 
@@ -35,19 +36,7 @@ protected:
     }
 };
 
-// A fresh directory, removed with everything in it.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veldano-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using test_support::TempDir;
 
 // The cell (col, row), 1-based: character and attribute.
 inline uint8_t char_at(int col, int row) { return platform::video_memory()[(row - 1) * 160 + (col - 1) * 2]; }

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace robust {
 
 namespace fs = std::filesystem;
@@ -241,21 +243,7 @@ inline std::vector<std::pair<std::string, std::string>> base_env() {
     };
 }
 
-// A fresh temporary directory, removed when the holder goes.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "veldano-robust-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using test_support::TempDir;
 
 // The names in a directory, sorted.
 inline std::vector<std::string> entries(const fs::path& dir) {

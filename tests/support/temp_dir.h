@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace test_support {
 
@@ -15,5 +16,21 @@ inline std::filesystem::path fresh_temp_dir(const std::string& prefix) {
     if (!mkdtemp(pattern.data())) return {};
     return pattern;
 }
+
+// A fresh folder, removed with everything in it, even after a test took
+// away its own write or search permission.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& prefix = "veldano-") : path(fresh_temp_dir(prefix)) {}
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
 
 }  // namespace test_support
