@@ -26,25 +26,23 @@ bool is_dir(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // XDG_PICTURES_DIR from the user's folder list, as xdg-user-dir reads it.
 std::string xdg_pictures_dir(const std::string& home) {
     std::string config = get_env("XDG_CONFIG_HOME");
     if (config.empty()) config = home + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(in, line)) {
+    // A small regular file, opened without blocking: a FIFO there must not stop the picture.
+    LineFile in;
+    if (!line_file_open(in, config + "/user-dirs.dirs", 64 * 1024)) return {};
+    std::string line, found;
+    while (found.empty() && line_file_read(in, line)) {
         const std::string key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
         if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, home);
-        return value;
+        found = value;
     }
-    return {};
+    line_file_close(in);
+    return found;
 }
 
 }  // namespace
@@ -77,7 +75,7 @@ std::string picture_path(const std::string& dir, std::time_t when) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = (dir.empty() ? std::string(".") : dir) + "/veldano-" + stamp;
     std::string path = base + ".png";
-    for (int n = 2; exists(path); ++n) path = base + "-" + std::to_string(n) + ".png";
+    for (int n = 2; file_entry_exists(path); ++n) path = base + "-" + std::to_string(n) + ".png";
     return path;
 }
 

@@ -121,18 +121,7 @@ bool wait_writable(int fd, Clock::time_point end) {
 // ---------------------------------------------------------------- the print queue
 
 // lp along PATH, as the spawn will find it.
-bool lp_on_path() {
-    const std::string path = get_env("PATH");
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t end = path.find(':', at);
-        if (end == std::string::npos) end = path.size();
-        const std::string dir = end > at ? path.substr(at, end - at) : ".";
-        if (::access((dir + "/lp").c_str(), X_OK) == 0) return true;
-        at = end + 1;
-    }
-    return false;
-}
+bool lp_on_path() { return !detail::program_path_from("lp", get_env("PATH")).empty(); }
 
 #ifdef __EMSCRIPTEN__
 // The browser has no print queue (and no processes): the page offers each
