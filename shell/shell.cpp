@@ -1,7 +1,6 @@
 // The program: start-up of every package in order, display detection, the
 // title screen, the main menu loop with its lists, and the end of the run.
 #include <algorithm>
-#include <algorithm>
 #include <cctype>
 #include <csetjmp>
 #include <cstdio>
@@ -282,15 +281,6 @@ bool load_catalogues(const std::vector<std::string>& named) {
 
 void main_program() {
     set_display_colours();
-
-    // An lp: printer hands each finished page to the print queue as a PDF.
-    platform::set_print_job_renderer(print_preview::stream_to_pdf);
-    platform::set_exit_handler(report_exit);
-    // Closing the window ends the run as " Koniec" does.
-    platform::set_quit_handler([] {
-        textui::text_shutdown();
-        platform::halt(0);
-    });
     show_title(detail::state.banner_colors);
     detail::show_title_boxes();
     textui::help_path = help_file_name();
