@@ -30,7 +30,6 @@ void init_comparison_windows() {
     plot_top = 0;
     keybar_height = 0;
     keybar_reserved = true;
-    detail::state.window_count = 4;
     for (int w = 1; w <= 4; ++w) detail::state.windows[w].axes = AxisState{1, 1, 0};
 }
 
@@ -208,7 +207,6 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
 void compare_methods(const int16_t methods[4], int16_t panel_page) {
     start_graphics();
     calc_status = numeric::status_ok;
-    detail::state.window_count = 4;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);
     step_count = 1;

@@ -213,7 +213,6 @@ void family_picture() {
 
 void family_of_solutions() {
     start_graphics();
-    detail::state.window_count = 1;
     layout_windows(1, 2, 1, 0);
 
     for (;;) {

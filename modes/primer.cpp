@@ -419,7 +419,6 @@ void primer_pass() {
 
 void method_primer() {
     start_graphics();
-    detail::state.window_count = 1;
     for (int m = 0; m < 7; ++m) detail::slope_divisors[m] = detail::slope_divisor_values[m];
 
     for (;;) {

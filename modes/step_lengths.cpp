@@ -70,7 +70,6 @@ void draw_step_window(int16_t k) {
 
 void step_lengths_entry(int16_t panel_page) {
     calc_status = numeric::status_ok;
-    detail::state.window_count = 4;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);
 

@@ -151,7 +151,6 @@ void comparison_at(int16_t problem, int16_t n) {
 
 void start_comparison() {
     numeric::track_stages = false;
-    modes::detail::state.window_count = 4;
     modes::layout_windows(4, 29, 29, 15);
 }
 
@@ -209,7 +208,6 @@ void step_length_window(benchmark::State& state) {
 
 void family_picture(benchmark::State& state) {
     const auto k = int16_t(state.range(0));
-    modes::detail::state.window_count = 1;
     modes::layout_windows(1, 2, 1, 0);
     numeric::reset_trace_counts();
     modes::detail::state.cells_skipped = 0;
@@ -234,7 +232,6 @@ void family_picture(benchmark::State& state) {
 void primer_animation(benchmark::State& state) {
     numeric::problem_index = 1;
     numeric::method_index = 6;
-    modes::detail::state.window_count = 1;
     for (int m = 0; m < 7; ++m) modes::detail::slope_divisors[m] = modes::detail::slope_divisor_values[m];
     const auto pass = [] {
         modes::step_count = 8;

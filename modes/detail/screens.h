@@ -53,7 +53,6 @@ struct PlotWindow {
 // What the teaching screens keep between calls; other packages never see it.
 struct ModuleState {
     int16_t mark_nodes;  // 1 when node circles are drawn
-    int16_t window_count;
 
     PlotWindow windows[5];  // entries 1..4; the primer and the family use window 1
 

@@ -49,7 +49,6 @@ protected:
     void SetUp() override {
         start("");
         graphics::start_graphics();
-        modes::detail::state.window_count = 1;
         modes::layout_windows(1, 2, 1, 0);
     }
 };
