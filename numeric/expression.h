@@ -4,6 +4,7 @@
 #pragma once
 
 #include "numeric/numeric.h"
+#include "platform/checked.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,9 @@ namespace numeric {
 // same fault gives in a built-in equation.
 enum class EvalFault : int16_t {
     none = 0,
-    division = 200,  // x/0 with x != 0, ln(0), 0^negative
-    overflow = 205,  // a result that is not finite
-    invalid = 207,   // 0/0, ln or sqrt of a negative number, asin(2), (-8)^(1/3)
+    division = platform::division_error,  // x/0 with x != 0, ln(0), 0^negative
+    overflow = platform::overflow_error,  // a result that is not finite
+    invalid = platform::invalid_error,    // 0/0, ln or sqrt of a negative number, asin(2), (-8)^(1/3)
 };
 
 struct Instruction {

@@ -158,7 +158,7 @@ def main():
         sys.stderr.write('%s: %d problem(s) in the catalogue\n' % (args.po, len(problems)))
         return 1
 
-    rows = sorted((k[0], k[1], v) for k, v in table.items() if k in marked)
+    rows = sorted((k[0], k[1], v) for k, v in table.items())
     with open(args.out, 'w', encoding='ascii') as out:
         out.write('// Generated from %s by tools/po/po_compile.py; do not edit.\n' % args.po.split('/')[-1])
         out.write('#include "lang/detail/catalogue.h"\n\nnamespace lang::detail {\n\n')

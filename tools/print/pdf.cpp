@@ -41,7 +41,6 @@ cairo_surface_t* picture_image(const Page& page) {
 bool pdf_begin(PdfWriter& w, Paper paper, std::vector<uint8_t>& out, std::string& error) {
     w = PdfWriter{};
     w.paper = paper;
-    w.out = &out;
     out.clear();
     const Placement first = place_on_sheet(Page{.width = 1, .height = 1, .dots = {0}}, paper);
     cairo_surface_t* s = cairo_pdf_surface_create_for_stream(collect, &out, first.sheet_width, first.sheet_height);

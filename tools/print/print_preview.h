@@ -70,7 +70,6 @@ Placement place_on_sheet(const Page& page, Paper paper);
 struct PdfWriter {
     void* surface = nullptr;  // the PDF being written; opaque to callers
     Paper paper = Paper::a4;
-    std::vector<uint8_t>* out = nullptr;
     int pages = 0;
 };
 // False when this build has no PDF support.
