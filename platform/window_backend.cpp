@@ -17,6 +17,8 @@
 #include "platform/backend.h"
 #include "platform/detail/pieces.h"
 #include "platform/detail/poll_pace.h"
+#include "platform/detail/sdl_api.h"
+#include "platform/detail/shared_library.h"
 #include "platform/detail/window_frame.h"
 #include "platform/detail/window_keys.h"
 #include "platform/picture.h"
@@ -35,6 +37,31 @@ constexpr uint64_t title_shown_ms = 2000;  // a picture's name stays in the titl
 constexpr int audio_rate_hz = 48000;
 constexpr int16_t speaker_amplitude = 4000;
 constexpr const char* no_display = "no display available (X11 or Wayland)";
+
+// SDL's functions, taken from the library when the first window opens; kept
+// for the rest of the run (SDL's threads and handlers live in it).
+struct SdlLibrary : detail::SdlApi {
+    const char* soname;  // nullptr: SDL's own
+    bool loaded;
+};
+constinit SdlLibrary sdl{};
+
+bool load_sdl(std::string& error) {
+    if (sdl.loaded) return true;
+    const char* soname = sdl.soname ? sdl.soname : detail::sdl_soname;
+    void* handle = detail::open_library(soname, error);
+    if (!handle) return false;
+    bool all = true;
+#define VELDANO_TAKE_SDL(name) all = all && detail::take_function(handle, soname, #name, sdl.name, error);
+    VELDANO_SDL_FUNCTIONS(VELDANO_TAKE_SDL)
+#undef VELDANO_TAKE_SDL
+    if (!all) {
+        dlclose(handle);
+        return false;
+    }
+    sdl.loaded = true;
+    return true;
+}
 
 // The square wave generator; the audio thread reads the frequency without a
 // lock, so nothing here can be left locked when a quit unwinds the program.
@@ -75,19 +102,23 @@ public:
 
     bool start(std::string& error) override {
         const MaskedFpTraps masked;
-        // Ctrl+C in the terminal should still end a program that hangs.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         // Nothing to connect to: say so in one line, before the libraries
         // that SDL probes print their own complaints.
         if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
             error = no_display;
             return false;
         }
+        if (!load_sdl(error)) {
+            error = "no window: " + error;
+            return false;
+        }
+        // Ctrl+C in the terminal should still end a program that hangs.
+        sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         // Only X11 to try: a failed Wayland probe would print a line of its own.
         if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
             const char* name = std::getenv("DISPLAY");
             error = name ? std::string(no_display) + ": cannot open DISPLAY " + name : std::string(no_display);
             return false;
@@ -101,21 +132,21 @@ public:
 
         int width = 960, height = 720;
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+        if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
             height = std::min(height, usable.h * 9 / 10);
             width = std::min(height * 4 / 3, usable.w);
             height = width * 3 / 4;
         }
-        window_ = SDL_CreateWindow("VELDANO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        window_ = sdl.SDL_CreateWindow("VELDANO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail(error);
-        SDL_SetWindowMinimumSize(window_, 320, 240);
+        sdl.SDL_SetWindowMinimumSize(window_, 320, 240);
         create_renderer();
         if (!renderer_) return fail(error);
-        SDL_StartTextInput();
+        sdl.SDL_StartTextInput();
         // The program has no mouse: its moves must not wake a key wait.
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
-            SDL_EventState(type, SDL_IGNORE);
+            sdl.SDL_EventState(type, SDL_IGNORE);
         if (!quiet_) open_audio();
         return true;
     }
@@ -129,7 +160,7 @@ public:
     void present() override {
         const MaskedFpTraps masked;
         pending_ = true;
-        const uint64_t now = SDL_GetTicks64();
+        const uint64_t now = sdl.SDL_GetTicks64();
         if (now - last_refresh_ms_ >= live_interval_ms_) refresh(now);
     }
 
@@ -144,17 +175,17 @@ public:
         }
         const MaskedFpTraps masked;
         if (!sdl_started_) return;
-        refresh(SDL_GetTicks64());
+        refresh(sdl.SDL_GetTicks64());
         if (!dump_path_.empty() && !write_dump()) halt(exit_output_lost);
         const uint64_t pushed_before = pushed_;
         while (pushed_ == pushed_before) {
-            const uint64_t now = SDL_GetTicks64();
+            const uint64_t now = sdl.SDL_GetTicks64();
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, sleep_ms(now))) {
+            if (sdl.SDL_WaitEventTimeout(&event, sleep_ms(now))) {
                 handle(event);
                 drain_events();
             }
-            refresh(SDL_GetTicks64());
+            refresh(sdl.SDL_GetTicks64());
             deliver_quit();
         }
         detail::poll_restart(pace_, monotonic_ns());
@@ -163,37 +194,37 @@ public:
     void tone(int freq_hz) override {
         const MaskedFpTraps masked;
         speaker_.freq_hz.store(std::max(freq_hz, 0), std::memory_order_relaxed);
-        if (audio_ != 0) SDL_PauseAudioDevice(audio_, freq_hz > 0 ? 0 : 1);
+        if (audio_ != 0) sdl.SDL_PauseAudioDevice(audio_, freq_hz > 0 ? 0 : 1);
     }
 
     void wait_ms(int delay_ms) override {
         const MaskedFpTraps masked;
         if (!sdl_started_) return;
-        uint64_t now = SDL_GetTicks64();
+        uint64_t now = sdl.SDL_GetTicks64();
         if (pending_) refresh(now);
         const uint64_t end = now + static_cast<uint64_t>(std::max(delay_ms, 0));
         while (now < end) {
             SDL_Event event;
             const auto left = static_cast<int>(std::min<uint64_t>(end - now, static_cast<uint64_t>(sleep_ms(now))));
-            if (SDL_WaitEventTimeout(&event, left)) {
+            if (sdl.SDL_WaitEventTimeout(&event, left)) {
                 handle(event);
                 drain_events();
             }
-            now = SDL_GetTicks64();
+            now = sdl.SDL_GetTicks64();
             refresh(now);
             deliver_quit();
         }
         detail::poll_restart(pace_, monotonic_ns());
     }
 
-    uint64_t now_ms() override { return SDL_GetTicks64(); }
+    uint64_t now_ms() override { return sdl.SDL_GetTicks64(); }
 
 private:
     // Without a display SDL falls back to drivers that draw nowhere; a
     // window nobody sees would wait for keys forever. Asked for by name,
     // they are the user's choice.
     static bool shows_a_display() {
-        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* driver = sdl.SDL_GetCurrentVideoDriver();
         if (!driver) return false;
         const bool nowhere = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
         const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -201,7 +232,7 @@ private:
     }
 
     bool fail(std::string& error) {
-        error = std::string(no_display) + ": " + SDL_GetError();
+        error = std::string(no_display) + ": " + sdl.SDL_GetError();
         close_all();
         return false;
     }
@@ -220,7 +251,7 @@ private:
 
     void open_audio() {
         quiet_alsa();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silent, same timing
+        if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silent, same timing
         SDL_AudioSpec want{};
         want.freq = audio_rate_hz;
         want.format = AUDIO_S16SYS;
@@ -229,28 +260,28 @@ private:
         want.callback = &Speaker::fill;
         want.userdata = &speaker_;
         SDL_AudioSpec have{};
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        audio_ = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (audio_ != 0) speaker_.rate_hz = have.freq;
     }
 
     // OpenGL drawn by the processor (llvmpipe on a virtual display) costs far
     // more than SDL's own software renderer: take that one there.
     void create_renderer() {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        renderer_ = sdl.SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && gl_is_software()) {
-            SDL_DestroyRenderer(renderer_);
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            sdl.SDL_DestroyRenderer(renderer_);
+            sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer_ = nullptr;
         }
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) renderer_ = sdl.SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
 
     bool gl_is_software() const {
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+        if (sdl.SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
         using GetString = const unsigned char* (*)(unsigned int);
         constexpr unsigned int gl_renderer = 0x1F01;
-        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        auto get_string = reinterpret_cast<GetString>(sdl.SDL_GL_GetProcAddress("glGetString"));
         const unsigned char* name = get_string ? get_string(gl_renderer) : nullptr;
         if (!name) return false;
         const std::string text(reinterpret_cast<const char*>(name));
@@ -260,15 +291,15 @@ private:
     }
 
     void close_all() {
-        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+        if (audio_ != 0) sdl.SDL_CloseAudioDevice(audio_);
         audio_ = 0;
-        if (texture_) SDL_DestroyTexture(texture_);
+        if (texture_) sdl.SDL_DestroyTexture(texture_);
         texture_ = nullptr;
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (renderer_) sdl.SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) sdl.SDL_DestroyWindow(window_);
         window_ = nullptr;
-        if (sdl_started_) SDL_Quit();
+        if (sdl_started_) sdl.SDL_Quit();
         sdl_started_ = false;
     }
 
@@ -289,14 +320,14 @@ private:
     // at most every live_interval_ms_, and only when it changed.
     void visit() {
         drain_events();
-        const uint64_t now = SDL_GetTicks64();
+        const uint64_t now = sdl.SDL_GetTicks64();
         if (now - last_refresh_ms_ >= live_interval_ms_) refresh(now);
         deliver_quit();
     }
 
     void drain_events() {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
+        while (sdl.SDL_PollEvent(&event)) handle(event);
     }
 
     void handle(const SDL_Event& event) {
@@ -329,7 +360,7 @@ private:
                 detail::text_input_keys(event.text.text, [this](uint8_t ch) { push(ch, 0); });
                 break;
             case SDL_RENDER_DEVICE_RESET:
-                if (texture_) SDL_DestroyTexture(texture_);
+                if (texture_) sdl.SDL_DestroyTexture(texture_);
                 texture_ = nullptr;  // lost with the device: made and filled again
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -360,19 +391,19 @@ private:
         const bool saved = save_picture(display(), style, desktop_pictures_dir(), path, error);
         const std::string name = path.substr(path.find_last_of('/') + 1);
         const std::string title = saved ? "VELDANO - " + name : "VELDANO - picture not saved: " + error;
-        SDL_SetWindowTitle(window_, title.c_str());
-        title_until_ms_ = SDL_GetTicks64() + title_shown_ms;
+        sdl.SDL_SetWindowTitle(window_, title.c_str());
+        title_until_ms_ = sdl.SDL_GetTicks64() + title_shown_ms;
     }
 
     void restore_title(uint64_t now) {
         if (title_until_ms_ == 0 || now < title_until_ms_) return;
         title_until_ms_ = 0;
-        SDL_SetWindowTitle(window_, "VELDANO");
+        sdl.SDL_SetWindowTitle(window_, "VELDANO");
     }
 
     void toggle_fullscreen() {
-        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        const bool full = sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         repaint_ = true;
     }
 
@@ -410,7 +441,7 @@ private:
         paint();
         // A slow screen (a large window drawn by the processor) is refreshed
         // less often, so that the computation keeps its pace.
-        const uint64_t cost_ms = SDL_GetTicks64() - now;
+        const uint64_t cost_ms = sdl.SDL_GetTicks64() - now;
         live_interval_ms_ = std::max(live_refresh_ms, cost_ms * drawing_share);
     }
 
@@ -418,15 +449,15 @@ private:
         int w = 0, h = 0;
         detail::draw_display_frame(d, cursor_on, indices_, w, h);
         if (!texture_ || w != texture_w_ || h != texture_h_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (texture_) sdl.SDL_DestroyTexture(texture_);
+            texture_ = sdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
             texture_w_ = w;
             texture_h_ = h;
             if (!texture_) return false;
         }
         argb_.resize(indices_.size());
         for (size_t i = 0; i < indices_.size(); ++i) argb_[i] = argb_colour(indices_[i]);
-        SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * static_cast<int>(sizeof(uint32_t)));
+        sdl.SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * static_cast<int>(sizeof(uint32_t)));
         return true;
     }
 
@@ -444,7 +475,7 @@ private:
                 argb_[i] = argb_colour(indices_[i]);
             }
         const size_t first = static_cast<size_t>(cell.y) * detail::text_width_px + static_cast<size_t>(cell.x);
-        SDL_UpdateTexture(texture_, &cell, &argb_[first], detail::text_width_px * static_cast<int>(sizeof(uint32_t)));
+        sdl.SDL_UpdateTexture(texture_, &cell, &argb_[first], detail::text_width_px * static_cast<int>(sizeof(uint32_t)));
     }
 
     static uint32_t argb_colour(uint8_t colour) {
@@ -456,13 +487,13 @@ private:
     // high-DPI screen.
     void paint() {
         int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        sdl.SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
         const detail::Rect r = detail::picture_rect(out_w, out_h);
         const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        SDL_RenderPresent(renderer_);
+        sdl.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        sdl.SDL_RenderClear(renderer_);
+        sdl.SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        sdl.SDL_RenderPresent(renderer_);
     }
 
     // The emulated frame without the cursor, at every key wait and at the
@@ -513,6 +544,11 @@ private:
 
 std::unique_ptr<Backend> make_window_backend(const Options& options) {
     return std::make_unique<WindowBackend>(options);
+}
+
+void detail::use_sdl_library(const char* soname) {
+    sdl = SdlLibrary{};
+    sdl.soname = soname;
 }
 
 }  // namespace platform

@@ -62,9 +62,11 @@ def framed_lines(rows):
     return [t for t in out if t]
 
 
-# The libraries the issue names, by the package that holds them.
-LIBRARY_PACKAGES = {"libSDL2-2.0.so.0": "libsdl2-2.0-0", "libz.so.1": "zlib1g", "libcairo.so.2": "libcairo2",
-                    "libc.so.6": "libc6"}
+# The libraries the programs load at start, by the package that holds them.
+LIBRARY_PACKAGES = {"libz.so.1": "zlib1g", "libc.so.6": "libc6"}
+# The libraries opened only when used (the window, a PDF): no program lists
+# them, so the package names them by hand.
+OPENED_PACKAGES = {"libSDL2-2.0.so.0": "libsdl2-2.0-0", "libcairo.so.2": "libcairo2"}
 
 
 def needed_libraries(root):
@@ -87,13 +89,19 @@ def check_control(deb, version, root):
     description = fields["Description"].split("\n")
     check(len(description) >= 3 and description[0] and all(l.startswith(" ") for l in description[1:]),
           "a short and a long description: " + repr(fields["Description"]))
-    # Found by dpkg-shlibdeps from the programs, not written by hand: every
-    # library a program loads is a dependency.
+    # Found by dpkg-shlibdeps from the programs: every library a program
+    # loads is a dependency.
     needed = needed_libraries(root)
-    check({"libSDL2-2.0.so.0", "libz.so.1", "libc.so.6"} <= needed, "the programs load SDL2 and zlib: " + repr(needed))
+    check({"libz.so.1", "libc.so.6"} <= needed, "the programs load zlib: " + repr(needed))
+    depends = [d.strip().split(" ")[0] for d in fields["Depends"].split(",")]
     for soname, package in LIBRARY_PACKAGES.items():
         if soname in needed:
-            check(package in fields["Depends"], f"Depends names {package} for {soname}: {fields['Depends']}")
+            check(package in depends, f"Depends names {package} for {soname}: {fields['Depends']}")
+    # A headless run or one that prints no PDF does not load these; the
+    # window and the PDF still need them installed.
+    for soname, package in OPENED_PACKAGES.items():
+        check(soname not in needed, f"no program lists {soname}: {sorted(needed)}")
+        check(package in depends, f"Depends names {package} for {soname}: {fields['Depends']}")
 
 
 def check_installed(root, version, work):

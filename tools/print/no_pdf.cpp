@@ -17,4 +17,6 @@ bool pdf_page(PdfWriter&, const Page&, std::string& error) {
 
 bool pdf_end(PdfWriter&, std::string&) { return true; }
 
+void detail::use_cairo_library(const char*) {}
+
 }  // namespace print_preview

@@ -77,6 +77,12 @@ bool pdf_begin(PdfWriter& w, Paper paper, std::vector<uint8_t>& out, std::string
 bool pdf_page(PdfWriter& w, const Page& page, std::string& error);
 bool pdf_end(PdfWriter& w, std::string& error);  // also frees a writer left half done
 
+namespace detail {
+// For the tests: PDFs are drawn with this library instead of cairo (nullptr:
+// cairo again), so that a missing library or function can be shown.
+void use_cairo_library(const char* soname);
+}  // namespace detail
+
 // A whole printer stream as a PDF on A4, the pages as printed: what the lp:
 // printer hands to the print queue. False on a bad stream.
 bool stream_to_pdf(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf);
