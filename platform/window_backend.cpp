@@ -138,7 +138,7 @@ public:
             height = width * 3 / 4;
         }
         window_ = sdl.SDL_CreateWindow("VELDANO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail(error);
         sdl.SDL_SetWindowMinimumSize(window_, 320, 240);
         create_renderer();
@@ -475,7 +475,8 @@ private:
                 argb_[i] = argb_colour(indices_[i]);
             }
         const size_t first = static_cast<size_t>(cell.y) * detail::text_width_px + static_cast<size_t>(cell.x);
-        sdl.SDL_UpdateTexture(texture_, &cell, &argb_[first], detail::text_width_px * static_cast<int>(sizeof(uint32_t)));
+        sdl.SDL_UpdateTexture(texture_, &cell, &argb_[first],
+                              detail::text_width_px * static_cast<int>(sizeof(uint32_t)));
     }
 
     static uint32_t argb_colour(uint8_t colour) {

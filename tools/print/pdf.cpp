@@ -93,7 +93,8 @@ bool pdf_begin(PdfWriter& w, Paper paper, std::vector<uint8_t>& out, std::string
         return false;
     }
     const Placement first = place_on_sheet(Page{.width = 1, .height = 1, .dots = {0}}, paper);
-    cairo_surface_t* s = cairo.cairo_pdf_surface_create_for_stream(collect, &out, first.sheet_width, first.sheet_height);
+    cairo_surface_t* s =
+        cairo.cairo_pdf_surface_create_for_stream(collect, &out, first.sheet_width, first.sheet_height);
     if (cairo.cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         error = std::string("cannot start the PDF: ") + cairo.cairo_status_to_string(cairo.cairo_surface_status(s));
         cairo.cairo_surface_destroy(s);
@@ -116,7 +117,8 @@ bool pdf_page(PdfWriter& w, const Page& page, std::string& error) {
     cairo.cairo_pdf_surface_set_size(s, at.sheet_width, at.sheet_height);
     cairo_t* cr = cairo.cairo_create(s);
     cairo.cairo_translate(cr, at.x, at.y);
-    cairo.cairo_scale(cr, at.width / cairo.cairo_image_surface_get_width(img), at.height / cairo.cairo_image_surface_get_height(img));
+    cairo.cairo_scale(cr, at.width / cairo.cairo_image_surface_get_width(img),
+                      at.height / cairo.cairo_image_surface_get_height(img));
     cairo.cairo_set_source_surface(cr, img, 0, 0);
     // Each dot a sharp square: a viewer must not smooth the picture.
     cairo.cairo_pattern_set_filter(cairo.cairo_get_source(cr), CAIRO_FILTER_NEAREST);

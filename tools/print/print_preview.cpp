@@ -402,7 +402,11 @@ bool write_png(const std::string& path, const Page& page, std::string& error) {
 bool stream_to_pdf(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf) {
     PdfWriter w;
     std::string error;
-    if (!pdf_begin(w, Paper::a4, pdf, error)) return false;
+    if (!pdf_begin(w, Paper::a4, pdf, error)) {
+        // The program shows only that the printer failed; this says why.
+        std::fprintf(stderr, "veldano: the page for the print queue: %s\n", error.c_str());
+        return false;
+    }
     const bool read = read_stream(
         stream, [&](const Page& page, std::string& why) { return pdf_page(w, page, why); }, error);
     return pdf_end(w, error) && read && w.pages > 0;
