@@ -26,6 +26,7 @@ constexpr const char* sdl_soname = "libSDL2-2.0.so.0";
 
 // One pointer per function, of the type of SDL's own declaration.
 struct SdlApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the member's name
 #define VELDANO_SDL_POINTER(name) decltype(&::name) name;
     VELDANO_SDL_FUNCTIONS(VELDANO_SDL_POINTER)
 #undef VELDANO_SDL_POINTER

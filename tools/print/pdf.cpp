@@ -31,6 +31,7 @@ constexpr const char* cairo_soname = "libcairo.so.2";
 // cairo's functions, one pointer each of the type of cairo's own declaration;
 // the library stays loaded for the rest of the run.
 struct CairoLibrary {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the member's name
 #define VELDANO_CAIRO_POINTER(name) decltype(&::name) name;
     VELDANO_CAIRO_FUNCTIONS(VELDANO_CAIRO_POINTER)
 #undef VELDANO_CAIRO_POINTER
