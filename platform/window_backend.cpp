@@ -49,18 +49,14 @@ constinit SdlLibrary sdl{};
 bool load_sdl(std::string& error) {
     if (sdl.loaded) return true;
     const char* soname = sdl.soname ? sdl.soname : detail::sdl_soname;
-    void* handle = detail::open_library(soname, error);
-    if (!handle) return false;
-    bool all = true;
+    sdl.loaded = detail::open_functions(soname, error, [&](void* handle) {
+        bool all = true;
 #define VELDANO_TAKE_SDL(name) all = all && detail::take_function(handle, soname, #name, sdl.name, error);
-    VELDANO_SDL_FUNCTIONS(VELDANO_TAKE_SDL)
+        VELDANO_SDL_FUNCTIONS(VELDANO_TAKE_SDL)
 #undef VELDANO_TAKE_SDL
-    if (!all) {
-        dlclose(handle);
-        return false;
-    }
-    sdl.loaded = true;
-    return true;
+        return all;
+    });
+    return sdl.loaded;
 }
 
 // The square wave generator; the audio thread reads the frequency without a

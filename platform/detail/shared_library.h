@@ -30,4 +30,15 @@ bool take_function(void* handle, const char* soname, const char* name, F*& f, st
     return false;
 }
 
+// Opens the library and lets take(handle) fetch its functions; a library
+// that lacks one is closed again. False with the reason in error.
+template <typename Take>
+bool open_functions(const char* soname, std::string& error, Take take) {
+    void* handle = open_library(soname, error);
+    if (!handle) return false;
+    if (take(handle)) return true;
+    dlclose(handle);
+    return false;
+}
+
 }  // namespace platform::detail

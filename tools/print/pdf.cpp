@@ -43,18 +43,14 @@ constinit CairoLibrary cairo{};
 bool load_cairo(std::string& error) {
     if (cairo.loaded) return true;
     const char* soname = cairo.soname ? cairo.soname : cairo_soname;
-    void* handle = platform::detail::open_library(soname, error);
-    if (!handle) return false;
-    bool all = true;
+    cairo.loaded = platform::detail::open_functions(soname, error, [&](void* handle) {
+        bool all = true;
 #define VELDANO_TAKE_CAIRO(name) all = all && platform::detail::take_function(handle, soname, #name, cairo.name, error);
-    VELDANO_CAIRO_FUNCTIONS(VELDANO_TAKE_CAIRO)
+        VELDANO_CAIRO_FUNCTIONS(VELDANO_TAKE_CAIRO)
 #undef VELDANO_TAKE_CAIRO
-    if (!all) {
-        dlclose(handle);
-        return false;
-    }
-    cairo.loaded = true;
-    return true;
+        return all;
+    });
+    return cairo.loaded;
 }
 
 cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length) {
