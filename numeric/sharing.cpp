@@ -1,5 +1,7 @@
 // Values shared within one redraw: each is computed once by the same code
 // from the same bits, and looked up again after (see numeric.h).
+#include <cmath>
+
 #include "numeric/detail/state.h"
 #include "numeric/numeric.h"
 
@@ -18,11 +20,21 @@ constexpr long rhs_slots = 6L * largest_steps;
 constexpr long exact_slots = 2L * largest_steps;
 constexpr long spare_slots = 2;  // the end of the interval, and its probe
 
-void lay_out(Memo& m, Real t_from, Real t_to, long slots) {
-    m.origin = t_from;
-    m.scale = Real(slots) / (t_to - t_from);
-    m.slots = Real(slots);
+// False when the interval is too wide or too narrow for a grid in doubles
+// (its slots may be narrower than a double can tell apart: values of t that
+// share a slot are only computed anew).
+bool lay_out(Memo& m, Real t_from, Real t_to, long slots) {
+    constexpr Real largest = 1e300L;
+    if (!std::isless(std::fabs(t_from), largest) || !std::isless(std::fabs(t_to), largest)) return false;
+    const double from = double(t_from), to = double(t_to);
+    if (!(to - from > 0x1p-900)) return false;
+    m.origin = from;
+    m.scale = double(slots) / (to - from);
+    m.slots = double(slots);
+    m.low = from - (to - from);
+    m.high = to + (to - from);
     if (m.entries.size() < std::size_t(slots + spare_slots)) m.entries.resize(std::size_t(slots + spare_slots));
+    return true;
 }
 
 }  // namespace
@@ -41,8 +53,11 @@ void share_evaluations(Real t_from, Real t_to, int16_t n) {
         detail::same_bits(s.t_to, t_to))
         return;
     forget_shared_values();
-    detail::lay_out(s.rhs, t_from, t_to, detail::rhs_slots);
-    detail::lay_out(s.exact, t_from, t_to, detail::exact_slots);
+    if (!detail::lay_out(s.rhs, t_from, t_to, detail::rhs_slots) ||
+        !detail::lay_out(s.exact, t_from, t_to, detail::exact_slots)) {
+        s.on = false;
+        return;
+    }
     s.problem = problem_index;
     s.rhs_in_t = rhs_in_t_alone(problem_index);
     s.t_from = t_from;

@@ -6,33 +6,32 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
 #include "numeric/numeric.h"
 
 namespace numeric::detail {
 
-// The bits of a real above its first 64: the sign and exponent of the x87
-// extended real (the rest of its 16 bytes is padding); of the web build's
-// binary128 the top of the mantissa too.
-using HighBits = std::conditional_t<std::numeric_limits<Real>::digits == 64, uint16_t, uint64_t>;
+// The bytes of a real that hold its value: the x87 extended real's 10 of its
+// 16 (the rest is padding), all of the web build's binary128.
+constexpr std::size_t value_bytes = std::numeric_limits<Real>::digits == 64 ? 10 : sizeof(Real);
 
-// One value of a function of t, kept under the bits of its t.
+// One value of a function of t, kept under its t.
 struct MemoEntry {
-    uint64_t low_bits;
-    HighBits high_bits;
-    bool trig;       // value is the sine or cosine the exact solution takes, not the solution
-    uint32_t stamp;  // of the sharing period it was kept in; others are empty
+    Real key;  // the t of value
     Real value;
+    uint32_t stamp;  // of the sharing period it was kept in; others are empty
+    bool trig;       // value is the sine or cosine the exact solution takes, not the solution
 };
 
 // Values of t laid out on a grid over the interval of the pass, two slots
 // per grid point, so that finding one costs a product and a compare.
 struct Memo {
     std::vector<MemoEntry> entries;
-    Real origin, scale;
-    Real slots;  // grid points 0..slots; entries holds two more
+    // In doubles: a slot only has to be the same for the same t.
+    double origin, scale;
+    double slots;      // grid points 0..slots; entries holds two more
+    double low, high;  // t outside [low, high) is off the grid
 };
 
 // The nodes of the last sizing pass as far as they are the ones the replay
@@ -57,30 +56,35 @@ struct Sharing {
     NodeStore nodes;
 };
 
-struct Bits {
-    uint64_t low;
-    HighBits high;
-};
-inline Bits bits_of(Real t) {
-    Bits b{};
-    std::memcpy(&b.low, &t, sizeof b.low);
-    std::memcpy(&b.high, reinterpret_cast<const unsigned char*>(&t) + sizeof b.low, sizeof b.high);
-    return b;
-}
 // The bits of a and b are the same (0 and -0 differ, a NaN matches itself).
+inline bool same_bit_pattern(Real a, Real b) { return std::memcmp(&a, &b, value_bytes) == 0; }
+
+// An extended real made by arithmetic has one encoding: equal values have
+// the same bits, but for 0 and -0. The FPU compares them where they are,
+// without storing them to read their bits back, which on the x87 costs more
+// than the compare. The comparisons are quiet: a NaN must not raise the
+// trapped invalid operation. The web build's binary128 is compared in
+// software, in which its bits are the cheaper.
 inline bool same_bits(Real a, Real b) {
-    const Bits x = bits_of(a), y = bits_of(b);
-    return x.low == y.low && x.high == y.high;
+    if constexpr (std::numeric_limits<Real>::digits == 64) {
+        if (std::isunordered(a, b)) return same_bit_pattern(a, b);
+        return a == b && (a != 0 || same_bit_pattern(a, b));
+    } else {
+        return same_bit_pattern(a, b);
+    }
 }
 
 // The first of the two slots that may hold t, or -1 off the grid (t_to
-// itself is on it, rounded a little past the last slot or not). The comparisons are quiet: a NaN must not raise the
-// trapped invalid operation.
+// itself is on it, rounded a little past the last slot or not). The
+// comparisons of t are quiet: a NaN must not raise the trapped invalid
+// operation; and only a t near the grid reaches the cast to a double, which
+// must not overflow.
 inline long memo_slot(const Memo& m, Real t) {
+    if (!std::isgreaterequal(t, Real(m.low)) || !std::isless(t, Real(m.high))) return -1;
     // Half a slot on, so that the cast of a value not below 0 rounds.
-    const Real x = (t - m.origin) * m.scale + 0.5L;
-    if (!std::isgreaterequal(x, Real(0)) || !std::isless(x, m.slots + 1)) return -1;
-    return long(double(x));
+    const double x = (double(t) - m.origin) * m.scale + 0.5;
+    if (x < 0 || x >= m.slots + 1) return -1;
+    return long(x);
 }
 
 // The entry that holds t (found true), else the one to keep t in: the first
@@ -91,8 +95,7 @@ inline MemoEntry* memo_entry(Memo& m, uint32_t stamp, Real t, bool& found) {
     if (s < 0) return nullptr;
     MemoEntry* first = &m.entries[std::size_t(s)];
     for (MemoEntry* e = first; e <= first + 1; ++e) {
-        const Bits b = bits_of(t);
-        if (e->stamp == stamp && e->low_bits == b.low && e->high_bits == b.high) {
+        if (e->stamp == stamp && same_bits(e->key, t)) {
             found = true;
             return e;
         }
@@ -101,9 +104,7 @@ inline MemoEntry* memo_entry(Memo& m, uint32_t stamp, Real t, bool& found) {
 }
 
 inline void memo_fill(MemoEntry& e, uint32_t stamp, Real t, Real value) {
-    const Bits b = bits_of(t);
-    e.low_bits = b.low;
-    e.high_bits = b.high;
+    e.key = t;
     e.trig = false;
     e.stamp = stamp;
     e.value = value;

@@ -65,8 +65,7 @@ inline bool shared_exact(Real t, Real& y, MemoEntry*& keep) {
 // shared_exact handed out; false when that entry holds none for this t.
 inline bool kept_trig(const MemoEntry* keep, Real t, Real& trig) {
     if (keep == nullptr || !keep->trig || keep->stamp != state.sharing.stamp) return false;
-    const Bits b = bits_of(t);
-    if (keep->low_bits != b.low || keep->high_bits != b.high) return false;
+    if (!same_bits(keep->key, t)) return false;
     trig = keep->value;
     return true;
 }
