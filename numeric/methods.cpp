@@ -48,26 +48,35 @@ constexpr Real t_lead = -0.03L;
 
 // The built-in problems never fail here; a teacher's f that does ends the
 // program as a fault in a built-in one would.
-void f(Real t, const Real& y, Real& slope) {
-    detail::MemoEntry* keep = nullptr;
-    if (detail::shared_rhs(t, slope, keep)) return;
-    slope = method_rhs(t, y);
+[[gnu::noinline]] Real computed_rhs(Real t, const Real& y, detail::MemoEntry* keep) {
+    const Real slope = method_rhs(t, y);
     detail::keep_value(keep, t, slope);
+    return slope;
+}
+
+// f at a stage: the value kept for its t where there is one. Inline, so
+// that t and the slope stay in the FPU's registers on the way.
+[[gnu::always_inline]] inline Real f(Real t, const Real& y) {
+    detail::MemoEntry* keep = nullptr;
+    Real slope = 0;
+    if (detail::shared_rhs(t, slope, keep)) return slope;
+    return computed_rhs(t, y, keep);
 }
 
 // f at a stage whose t is a node, where the screens ask for the exact
 // solution too.
-void f_at_node(Real t, const Real& y, Real& slope) {
+[[gnu::always_inline]] inline Real f_at_node(Real t, const Real& y) {
+    detail::MemoEntry* keep = nullptr;
+    Real slope = 0;
+    if (detail::shared_rhs(t, slope, keep)) return slope;
     detail::state.sharing.at_node = true;
-    f(t, y, slope);
+    slope = computed_rhs(t, y, keep);
     detail::state.sharing.at_node = false;
+    return slope;
 }
 // The middle of a step is a node of twice the step count.
-void f_at_middle(Real t, const Real& y, Real& slope) {
-    if (detail::state.sharing.middles_are_nodes)
-        f_at_node(t, y, slope);
-    else
-        f(t, y, slope);
+[[gnu::always_inline]] inline Real f_at_middle(Real t, const Real& y) {
+    return detail::state.sharing.middles_are_nodes ? f_at_node(t, y) : f(t, y);
 }
 
 // Starts keeping the nodes of a sizing pass of n steps that starts at (t, y):
@@ -148,12 +157,13 @@ uint64_t rhs_evaluations() { return detail::state.rhs_evaluations; }
 void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
 
 void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, StageObserver observe) {
-    platform::checked<int16_t>(method, 1, method_total());
+    // The six built-in methods need no count of the teacher's.
+    if (method < 1 || method > method_count) platform::checked<int16_t>(method, 1, method_total());
     // h may be one of the caller's t or y.
     const Real h = h_ref;
     Real v = y;
     Real K1 = 0;
-    f_at_node(t, v, K1);
+    K1 = f_at_node(t, v);
     if (!seen(observe, 1, t, v, K1)) return;
     const Real t_new = t + h;
     const Real h2 = h / 2;
@@ -170,7 +180,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             v = h * K1 + y;
             track(v);
             const Real tau2 = t + h;
-            f_at_node(tau2, v, K2);
+            K2 = f_at_node(tau2, v);
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = (b1 * K1 + b2 * K2) * h + y;
             break;
@@ -180,7 +190,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             v = h2 * K1 + y;
             track(v);
             const Real tau2 = t + h2;
-            f_at_middle(tau2, v, K2);
+            K2 = f_at_middle(tau2, v);
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = h * K2 + y;
             break;
@@ -189,7 +199,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             Real K2 = 0;
             v = h * K1 + y;
             track(v);
-            f_at_node(t_new, v, K2);
+            K2 = f_at_node(t_new, v);
             if (!seen(observe, 2, t_new, v, K2)) return;
             y = (K2 + K1) * h2 + y;
             break;
@@ -201,13 +211,13 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             v = h3 * K1 + y;
             track(v);
             const Real tau2 = t + h3;
-            f(tau2, v, K2);
+            K2 = f(tau2, v);
             if (!seen(observe, 2, tau2, v, K2)) return;
             h3 = h3 * 2;
             v = h3 * K2 + y;
             track(v);
             const Real tau3 = t + h3;
-            f(tau3, v, K3);
+            K3 = f(tau3, v);
             if (!seen(observe, 3, tau3, v, K3)) return;
             y = (K3 * 3 + K1) * h / 4 + y;
             break;
@@ -218,18 +228,18 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
             const Real t_half = t + h2;
             v = h2 * K + y;
             track(v);  // K2 at the Euler half step
-            f_at_middle(t_half, v, K);
+            K = f_at_middle(t_half, v);
             if (!seen(observe, 2, t_half, v, K)) return;
             S = K * 2 + S;
             v = h2 * K + y;
             track(v);  // K3 at the half step along K2
-            f(t_half, v, K);
+            K = f(t_half, v);
             if (!seen(observe, 3, t_half, v, K)) return;
             S = K * 2 + S;
             v = h * K + y;
             track(v);  // K4 at the full step along K3
             Real K4 = 0;
-            f_at_node(t_new, v, K4);
+            K4 = f_at_node(t_new, v);
             if (!seen(observe, 4, t_new, v, K4)) return;
             y = (K4 + S) * h / 6 + y;
             break;
@@ -243,7 +253,7 @@ void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, Stage
                 v = h * sum + y;
                 track(v);
                 const Real tau = t + tab.c[i] * h;
-                f(tau, v, K[i]);
+                K[i] = f(tau, v);
                 if (!seen(observe, int16_t(i + 1), tau, v, K[i])) return;
             }
             Real weighted = 0;
