@@ -1,7 +1,9 @@
 // Values shared within a redraw: the same bits as computed anew, each value
 // computed once, and nothing shared when it would not be the same.
+#include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -200,6 +202,39 @@ TEST_F(SharingTest, TheReplayStepsItselfWhereTheNodesDrift) {
     EXPECT_GT(replay_evaluations(12, 5, 3), 0);
 }
 
+TEST_F(SharingTest, TheReplayStepsItselfOnceItsPointWasMoved) {
+    // The kept nodes are the replay's own only while it steps from the node
+    // before: a point moved in between (the primer sets it) is stepped from.
+    for (const bool move_t : {false, true}) {
+        problem_index = 10;
+        method_index = 6;
+        set_problem_window(10, plot_ranges[1]);
+        const int16_t n = 16;
+        const Real h = (t_end - t_start) / n;
+        share_evaluations(t_start, t_end, n);
+        integrate_range(10, 1, 6, n);
+        source_start = true;
+        Real x = 0, y = 0;
+        for (int i = 0; i <= 5; ++i) numeric_source(t_start + i * h, x, y, i == 0);
+        if (move_t)
+            last_t = last_t - h / 4;
+        else
+            last_y = last_y + 0.5L;
+        // What the replay must give: a step from the moved point (J's f
+        // depends on y: the step shares nothing).
+        Real t = last_t, expected = last_y;
+        runge_kutta_step(6, t, expected, t_start + 6 * h - last_t);
+        numeric_source(t_start + 6 * h, x, y, false);
+        EXPECT_TRUE(same(y, expected)) << (move_t ? "t moved" : "y moved");
+        // And on from there by its own steps.
+        t = t_start + 6 * h;
+        runge_kutta_step(6, t, expected, t_start + 7 * h - (t_start + 6 * h));
+        numeric_source(t_start + 7 * h, x, y, false);
+        EXPECT_TRUE(same(y, expected)) << (move_t ? "t moved" : "y moved");
+        stop_sharing();
+    }
+}
+
 TEST_F(SharingTest, AnotherProblemOrNoSharingComputesAnew) {
     problem_index = 1;
     set_problem_window(1, plot_ranges[1]);
@@ -261,6 +296,84 @@ TEST_F(SharingTest, ValuesOffTheGridAreComputedEachTime) {
     set_evaluation_observer(nullptr);
     EXPECT_EQ(made.exact, 8);
     stop_sharing();
+}
+
+// A real with the given bits: 64 of mantissa, 16 of sign and exponent.
+Real real_of(uint64_t mantissa, uint16_t sign_exponent) {
+    Real r = 0;
+    std::memcpy(&r, &mantissa, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&r) + 8, &sign_exponent, 2);
+    return r;
+}
+
+TEST_F(SharingTest, KeysMatchOnlyWithTheSameBitsAndQuietly) {
+    if (std::numeric_limits<Real>::digits != 64) GTEST_SKIP() << "the x87 extended real";
+    const Real nan = std::numeric_limits<Real>::quiet_NaN();
+    const Real other_nan = real_of(0xC000000000000001u, 0x7FFF);
+    const Real tiny = std::numeric_limits<Real>::denorm_min();
+    // clang-format off
+    struct Case { const char* name; Real a, b; bool same; };
+    const Case cases[] = {
+        // name                a            b                        same
+        {"0 and 0",            0.0L,        0.0L,                    true},
+        {"0 and -0",           0.0L,        -0.0L,                   false},
+        {"-0 and 0",           -0.0L,       0.0L,                    false},
+        {"-0 and -0",          -0.0L,       -0.0L,                   true},
+        {"a unit apart",       1.0L,        std::nextafter(1.0L, 2.0L), false},
+        {"equal",              0.375L,      0.375L,                  true},
+        {"denormals",          tiny,        tiny,                    true},
+        {"denormal and 0",     tiny,        0.0L,                    false},
+        {"infinities",         HUGE_VALL,   HUGE_VALL,               true},
+        {"opposite infinities", HUGE_VALL,  -HUGE_VALL,              false},
+        {"a NaN and itself",   nan,         nan,                     true},
+        {"two NaNs",           nan,         other_nan,               false},
+        {"a NaN and a number", nan,         1.0L,                    false},
+        {"a number and a NaN", 1.0L,        nan,                     false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(numeric::detail::same_bits(c.a, c.b), c.same) << c.name;
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << c.name << ": the compare raised";
+    }
+}
+
+TEST_F(SharingTest, ZeroAndMinusZeroKeepTheirOwnValues) {
+    // D's exact solution sin(t) keeps the sign of a zero t; -0 falls in the
+    // slot of 0 and must not take its value.
+    problem_index = 4;
+    set_problem_window(4, plot_ranges[1]);
+    share_evaluations(t_start, t_end, 8);
+    for (const Real first : {0.0L, -0.0L}) {
+        forget_shared_values();
+        share_evaluations(t_start, t_end, 8);
+        const Real a = exact(4, first), b = exact(4, -first);
+        EXPECT_TRUE(same(a, std::sin(first))) << first;
+        EXPECT_TRUE(same(b, std::sin(-first))) << -first;
+        EXPECT_TRUE(same(exact(4, first), a));
+    }
+    stop_sharing();
+}
+
+TEST_F(SharingTest, IntervalsNoGridFitsShareNothing) {
+    // Too wide for a grid in doubles, or too narrow for one: every value
+    // is computed anew, and the same as without sharing.
+    problem_index = 1;
+    for (const auto& [from, to] :
+         {std::pair{-1e301L, 1e301L}, std::pair{0.0L, 1e-4000L}, std::pair{1e4000L, 2e4000L}}) {
+        share_evaluations(from, to, 8);
+        made = Made{};
+        observing = true;
+        set_evaluation_observer(note);
+        const Real t = from / 2 + to / 2;
+        const Real first = exact(1, t);
+        EXPECT_TRUE(same(exact(1, t), first)) << from << " .. " << to;
+        set_evaluation_observer(nullptr);
+        observing = false;
+        EXPECT_EQ(made.exact, 2) << from << " .. " << to;
+        stop_sharing();
+        EXPECT_TRUE(same(exact(1, t), first)) << from << " .. " << to;
+    }
 }
 
 }  // namespace
