@@ -51,11 +51,6 @@ int16_t to_pixel(Real v) {
     return int16_t(double(std::rint(r)));
 }
 
-int16_t to_pixel_sum(int16_t base, Real v) {
-    if (std::isnan(v)) return base;
-    return to_pixel(Real(base) + std::rint(v));
-}
-
 bool read_number(const std::string& text, Real& v) {
     const char* s = text.c_str();
     while (*s == ' ') ++s;
@@ -130,11 +125,23 @@ void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t 
     bottom = int16_t(bar_bottom + 2);
 }
 
+PixelMap pixel_map(Real t_min, Real t_max, Real y_min, Real y_max, int16_t px0, int16_t px1, int16_t py0, int16_t py1) {
+    return {t_min, y_min, t_max - t_min, y_max - y_min, Real(px1 - px0), Real(py1 - py0), px0, py0};
+}
+
 void world_to_pixel(Real t_min, Real t_max, Real y_min, Real y_max, Real x, Real y, int16_t px0, int16_t px1,
                     int16_t py0, int16_t py1, int16_t& px, int16_t& py) {
-    px = to_pixel_sum(px0, Real(px1 - px0) * (x - t_min) / (t_max - t_min));
-    py = to_pixel_sum(py0, Real(py1 - py0) * (y - y_min) / (y_max - y_min));
+    map_to_pixel(pixel_map(t_min, t_max, y_min, y_max, px0, px1, py0, py1), x, y, px, py);
 }
+
+namespace detail {
+
+int16_t pixel_sum_slow(int16_t base, Real v) {
+    if (std::isnan(v)) return base;
+    return to_pixel(Real(base) + std::rint(v));
+}
+
+}  // namespace detail
 
 void tick_step(Real lo, Real hi, Real& step, int16_t& expo, bool given) {
     if (!given) {
@@ -446,6 +453,7 @@ void plot_curve(const PlotArea& area, const PlotRange& range, PointSource point,
     set_color(color);
     set_line_style(style, 0, thickness);
     const int16_t w = int16_t(area.x2 - area.x1), h = int16_t(area.y2 - area.y1);
+    const PixelMap map = pixel_map(range.t_min, range.t_max, range.y_min, range.y_max, 0, w, h, 0);
     // Short curves of few segments get black flanks so they stand out from the grid.
     const int16_t d = thickness == 1 ? 1 : 2;
     int16_t last_x = 0, last_y = 0;
@@ -454,7 +462,7 @@ void plot_curve(const PlotArea& area, const PlotRange& range, PointSource point,
         Real x = 0, y = 0;
         point(t, x, y, i == 0 || i == n);
         int16_t px = 0, py = 0;
-        world_to_pixel(range.t_min, range.t_max, range.y_min, range.y_max, x, y, 0, w, h, 0, px, py);
+        map_to_pixel(map, x, y, px, py);
         if (i == 0) {
             put_pixel(px, py, color);
         } else {

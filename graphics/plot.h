@@ -2,8 +2,11 @@
 // drawn from a point source.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -40,6 +43,48 @@ void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t 
                     int16_t frame_color, int16_t text_color, int16_t& bottom);
 void world_to_pixel(Real t_min, Real t_max, Real y_min, Real y_max, Real x, Real y, int16_t px0, int16_t px1,
                     int16_t py0, int16_t py1, int16_t& px, int16_t& py);
+
+// world_to_pixel for the many points of one curve: what they share is worked
+// out once, and each point takes the same operations in the same order, so
+// the same pixels.
+struct PixelMap {
+    Real t_min, y_min;
+    Real t_span, y_span;  // t_max - t_min, y_max - y_min
+    Real x_px, y_px;      // px1 - px0, py1 - py0
+    int16_t px0, py0;
+};
+PixelMap pixel_map(Real t_min, Real t_max, Real y_min, Real y_max, int16_t px0, int16_t px1, int16_t py0, int16_t py1);
+
+namespace detail {
+
+// base + v rounded half to even, held to 16 bits; base when v is not a number.
+int16_t pixel_sum_slow(int16_t base, Real v);
+
+// Adding and taking away 1.5 * 2^(digits - 1) leaves a value below 2^62 in
+// size rounded to a whole number, half to even, as rint does, without the
+// FPU's slow rounding instruction.
+constexpr Real round_shift = [] {
+    Real m = 1.5L;
+    for (int i = 1; i < std::numeric_limits<Real>::digits; ++i) m *= 2;
+    return m;
+}();
+
+inline int16_t pixel_sum(int16_t base, Real v) {
+    if (!std::isless(std::fabs(v), 0x1p62L)) return pixel_sum_slow(base, v);
+    const Real whole = (v + round_shift) - round_shift;
+    const Real r = std::clamp(Real(base) + whole, Real(std::numeric_limits<int16_t>::min()),
+                              Real(std::numeric_limits<int16_t>::max()));
+    // A whole number in range is a double exactly: its cast goes through the
+    // SSE unit, sparing the x87 cast's switch of the control word.
+    return int16_t(double(r));
+}
+
+}  // namespace detail
+
+inline void map_to_pixel(const PixelMap& m, Real x, Real y, int16_t& px, int16_t& py) {
+    px = detail::pixel_sum(m.px0, m.x_px * (x - m.t_min) / m.t_span);
+    py = detail::pixel_sum(m.py0, m.y_px * (y - m.y_min) / m.y_span);
+}
 void tick_step(Real lo, Real hi, Real& step, int16_t& expo, bool given);
 void label_width(Real v, int16_t expo, int16_t& width, int16_t& decimals);
 void axis_labels(Real& lo, Real& hi, int16_t& n, Labels& labels, bool& failed, bool& fixed);

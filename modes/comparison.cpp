@@ -51,13 +51,16 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
     const int16_t d = thickness == 1 ? 1 : 2;
     int16_t qx = 0;
     int16_t qy = 0;
+    const PixelMap map = pixel_map(range.t_min, range.t_max, range.y_min, range.y_max, 0, width_px, height_px, 0);
 
     for (int i = 0; i <= n; ++i) {
         if (textui::check_escape()) return;
         const bool edge = first || i == n;
         // From i, not by accumulation: the last node lands on t_to.
         const Real t = t_from + i * h;
-        Real x = 0, y = 0, x_ref = 0, y_ref = 0;
+        // A source may leave a value it has not got; that reads as 0.
+        Real p[4] = {};
+        Real &x = p[0], &y = p[1], &x_ref = p[2], &y_ref = p[3];
         source(t, x, y, edge);
         reference(t, x_ref, y_ref, edge);
         last_diff = y - y_ref;
@@ -68,7 +71,7 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
         }
 
         int16_t px = 0, py = 0;
-        world_to_pixel(range.t_min, range.t_max, range.y_min, range.y_max, x, y, 0, width_px, height_px, 0, px, py);
+        map_to_pixel(map, x, y, px, py);
         if (first) {
             platform::put_pixel(px, py, colour);
             first = false;

@@ -1,6 +1,7 @@
 // Tick steps and labels, the world-to-pixel map, plot frames with their axes
 // and label rows, and curves.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,53 @@ TEST(WorldToPixel, RoundsHalfToEvenAndClamps) {
     graphics::world_to_pixel(0, 1, 0, 1, 0.5L, 0.25L, 10, 20, 100, 0, px, py);
     EXPECT_EQ(px, 15);
     EXPECT_EQ(py, 75);  // y grows upwards
+}
+
+// A pixel is base + v rounded half to even, held to 16 bits, whatever the
+// size of v; the range 0..1 onto base..base + 1 hands v through unchanged.
+TEST(WorldToPixel, RoundsHalfToEvenAndHoldsTo16BitsAtEverySize) {
+    const Real below_half = std::nextafter(0.5L, 0.0L), above_half = std::nextafter(0.5L, 1.0L);
+    const Real two62 = 0x1p62L, two63 = 0x1p63L;
+    // clang-format off
+    //                 v                                 base 0   base 100  base -32768
+    const struct { Real v; int at0, at100, at_min; } cases[] = {
+        {0.5L,                                              0,     100,     -32768},
+        {1.5L,                                              2,     102,     -32766},
+        {2.5L,                                              2,     102,     -32766},
+        {-0.5L,                                             0,     100,     -32768},
+        {-1.5L,                                            -2,      98,     -32768},
+        {-2.5L,                                            -2,      98,     -32768},
+        {below_half,                                        0,     100,     -32768},
+        {above_half,                                        1,     101,     -32767},
+        {-above_half,                                      -1,      99,     -32768},
+        {32766.5L,                                      32766,   32767,         -2},
+        {32767.5L,                                      32767,   32767,          0},
+        {-32767.5L,                                    -32768,  -32668,     -32768},
+        {65535.5L,                                      32767,   32767,      32767},
+        {0x1p52L + 0.5L,                                32767,   32767,      32767},
+        {two62 - 0.5L,                                  32767,   32767,      32767},
+        {-(two62 - 0.5L),                              -32768,  -32768,     -32768},
+        {two62,                                         32767,   32767,      32767},
+        {two63 + 1,                                     32767,   32767,      32767},
+        {-two63,                                       -32768,  -32768,     -32768},
+        {1e4000L,                                       32767,   32767,      32767},
+        {-1e4000L,                                     -32768,  -32768,     -32768},
+        {std::numeric_limits<Real>::infinity(),         32767,   32767,      32767},
+        {-std::numeric_limits<Real>::infinity(),       -32768,  -32768,     -32768},
+        {std::numeric_limits<Real>::quiet_NaN(),            0,     100,     -32768},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(double(c.v));
+        const int16_t bases[3] = {0, 100, -32768};
+        const int want[3] = {c.at0, c.at100, c.at_min};
+        for (int b = 0; b < 3; ++b) {
+            int16_t px = 0, py = 0;
+            graphics::world_to_pixel(0, 1, 0, 1, c.v, 0, bases[b], int16_t(bases[b] + 1), 7, 8, px, py);
+            EXPECT_EQ(px, want[b]) << "base " << bases[b];
+            EXPECT_EQ(py, 7);
+        }
+    }
 }
 
 class Plot : public Graphics {
