@@ -1,11 +1,13 @@
 // The 16-colour graphics library over the framebuffer.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "lang/lang.h"
+#include "platform/detail/fonts.h"
 #include "platform/detail/machine.h"
 #include "platform/platform.h"
 
@@ -126,6 +128,20 @@ void plot(int x, int y, uint8_t c) {
     if (inside_clip(x, y)) state.pixels[y * state.width + x] = c;
 }
 
+// A pixel of a figure whose box was found inside the clip, or any pixel.
+template <bool Clipped>
+void put(int x, int y, uint8_t c) {
+    if constexpr (Clipped)
+        plot(x, y, c);
+    else
+        state.pixels[y * state.width + x] = c;
+}
+
+bool box_inside_clip(int left, int top, int right, int bottom) {
+    const Settings& s = state.set;
+    return left >= s.clip_x1 && right <= s.clip_x2 && top >= s.clip_y1 && bottom <= s.clip_y2;
+}
+
 // Clipped span of one row; the solid lines and bars go through here.
 void span(int x1, int x2, int y, uint8_t c) {
     const Settings& s = state.set;
@@ -151,35 +167,25 @@ void update_clip() {
     }
 }
 
-// Bresenham from the first end point, both ends drawn; the pattern starts
-// again with bit 15 at every line.
-void draw_line_abs(int x1, int y1, int x2, int y2, uint16_t pattern, int16_t thickness, uint8_t c) {
-    const Settings& s = state.set;
-    const int grow = thickness == thick_width ? 1 : 0;
-    if (std::max(x1, x2) + grow < s.clip_x1 || std::min(x1, x2) - grow > s.clip_x2 ||
-        std::max(y1, y2) + grow < s.clip_y1 || std::min(y1, y2) - grow > s.clip_y2)
-        return;
+template <bool Clipped>
+void line_steps(int x1, int y1, int x2, int y2, uint16_t pattern, int grow, uint8_t c) {
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const bool flat = dx >= -dy;  // thick lines widen across their main direction
-    if (y1 == y2 && pattern == 0xFFFF) {
-        for (int k = -grow; k <= grow; ++k) span(std::min(x1, x2), std::max(x1, x2), y1 + k, c);
-        return;
-    }
     const int sx = x1 < x2 ? 1 : -1;
     const int sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
     unsigned step = 0;
     for (;;) {
         if (pattern & (0x8000u >> (step & 15u))) {
-            plot(x1, y1, c);
+            put<Clipped>(x1, y1, c);
             if (grow) {
                 if (flat) {
-                    plot(x1, y1 - 1, c);
-                    plot(x1, y1 + 1, c);
+                    put<Clipped>(x1, y1 - 1, c);
+                    put<Clipped>(x1, y1 + 1, c);
                 } else {
-                    plot(x1 - 1, y1, c);
-                    plot(x1 + 1, y1, c);
+                    put<Clipped>(x1 - 1, y1, c);
+                    put<Clipped>(x1 + 1, y1, c);
                 }
             }
         }
@@ -195,6 +201,28 @@ void draw_line_abs(int x1, int y1, int x2, int y2, uint16_t pattern, int16_t thi
             y1 += sy;
         }
     }
+}
+
+// Bresenham from the first end point, both ends drawn; the pattern starts
+// again with bit 15 at every line.
+void draw_line_abs(int x1, int y1, int x2, int y2, uint16_t pattern, int16_t thickness, uint8_t c) {
+    const int grow = thickness == thick_width ? 1 : 0;
+    const int left = std::min(x1, x2) - grow, right = std::max(x1, x2) + grow;
+    const int top = std::min(y1, y2) - grow, bottom = std::max(y1, y2) + grow;
+    const Settings& s = state.set;
+    if (right < s.clip_x1 || left > s.clip_x2 || bottom < s.clip_y1 || top > s.clip_y2) return;
+    // The curves' lines are mostly a pixel or two, well inside the plot:
+    // those need no clipping, and a row of a few pixels is quicker set one
+    // by one than by spans.
+    const bool inside = box_inside_clip(left, top, right, bottom);
+    if (y1 == y2 && pattern == 0xFFFF && !(inside && right - left < 16)) {
+        for (int k = -grow; k <= grow; ++k) span(left + grow, right - grow, y1 + k, c);
+        return;
+    }
+    if (inside)
+        line_steps<false>(x1, y1, x2, y2, pattern, grow, c);
+    else
+        line_steps<true>(x1, y1, x2, y2, pattern, grow, c);
 }
 
 void line_rel_coords(int x1, int y1, int x2, int y2) {
@@ -295,6 +323,19 @@ void draw_text_abs(int x, int y, std::string_view text) {
     if (s.vert == bottom_text) top -= box_h - 1;
     if (left > s.clip_x2 || left + box_w <= s.clip_x1 || top > s.clip_y2 || top + box_h <= s.clip_y1) return;
     const uint8_t c = colour_of(s.color);
+    // Most texts are the plain size along the row, wholly on the screen: their
+    // glyph rows go straight into the framebuffer.
+    if (n == 1 && !vertical && box_inside_clip(left, top, left + box_w - 1, top + box_h - 1)) {
+        uint8_t* row = &state.pixels[top * state.width + left];
+        for (size_t i = 0; i < text.size(); ++i, row += 8) {
+            const uint8_t* glyph = detail::graphics_font[static_cast<uint8_t>(text[i])];
+            for (int gy = 0; gy < 8; ++gy) {
+                uint8_t* px = row + gy * state.width;
+                for (unsigned bits = glyph[gy]; bits != 0; bits &= bits - 1) px[7 - std::countr_zero(bits)] = c;
+            }
+        }
+        return;
+    }
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t* glyph = graphics_glyph(static_cast<uint8_t>(text[i]));
         const int offset = cell * static_cast<int>(i);

@@ -1,8 +1,10 @@
 // The graphics library: pixels on the framebuffer after each drawing call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -380,6 +382,52 @@ TEST_F(Graph, ClippedViewportKeepsLinesInside) {
     EXPECT_TRUE(all_in({150, 100, 150, 149}, 15));
 }
 
+// Clipping only takes pixels away: a clipped line is the line drawn on the
+// open screen, cut to the viewport. Lines of a few pixels near every edge,
+// inside, across and just outside, in every style and both widths.
+TEST_F(Graph, ClippedLinesAreTheOpenLinesCutToTheViewport) {
+    const Box vp{100, 100, 139, 129};
+    const Box around{vp.x1 - 12, vp.y1 - 12, vp.x2 + 12, vp.y2 + 12};
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int> near(-7, 7), length(-9, 9), edge(0, 3);
+    std::vector<uint8_t> open;
+    for (int i = 0; i < 200; ++i) {
+        // A start near one of the four edges, an end a few pixels away.
+        const int e = edge(rng);
+        int x1 = e == 0 ? vp.x1 : e == 1 ? vp.x2 : (vp.x1 + vp.x2) / 2 + 3 * near(rng);
+        int y1 = e == 2 ? vp.y1 : e == 3 ? vp.y2 : (vp.y1 + vp.y2) / 2 + 2 * near(rng);
+        x1 += near(rng) / 2;
+        y1 += near(rng) / 2;
+        const int x2 = x1 + length(rng), y2 = y1 + length(rng);
+        for (int16_t style : {solid_ln, dotted_ln, center_ln, dashed_ln}) {
+            for (int16_t thickness : {norm_width, thick_width}) {
+                SCOPED_TRACE("line (" + std::to_string(x1) + "," + std::to_string(y1) + ")-(" + std::to_string(x2) +
+                             "," + std::to_string(y2) + ") style " + std::to_string(style) + " thickness " +
+                             std::to_string(thickness));
+                set_line_style(style, 0, thickness);
+                clear_device();
+                set_viewport(0, 0, 639, 479, true);
+                line(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
+                open.clear();
+                for (int y = around.y1; y <= around.y2; ++y)
+                    for (int x = around.x1; x <= around.x2; ++x) open.push_back(uint8_t(at(x, y)));
+                clear_device();
+                set_viewport(int16_t(vp.x1), int16_t(vp.y1), int16_t(vp.x2), int16_t(vp.y2), true);
+                line(int16_t(x1 - vp.x1), int16_t(y1 - vp.y1), int16_t(x2 - vp.x1), int16_t(y2 - vp.y1));
+                int mismatches = 0;
+                size_t k = 0;
+                for (int y = around.y1; y <= around.y2; ++y) {
+                    for (int x = around.x1; x <= around.x2; ++x, ++k) {
+                        const bool inside = x >= vp.x1 && x <= vp.x2 && y >= vp.y1 && y <= vp.y2;
+                        mismatches += at(x, y) != (inside ? open[k] : 0);
+                    }
+                }
+                EXPECT_EQ(mismatches, 0);
+            }
+        }
+    }
+}
+
 TEST_F(Graph, UnclippedViewportLetsLinesOutButNotOffTheScreen) {
     set_viewport(100, 100, 199, 149, false);
     line(-50, 25, 300, 25);
@@ -708,6 +756,57 @@ TEST_F(Graph, TextIsTransparentAndClipped) {
     set_viewport(200, 200, 209, 209, true);
     out_text_xy(0, 0, std::string(3, block));
     EXPECT_EQ(count(15), 10 * 8);
+}
+
+// As with lines: a clipped text is the open text cut to the viewport, for
+// texts that touch a viewport edge from inside, cross it by a pixel or lie
+// just outside, at every size and in both directions.
+TEST_F(Graph, ClippedTextsAreTheOpenTextsCutToTheViewport) {
+    const Box vp{200, 150, 279, 199};
+    const Box around{vp.x1 - 40, vp.y1 - 40, vp.x2 + 40, vp.y2 + 40};
+    const std::string text = "Aj" + std::string(1, block) + "g";
+    std::vector<uint8_t> open;
+    for (int16_t size : {1, 2}) {
+        for (int16_t direction : {horiz_dir, vert_dir}) {
+            set_text_style(default_font, direction, size);
+            const int w = direction == horiz_dir ? text_width(text) : text_height(text);
+            const int h = direction == horiz_dir ? text_height(text) : text_width(text);
+            // Left-top corners that put the text's box on, over or off each edge.
+            std::vector<std::pair<int, int>> corners;
+            for (int d : {-1, 0, 1}) {
+                corners.emplace_back(vp.x1 + d, vp.y1 + 10);
+                corners.emplace_back(vp.x2 - w + 1 + d, vp.y1 + 10);
+                corners.emplace_back(vp.x1 + 3, vp.y1 + d);
+                corners.emplace_back(vp.x1 + 3, vp.y2 - h + 1 + d);
+                corners.emplace_back(vp.x1 - w + d, vp.y1 + 5);
+                corners.emplace_back(vp.x2 - w + 1 + d, vp.y2 - h + 1 + d);
+            }
+            for (const auto& [x, y] : corners) {
+                SCOPED_TRACE("text at (" + std::to_string(x) + "," + std::to_string(y) + ") size " +
+                             std::to_string(size) + " direction " + std::to_string(direction));
+                clear_device();
+                set_viewport(0, 0, 639, 479, true);
+                out_text_xy(int16_t(x), int16_t(y), text);
+                open.clear();
+                for (int yy = around.y1; yy <= around.y2; ++yy)
+                    for (int xx = around.x1; xx <= around.x2; ++xx) open.push_back(uint8_t(at(xx, yy)));
+                clear_device();
+                set_viewport(int16_t(vp.x1), int16_t(vp.y1), int16_t(vp.x2), int16_t(vp.y2), true);
+                out_text_xy(int16_t(x - vp.x1), int16_t(y - vp.y1), text);
+                int mismatches = 0;
+                size_t k = 0;
+                for (int yy = around.y1; yy <= around.y2; ++yy) {
+                    for (int xx = around.x1; xx <= around.x2; ++xx, ++k) {
+                        const bool inside = xx >= vp.x1 && xx <= vp.x2 && yy >= vp.y1 && yy <= vp.y2;
+                        mismatches += at(xx, yy) != (inside ? open[k] : 0);
+                    }
+                }
+                EXPECT_EQ(mismatches, 0);
+                // The corners put at least some of every text on the open screen.
+                EXPECT_GT(std::count(open.begin(), open.end(), 15), 0);
+            }
+        }
+    }
 }
 
 TEST_F(Graph, OutTextMovesOnlyWhenLeftJustified) {
