@@ -58,6 +58,32 @@ protected:
                 if (at(x, y) != 0) b = {std::min(b.x1, x), std::min(b.y1, y), std::max(b.x2, x), std::max(b.y2, y)};
         return b;
     }
+    // Pixels that differ, over the box around, between a drawing in the
+    // clipped viewport vp and the same drawing on the open screen cut to vp.
+    // draw(x0, y0) draws at screen coordinates less (x0, y0).
+    template <class Draw>
+    static int clip_mismatches(const Box& vp, const Box& around, Draw draw) {
+        clear_device();
+        set_viewport(0, 0, 639, 479, true);
+        draw(0, 0);
+        std::vector<uint8_t> open;
+        for (int y = around.y1; y <= around.y2; ++y)
+            for (int x = around.x1; x <= around.x2; ++x) open.push_back(uint8_t(at(x, y)));
+        clear_device();
+        set_viewport(int16_t(vp.x1), int16_t(vp.y1), int16_t(vp.x2), int16_t(vp.y2), true);
+        draw(vp.x1, vp.y1);
+        int mismatches = 0;
+        size_t k = 0;
+        for (int y = around.y1; y <= around.y2; ++y) {
+            for (int x = around.x1; x <= around.x2; ++x, ++k) {
+                const bool inside = x >= vp.x1 && x <= vp.x2 && y >= vp.y1 && y <= vp.y2;
+                mismatches += at(x, y) != (inside ? open[k] : 0);
+            }
+        }
+        EXPECT_GT(std::count_if(open.begin(), open.end(), [](uint8_t c) { return c != 0; }), 0)
+            << "nothing drawn on the open screen";
+        return mismatches;
+    }
     static bool all_in(const Box& b, int colour) {
         for (int y = b.y1; y <= b.y2; ++y)
             for (int x = b.x1; x <= b.x2; ++x)
@@ -390,7 +416,6 @@ TEST_F(Graph, ClippedLinesAreTheOpenLinesCutToTheViewport) {
     const Box around{vp.x1 - 12, vp.y1 - 12, vp.x2 + 12, vp.y2 + 12};
     std::mt19937 rng(14);
     std::uniform_int_distribution<int> near(-7, 7), length(-9, 9), edge(0, 3);
-    std::vector<uint8_t> open;
     for (int i = 0; i < 200; ++i) {
         // A start near one of the four edges, an end a few pixels away.
         const int e = edge(rng);
@@ -405,23 +430,9 @@ TEST_F(Graph, ClippedLinesAreTheOpenLinesCutToTheViewport) {
                              "," + std::to_string(y2) + ") style " + std::to_string(style) + " thickness " +
                              std::to_string(thickness));
                 set_line_style(style, 0, thickness);
-                clear_device();
-                set_viewport(0, 0, 639, 479, true);
-                line(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
-                open.clear();
-                for (int y = around.y1; y <= around.y2; ++y)
-                    for (int x = around.x1; x <= around.x2; ++x) open.push_back(uint8_t(at(x, y)));
-                clear_device();
-                set_viewport(int16_t(vp.x1), int16_t(vp.y1), int16_t(vp.x2), int16_t(vp.y2), true);
-                line(int16_t(x1 - vp.x1), int16_t(y1 - vp.y1), int16_t(x2 - vp.x1), int16_t(y2 - vp.y1));
-                int mismatches = 0;
-                size_t k = 0;
-                for (int y = around.y1; y <= around.y2; ++y) {
-                    for (int x = around.x1; x <= around.x2; ++x, ++k) {
-                        const bool inside = x >= vp.x1 && x <= vp.x2 && y >= vp.y1 && y <= vp.y2;
-                        mismatches += at(x, y) != (inside ? open[k] : 0);
-                    }
-                }
+                const int mismatches = clip_mismatches(vp, around, [&](int x0, int y0) {
+                    line(int16_t(x1 - x0), int16_t(y1 - y0), int16_t(x2 - x0), int16_t(y2 - y0));
+                });
                 EXPECT_EQ(mismatches, 0);
             }
         }
@@ -765,7 +776,6 @@ TEST_F(Graph, ClippedTextsAreTheOpenTextsCutToTheViewport) {
     const Box vp{200, 150, 279, 199};
     const Box around{vp.x1 - 40, vp.y1 - 40, vp.x2 + 40, vp.y2 + 40};
     const std::string text = "Aj" + std::string(1, block) + "g";
-    std::vector<uint8_t> open;
     for (int16_t size : {1, 2}) {
         for (int16_t direction : {horiz_dir, vert_dir}) {
             set_text_style(default_font, direction, size);
@@ -784,26 +794,9 @@ TEST_F(Graph, ClippedTextsAreTheOpenTextsCutToTheViewport) {
             for (const auto& [x, y] : corners) {
                 SCOPED_TRACE("text at (" + std::to_string(x) + "," + std::to_string(y) + ") size " +
                              std::to_string(size) + " direction " + std::to_string(direction));
-                clear_device();
-                set_viewport(0, 0, 639, 479, true);
-                out_text_xy(int16_t(x), int16_t(y), text);
-                open.clear();
-                for (int yy = around.y1; yy <= around.y2; ++yy)
-                    for (int xx = around.x1; xx <= around.x2; ++xx) open.push_back(uint8_t(at(xx, yy)));
-                clear_device();
-                set_viewport(int16_t(vp.x1), int16_t(vp.y1), int16_t(vp.x2), int16_t(vp.y2), true);
-                out_text_xy(int16_t(x - vp.x1), int16_t(y - vp.y1), text);
-                int mismatches = 0;
-                size_t k = 0;
-                for (int yy = around.y1; yy <= around.y2; ++yy) {
-                    for (int xx = around.x1; xx <= around.x2; ++xx, ++k) {
-                        const bool inside = xx >= vp.x1 && xx <= vp.x2 && yy >= vp.y1 && yy <= vp.y2;
-                        mismatches += at(xx, yy) != (inside ? open[k] : 0);
-                    }
-                }
+                const int mismatches = clip_mismatches(
+                    vp, around, [&](int x0, int y0) { out_text_xy(int16_t(x - x0), int16_t(y - y0), text); });
                 EXPECT_EQ(mismatches, 0);
-                // The corners put at least some of every text on the open screen.
-                EXPECT_GT(std::count(open.begin(), open.end(), 15), 0);
             }
         }
     }
