@@ -1,5 +1,7 @@
 // The six explicit Runge-Kutta methods, the integration pass that sizes the
 // plot windows, and the point sources that replay the numerical solution.
+#include <cstring>
+
 #include "lang/lang.h"  // marks the names for the catalogue
 #include "numeric/numeric.h"
 #include "numeric/detail/state.h"
@@ -98,6 +100,10 @@ bool keep_first_node(int16_t method, int16_t n, Real t, Real y, Real node) {
     return true;
 }
 
+// The bits of two reals that lie in memory, compared as bytes: cheaper than
+// loading both into the FPU.
+bool same_bits_in_memory(const Real& a, const Real& b) { return std::memcmp(&a, &b, detail::value_bytes) == 0; }
+
 // The replay's next node is a kept one: it steps from the kept node before
 // it, by the same method on the same problem, and tracks no stages.
 bool kept_node(Real t) {
@@ -106,23 +112,141 @@ bool kept_node(Real t) {
     const int i = s.next;
     return i > 0 && i < s.count && sharing.on && sharing.problem == problem_index && s.method == method_index &&
            !track_stages && detail::same_bits(t, s.t[std::size_t(i)]) &&
-           detail::same_bits(last_t, s.t[std::size_t(i - 1)]) && detail::same_bits(last_y, s.y[std::size_t(i - 1)]);
+           same_bits_in_memory(last_t, s.t[std::size_t(i - 1)]) && same_bits_in_memory(last_y, s.y[std::size_t(i - 1)]);
 }
+
+// The running extremes of a pass: the package's own, or the sizing pass's
+// copy in registers.
+struct Extremes {
+    Real& low;
+    Real& high;
+};
 
 // A new maximum is tested first, so one value moves one extreme only.
-void offer(const Real& v) {
-    if (v > detail::state.y_high)
-        detail::state.y_high = v;
-    else if (v < detail::state.y_low)
-        detail::state.y_low = v;
+[[gnu::always_inline]] inline void offer(Extremes e, Real v) {
+    if (v > e.high)
+        e.high = v;
+    else if (v < e.low)
+        e.low = v;
 }
 
-void track(const Real& v) {
-    if (track_stages) offer(v);
+[[gnu::always_inline]] inline void track(Extremes e, Real v) {
+    if (track_stages) offer(e, v);
 }
 
-bool seen(StageObserver observe, int16_t s, Real tau, Real v, Real K) {
+[[gnu::always_inline]] inline bool seen(StageObserver observe, int16_t s, Real tau, Real v, Real K) {
     return observe == nullptr || observe(s, tau, v, K);
+}
+
+// One step of method from (t, y); inline in the sizing pass, so that its
+// values stay in the FPU's registers from one step to the next.
+[[gnu::always_inline]] inline void step(int16_t method, Real& t, Real& y, const Real h, StageObserver observe,
+                                        Extremes extremes) {
+    // The six built-in methods need no count of the teacher's.
+    if (method < 1 || method > method_count) platform::checked<int16_t>(method, 1, method_total());
+    Real v = y;
+    Real K1 = 0;
+    K1 = f_at_node(t, v);
+    if (!seen(observe, 1, t, v, K1)) return;
+    const Real t_new = t + h;
+    const Real h2 = h / 2;
+
+    switch (method) {
+        case 1: {  // Euler
+            y = h * K1 + y;
+            break;
+        }
+        case 2: {  // Modyfikacja: only the slope at the Euler predictor counts
+            const Real b1 = 1.0L - 1.0L;
+            const Real b2 = 1.0L;
+            Real K2 = 0;
+            v = h * K1 + y;
+            track(extremes, v);
+            const Real tau2 = t + h;
+            K2 = f_at_node(tau2, v);
+            if (!seen(observe, 2, tau2, v, K2)) return;
+            y = (b1 * K1 + b2 * K2) * h + y;
+            break;
+        }
+        case 3: {  // Runge: the slope at the midpoint
+            Real K2 = 0;
+            v = h2 * K1 + y;
+            track(extremes, v);
+            const Real tau2 = t + h2;
+            K2 = f_at_middle(tau2, v);
+            if (!seen(observe, 2, tau2, v, K2)) return;
+            y = h * K2 + y;
+            break;
+        }
+        case 4: {  // Euler-Cauchy: the mean of both end slopes
+            Real K2 = 0;
+            v = h * K1 + y;
+            track(extremes, v);
+            K2 = f_at_node(t_new, v);
+            if (!seen(observe, 2, t_new, v, K2)) return;
+            y = (K2 + K1) * h2 + y;
+            break;
+        }
+        case 5: {  // Heun (3,3)
+            Real h3 = h / 3;
+            Real K2 = 0;
+            Real K3 = 0;
+            v = h3 * K1 + y;
+            track(extremes, v);
+            const Real tau2 = t + h3;
+            K2 = f(tau2, v);
+            if (!seen(observe, 2, tau2, v, K2)) return;
+            h3 = h3 * 2;
+            v = h3 * K2 + y;
+            track(extremes, v);
+            const Real tau3 = t + h3;
+            K3 = f(tau3, v);
+            if (!seen(observe, 3, tau3, v, K3)) return;
+            y = (K3 * 3 + K1) * h / 4 + y;
+            break;
+        }
+        case 6: {  // classical Runge-Kutta; S sums the weighted slopes
+            Real S = K1;
+            Real K = K1;
+            const Real t_half = t + h2;
+            v = h2 * K + y;
+            track(extremes, v);  // K2 at the Euler half step
+            K = f_at_middle(t_half, v);
+            if (!seen(observe, 2, t_half, v, K)) return;
+            S = K * 2 + S;
+            v = h2 * K + y;
+            track(extremes, v);  // K3 at the half step along K2
+            K = f(t_half, v);
+            if (!seen(observe, 3, t_half, v, K)) return;
+            S = K * 2 + S;
+            v = h * K + y;
+            track(extremes, v);  // K4 at the full step along K3
+            Real K4 = 0;
+            K4 = f_at_node(t_new, v);
+            if (!seen(observe, 4, t_new, v, K4)) return;
+            y = (K4 + S) * h / 6 + y;
+            break;
+        }
+        default: {  // a teacher's tableau, stage by stage
+            const Tableau& tab = detail::user_method(method)->tableau;
+            Real K[max_stages] = {K1};
+            for (int i = 1; i < tab.stages; ++i) {
+                Real sum = 0;
+                for (int j = 0; j < i; ++j) sum += tab.a[i][j] * K[j];
+                v = h * sum + y;
+                track(extremes, v);
+                const Real tau = t + tab.c[i] * h;
+                K[i] = f(tau, v);
+                if (!seen(observe, int16_t(i + 1), tau, v, K[i])) return;
+            }
+            Real weighted = 0;
+            for (int i = 0; i < tab.stages; ++i) weighted += tab.b[i] * K[i];
+            y = h * weighted + y;
+            break;
+        }
+    }
+    platform::checked_finite(y);
+    t = t_new;
 }
 
 }  // namespace
@@ -157,113 +281,8 @@ uint64_t rhs_evaluations() { return detail::state.rhs_evaluations; }
 void reset_rhs_evaluations() { detail::state.rhs_evaluations = 0; }
 
 void runge_kutta_step(int16_t method, Real& t, Real& y, const Real& h_ref, StageObserver observe) {
-    // The six built-in methods need no count of the teacher's.
-    if (method < 1 || method > method_count) platform::checked<int16_t>(method, 1, method_total());
     // h may be one of the caller's t or y.
-    const Real h = h_ref;
-    Real v = y;
-    Real K1 = 0;
-    K1 = f_at_node(t, v);
-    if (!seen(observe, 1, t, v, K1)) return;
-    const Real t_new = t + h;
-    const Real h2 = h / 2;
-
-    switch (method) {
-        case 1: {  // Euler
-            y = h * K1 + y;
-            break;
-        }
-        case 2: {  // Modyfikacja: only the slope at the Euler predictor counts
-            const Real b1 = 1.0L - 1.0L;
-            const Real b2 = 1.0L;
-            Real K2 = 0;
-            v = h * K1 + y;
-            track(v);
-            const Real tau2 = t + h;
-            K2 = f_at_node(tau2, v);
-            if (!seen(observe, 2, tau2, v, K2)) return;
-            y = (b1 * K1 + b2 * K2) * h + y;
-            break;
-        }
-        case 3: {  // Runge: the slope at the midpoint
-            Real K2 = 0;
-            v = h2 * K1 + y;
-            track(v);
-            const Real tau2 = t + h2;
-            K2 = f_at_middle(tau2, v);
-            if (!seen(observe, 2, tau2, v, K2)) return;
-            y = h * K2 + y;
-            break;
-        }
-        case 4: {  // Euler-Cauchy: the mean of both end slopes
-            Real K2 = 0;
-            v = h * K1 + y;
-            track(v);
-            K2 = f_at_node(t_new, v);
-            if (!seen(observe, 2, t_new, v, K2)) return;
-            y = (K2 + K1) * h2 + y;
-            break;
-        }
-        case 5: {  // Heun (3,3)
-            Real h3 = h / 3;
-            Real K2 = 0;
-            Real K3 = 0;
-            v = h3 * K1 + y;
-            track(v);
-            const Real tau2 = t + h3;
-            K2 = f(tau2, v);
-            if (!seen(observe, 2, tau2, v, K2)) return;
-            h3 = h3 * 2;
-            v = h3 * K2 + y;
-            track(v);
-            const Real tau3 = t + h3;
-            K3 = f(tau3, v);
-            if (!seen(observe, 3, tau3, v, K3)) return;
-            y = (K3 * 3 + K1) * h / 4 + y;
-            break;
-        }
-        case 6: {  // classical Runge-Kutta; S sums the weighted slopes
-            Real S = K1;
-            Real K = K1;
-            const Real t_half = t + h2;
-            v = h2 * K + y;
-            track(v);  // K2 at the Euler half step
-            K = f_at_middle(t_half, v);
-            if (!seen(observe, 2, t_half, v, K)) return;
-            S = K * 2 + S;
-            v = h2 * K + y;
-            track(v);  // K3 at the half step along K2
-            K = f(t_half, v);
-            if (!seen(observe, 3, t_half, v, K)) return;
-            S = K * 2 + S;
-            v = h * K + y;
-            track(v);  // K4 at the full step along K3
-            Real K4 = 0;
-            K4 = f_at_node(t_new, v);
-            if (!seen(observe, 4, t_new, v, K4)) return;
-            y = (K4 + S) * h / 6 + y;
-            break;
-        }
-        default: {  // a teacher's tableau, stage by stage
-            const Tableau& tab = detail::user_method(method)->tableau;
-            Real K[max_stages] = {K1};
-            for (int i = 1; i < tab.stages; ++i) {
-                Real sum = 0;
-                for (int j = 0; j < i; ++j) sum += tab.a[i][j] * K[j];
-                v = h * sum + y;
-                track(v);
-                const Real tau = t + tab.c[i] * h;
-                K[i] = f(tau, v);
-                if (!seen(observe, int16_t(i + 1), tau, v, K[i])) return;
-            }
-            Real weighted = 0;
-            for (int i = 0; i < tab.stages; ++i) weighted += tab.b[i] * K[i];
-            y = h * weighted + y;
-            break;
-        }
-    }
-    platform::checked_finite(y);
-    t = t_new;
+    step(method, t, y, h_ref, observe, {detail::state.y_low, detail::state.y_high});
 }
 
 void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
@@ -273,22 +292,26 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     Real t = 0;
     Real y = detail::start_value(t_start);
     t = t_start;
-    detail::state.y_low = y;
-    detail::state.y_high = y;
+    Real y_low = y, y_high = y;
+    const Extremes extremes{y_low, y_high};
 
     // The replay's nodes come from i, the pass's t from the sum of the steps:
     // the nodes are kept as long as both give the same t and the same step.
     detail::NodeStore& nodes = detail::state.sharing.nodes;
     bool keeping = keep_first_node(method, n, t, y, t_start + 0 * h);
     for (int i = 1; i <= n; ++i) {
-        if (detail::state.escape_poll != nullptr && detail::state.escape_poll()) return;
+        if (detail::state.escape_poll != nullptr && detail::state.escape_poll()) {
+            detail::state.y_low = y_low;
+            detail::state.y_high = y_high;
+            return;
+        }
         Real node = 0;
         if (keeping) {
             node = t_start + i * h;
             keeping = detail::same_bits(node - nodes.t[std::size_t(i - 1)], h);
         }
-        runge_kutta_step(method, t, y, h);
-        offer(y);
+        step(method, t, y, h, nullptr, extremes);
+        offer(extremes, y);
         if (keeping && detail::same_bits(t, node)) {
             nodes.t[std::size_t(i)] = node;
             nodes.y[std::size_t(i)] = y;
@@ -299,12 +322,14 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     }
 
     // The upper margin is taken from the spread after the lower one grew.
-    detail::state.y_low = detail::state.y_low - (detail::state.y_high - detail::state.y_low) * y_margin;
-    detail::state.y_high = (detail::state.y_high - detail::state.y_low) * y_margin + detail::state.y_high;
+    y_low = y_low - (y_high - y_low) * y_margin;
+    y_high = (y_high - y_low) * y_margin + y_high;
+    detail::state.y_low = y_low;
+    detail::state.y_high = y_high;
 
     PlotRange& r = plot_ranges[w];
-    if (r.y_min > detail::state.y_low) r.y_min = detail::state.y_low;
-    if (r.y_max < detail::state.y_high) r.y_max = detail::state.y_high;
+    if (r.y_min > y_low) r.y_min = y_low;
+    if (r.y_max < y_high) r.y_max = y_high;
 
     r.t_max = r.t_max > 0 ? r.t_max * t_grow : r.t_max * t_shrink;
     if (r.t_min == 0)
@@ -322,14 +347,16 @@ void numeric_source(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
         source_start = false;
         detail::state.sharing.nodes.next = 1;
     } else if (kept_node(t)) {
-        last_y = detail::state.sharing.nodes.y[std::size_t(detail::state.sharing.nodes.next++)];
+        // As bytes: the kept value does not pass through the FPU.
+        std::memcpy(&last_y, &detail::state.sharing.nodes.y[std::size_t(detail::state.sharing.nodes.next++)],
+                    sizeof last_y);
     } else {
         detail::state.sharing.nodes.next = 0;
         const Real h = t - last_t;
         runge_kutta_step(method_index, last_t, last_y, h);
     }
     t_out = t;
-    y_out = last_y;
+    std::memcpy(&y_out, &last_y, sizeof y_out);
     // The node itself, not the sum of the steps, so nodes never drift.
     last_t = t;
 }
