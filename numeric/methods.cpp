@@ -89,10 +89,7 @@ bool keep_first_node(int16_t method, int16_t n, Real t, Real y, Real node) {
     s.count = 0;
     s.next = 0;
     if (!sharing.on || sharing.problem != problem_index || !detail::same_bits(t, node)) return false;
-    if (s.t.size() < std::size_t(n) + 1) {
-        s.t.resize(std::size_t(n) + 1);
-        s.y.resize(std::size_t(n) + 1);
-    }
+    if (std::size_t(n) + 1 > detail::max_nodes) return false;
     s.method = method;
     s.t[0] = node;
     s.y[0] = y;

@@ -1,6 +1,13 @@
 // Values shared within one redraw: each is computed once by the same code
 // from the same bits, and looked up again after (see numeric.h).
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 
 #include "numeric/detail/state.h"
 #include "numeric/numeric.h"
@@ -19,6 +26,47 @@ constexpr long largest_steps = 16384;
 constexpr long rhs_slots = 6L * largest_steps;
 constexpr long exact_slots = 2L * largest_steps;
 constexpr long spare_slots = 2;  // the end of the interval, and its probe
+constexpr std::size_t rhs_entries = rhs_slots + spare_slots;
+constexpr std::size_t exact_entries = exact_slots + spare_slots;
+
+// Zeroed memory for the tables, kept for the whole session: every redraw
+// takes them again. On Linux in huge pages where the system gives them out:
+// a fresh process then takes a few page faults for its tables instead of
+// some 1800, which in a virtual machine cost microseconds each.
+void* zeroed_block(std::size_t bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    constexpr std::size_t huge_page = std::size_t(2) << 20;
+    const std::size_t length = (bytes + huge_page - 1) / huge_page * huge_page + huge_page;
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    // From the first boundary of a huge page inside; a hint only.
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(p) % huge_page;
+    char* start = static_cast<char*>(p) + (past == 0 ? 0 : huge_page - past);
+    madvise(start, length - huge_page, MADV_HUGEPAGE);
+    return start;
+#else
+    return std::calloc(bytes, 1);
+#endif
+}
+
+// The memo tables and the node store in one block, made at the first pass
+// that shares; false when there is no memory for it.
+bool reserve_tables(Sharing& s) {
+    if (s.rhs.entries != nullptr) return true;
+    constexpr std::size_t bytes = (rhs_entries + exact_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real);
+    void* block = zeroed_block(bytes);
+    if (block == nullptr) return false;
+    // All zero: every entry empty (stamp 0).
+    MemoEntry* entries = static_cast<MemoEntry*>(block);
+    std::uninitialized_default_construct_n(entries, rhs_entries + exact_entries);
+    Real* nodes = reinterpret_cast<Real*>(entries + rhs_entries + exact_entries);
+    std::uninitialized_default_construct_n(nodes, 2 * max_nodes);
+    s.rhs.entries = entries;
+    s.exact.entries = entries + rhs_entries;
+    s.nodes.t = nodes;
+    s.nodes.y = nodes + max_nodes;
+    return true;
+}
 
 // False when the interval is too wide or too narrow for a grid in doubles
 // (its slots may be narrower than a double can tell apart: values of t that
@@ -33,7 +81,6 @@ bool lay_out(Memo& m, Real t_from, Real t_to, long slots) {
     m.slots = double(slots);
     m.low = from - (to - from);
     m.high = to + (to - from);
-    if (m.entries.size() < std::size_t(slots + spare_slots)) m.entries.resize(std::size_t(slots + spare_slots));
     return true;
 }
 
@@ -44,7 +91,7 @@ bool lay_out(Memo& m, Real t_from, Real t_to, long slots) {
 void share_evaluations(Real t_from, Real t_to, int16_t n) {
     detail::Sharing& s = detail::state.sharing;
     s.on = false;
-    if (n < 1 || !(t_to > t_from)) return;
+    if (n < 1 || !(t_to > t_from) || !detail::reserve_tables(s)) return;
     s.nodes.count = 0;
     s.on = true;
     s.middles_are_nodes = 2L * n <= detail::largest_steps;
@@ -68,8 +115,8 @@ void forget_shared_values() {
     detail::Sharing& s = detail::state.sharing;
     // A new stamp empties every table at once; at its wrap they are cleared.
     if (++s.stamp == 0) {
-        for (detail::Memo* m : {&s.rhs, &s.exact})
-            for (detail::MemoEntry& e : m->entries) e.stamp = 0;
+        if (s.rhs.entries != nullptr)
+            for (std::size_t i = 0; i < detail::rhs_entries + detail::exact_entries; ++i) s.rhs.entries[i].stamp = 0;
         s.stamp = 1;
     }
     s.nodes.count = 0;

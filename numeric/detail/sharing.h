@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 #include "numeric/numeric.h"
 
@@ -27,17 +26,21 @@ struct MemoEntry {
 // Values of t laid out on a grid over the interval of the pass, two slots
 // per grid point, so that finding one costs a product and a compare.
 struct Memo {
-    std::vector<MemoEntry> entries;
+    MemoEntry* entries;  // the grid's slots and two more (see share_evaluations)
     // In doubles: a slot only has to be the same for the same t.
     double origin, scale;
     double slots;      // grid points 0..slots; entries holds two more
     double low, high;  // t outside [low, high) is off the grid
 };
 
+// The most nodes a pass has: its step count is an int16_t.
+constexpr std::size_t max_nodes = std::size_t(INT16_MAX) + 1;
+
 // The nodes of the last sizing pass as far as they are the ones the replay
 // computes: the same t, the same step.
 struct NodeStore {
-    std::vector<Real> t, y;
+    Real* t;  // max_nodes of each
+    Real* y;
     int count;  // nodes 0..count-1 are valid
     int16_t method;
     int next;  // the node the replay asks for next; 0: the replay computes
@@ -93,7 +96,7 @@ inline MemoEntry* memo_entry(Memo& m, uint32_t stamp, Real t, bool& found) {
     found = false;
     const long s = memo_slot(m, t);
     if (s < 0) return nullptr;
-    MemoEntry* first = &m.entries[std::size_t(s)];
+    MemoEntry* first = m.entries + s;
     for (MemoEntry* e = first; e <= first + 1; ++e) {
         if (e->stamp == stamp && same_bits(e->key, t)) {
             found = true;

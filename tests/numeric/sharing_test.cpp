@@ -376,5 +376,35 @@ TEST_F(SharingTest, IntervalsNoGridFitsShareNothing) {
     }
 }
 
+TEST_F(SharingTest, AtTheWrapOfTheStampEveryTableIsEmptied) {
+    // A value kept in the first period must not come back when the stamp
+    // wraps round to that period's number.
+    problem_index = 1;
+    set_problem_window(1, plot_ranges[1]);
+    detail::state.sharing.stamp = 0;
+    share_evaluations(t_start, t_end, 8);
+    ASSERT_EQ(detail::state.sharing.stamp, 1u);
+    made = Made{};
+    observing = true;
+    set_evaluation_observer(note);
+    exact(1, 0.25L);
+    Real t = 0.5L, y = start_value();
+    runge_kutta_step(6, t, y, 0.125L);
+    const int rhs_first = made.rhs;
+    detail::state.sharing.stamp = UINT32_MAX - 1;
+    forget_shared_values();
+    share_evaluations(t_start, t_end, 8);
+    EXPECT_EQ(detail::state.sharing.stamp, 1u);
+    exact(1, 0.25L);
+    t = 0.5L;
+    y = start_value();
+    runge_kutta_step(6, t, y, 0.125L);
+    set_evaluation_observer(nullptr);
+    observing = false;
+    EXPECT_EQ(made.exact, 2 * 2);  // 0.25 and the start value, twice
+    EXPECT_EQ(made.rhs, 2 * rhs_first);
+    stop_sharing();
+}
+
 }  // namespace
 }  // namespace numeric_test
