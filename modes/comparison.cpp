@@ -52,6 +52,11 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
     int16_t qx = 0;
     int16_t qy = 0;
     const PixelMap map = pixel_map(range.t_min, range.t_max, range.y_min, range.y_max, 0, width_px, height_px, 0);
+    // Many steps fall on the pixel of the step before. A plain line from it
+    // back onto it would set that pixel again to the colour it already has,
+    // the last line's end; only flanks, marks, a thick or a dashed line draw
+    // more than that one pixel or may have drawn over it.
+    const bool plain = n >= 20 && marks != 1 && style == platform::solid_ln && thickness == platform::norm_width;
 
     for (int i = 0; i <= n; ++i) {
         if (textui::check_escape()) return;
@@ -85,7 +90,7 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
                 platform::set_color(colour);
                 platform::set_line_style(style, 0, thickness);
             }
-            platform::line(qx, qy, px, py);
+            if (!plain || px != qx || py != qy) platform::line(qx, qy, px, py);
         }
         qx = px;
         qy = py;

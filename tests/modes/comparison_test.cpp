@@ -221,6 +221,75 @@ TEST_F(Nodes, FlanksBelowTwentyNodesCirclesOnlyWhenMarked) {
     }
 }
 
+// Up the middle of the unit square, then standing still at its centre.
+void up_then_still(numeric::Real t, numeric::Real& x, numeric::Real& y, bool /*edge*/) {
+    x = 0.5L;
+    y = std::min(t, 0.5L);
+}
+
+void exact_point(numeric::Real t, numeric::Real& x, numeric::Real& y, bool edge) {
+    numeric::exact_solution(t, x, y, edge);
+}
+
+// The polyline of many nodes, where most fall on the pixel of the one
+// before, is its first point and then every segment drawn in turn: in every
+// style and width, with the curve wholly inside the plot and leaving it, and
+// after a steep run that stops where a dotted line has a gap.
+TEST_F(Nodes, ManyNodesDrawTheirSegmentsOneByOne) {
+    struct Case {
+        numeric::PointSource source;
+        int16_t n, style, thickness;
+        numeric::Real y_max;  // 0: the problem's window
+    };
+    // clang-format off
+    //  source         n      style                 thickness              y_max
+    const Case cases[] = {
+        {exact_point,   2000,  platform::solid_ln,   platform::norm_width,  0},
+        {exact_point,   2000,  platform::solid_ln,   platform::thick_width, 0},
+        {exact_point,   2000,  platform::dotted_ln,  platform::norm_width,  0},
+        {exact_point,     20,  platform::solid_ln,   platform::norm_width,  0},
+        {exact_point,   2000,  platform::solid_ln,   platform::norm_width,  1.2L},
+        {exact_point,    777,  platform::dashed_ln,  platform::thick_width, 1.2L},
+        {up_then_still,   20,  platform::solid_ln,   platform::thick_width, 1},
+        {up_then_still,   20,  platform::dotted_ln,  platform::norm_width,  1},
+    };
+    // clang-format on
+    const graphics::PlotArea small{100, 50, 140, 90, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("n " + std::to_string(c.n) + " style " + std::to_string(c.style) + " thickness " +
+                     std::to_string(c.thickness) + " y_max " + std::to_string(double(c.y_max)));
+        numeric::PlotRange r = range;
+        if (c.source == up_then_still) r = {0, 1, 0, 1};
+        if (c.y_max > 0) r.y_max = c.y_max;
+        platform::clear_device();
+        long double last = 0, largest = 0, t_of_max = 0;
+        modes::plot_nodes(small, r, c.source, numeric::exact_solution, 0, 1, c.n, c.style, 14, c.thickness, 0, 15, last,
+                          largest, t_of_max);
+        const std::vector<uint8_t> nodes = framebuffer();
+
+        platform::clear_device();
+        platform::set_viewport(small.x1, small.y1, small.x2, small.y2, small.clip);
+        platform::set_color(14);
+        platform::set_line_style(c.style, 0, c.thickness);
+        int16_t qx = 0, qy = 0;
+        for (int i = 0; i <= c.n; ++i) {
+            numeric::Real x = 0, y = 0;
+            c.source(0 + i * ((numeric::Real(1) - 0) / c.n), x, y, false);
+            int16_t px = 0, py = 0;
+            graphics::world_to_pixel(r.t_min, r.t_max, r.y_min, r.y_max, x, y, 0, int16_t(small.x2 - small.x1),
+                                     int16_t(small.y2 - small.y1), 0, px, py);
+            if (i == 0)
+                platform::put_pixel(px, py, 14);
+            else
+                platform::line(qx, qy, px, py);
+            qx = px;
+            qy = py;
+        }
+        EXPECT_TRUE(framebuffer() == nodes);
+        EXPECT_GT(count_in_area(small, 14), 0);
+    }
+}
+
 TEST_F(Nodes, MeasuresTheSignedLargestErrorAndKeepsTheFirstOnTies) {
     numeric::method_index = 1;
     numeric::source_start = true;
