@@ -75,6 +75,7 @@ struct GraphState {
     int width, height;
     Settings set;
     uint8_t pixels[max_fb_width * max_fb_height];  // colour numbers, stride = width
+    size_t drawn_bytes;                            // pixels past these are all 0
     std::vector<DrawnText> texts;
 };
 
@@ -99,13 +100,21 @@ Settings default_settings() {
     return s;
 }
 
+// Only what a mode may have drawn on: a run that never starts graphics
+// never touches the pages of the framebuffer.
+void clear_pixels() {
+    std::memset(state.pixels, 0, state.drawn_bytes);
+    state.drawn_bytes = 0;
+}
+
 void enter_mode(int16_t mode) {
     state.on = true;
     state.mode = mode;
     state.width = vga_modes[mode].width;
     state.height = vga_modes[mode].height;
     state.set = default_settings();
-    std::memset(state.pixels, 0, sizeof state.pixels);
+    clear_pixels();
+    state.drawn_bytes = static_cast<size_t>(state.width) * static_cast<size_t>(state.height);
 }
 
 // Drawing needs the graphics screen; without it the call only leaves its result.
@@ -379,7 +388,7 @@ void graph_reset() {
     state.driver = state.mode = state.result = 0;
     state.width = state.height = 0;
     state.set = Settings{};
-    std::memset(state.pixels, 0, sizeof state.pixels);
+    clear_pixels();
     state.texts.clear();
 }
 

@@ -255,6 +255,24 @@ TEST_F(Graph, ModeSwitchClearsAndResets) {
     EXPECT_EQ(get_max_y(), 349);
 }
 
+// The rows a taller mode drew on are gone when it comes back, after a
+// shorter mode or a new start, and so after the end of a run.
+TEST_F(Graph, ATallerModeComesBackClear) {
+    put_pixel(639, 479, 9);
+    set_graph_mode(vga_lo);
+    put_pixel(639, 199, 9);
+    set_graph_mode(vga_hi);
+    EXPECT_EQ(lit(), 0);
+    put_pixel(639, 479, 9);
+    start(vga_lo);
+    start(vga_hi);
+    EXPECT_EQ(lit(), 0);
+    put_pixel(639, 479, 9);
+    detail::graph_reset();
+    start(vga_hi);
+    EXPECT_EQ(lit(), 0);
+}
+
 TEST_F(Graph, CloseTurnsGraphicsOffAndDrawingStops) {
     close_graph();
     EXPECT_FALSE(graphics_on());
