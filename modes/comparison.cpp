@@ -68,11 +68,14 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
         Real &x = p[0], &y = p[1], &x_ref = p[2], &y_ref = p[3];
         source(t, x, y, edge);
         reference(t, x_ref, y_ref, edge);
-        last_diff = y - y_ref;
-        if (std::fabs(last_diff) > largest) {
-            max_diff = last_diff;
+        // In a local: as far as the compiler knows the three outputs may share
+        // a variable, and it would read each back from memory after a write.
+        const Real diff = y - y_ref;
+        last_diff = diff;
+        if (std::fabs(diff) > largest) {
+            max_diff = diff;
             t_of_max = t;
-            largest = std::fabs(last_diff);
+            largest = std::fabs(diff);
         }
 
         int16_t px = 0, py = 0;
