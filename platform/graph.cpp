@@ -1,5 +1,6 @@
 // The 16-colour graphics library over the framebuffer.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +315,16 @@ void fill_square(int x, int y, int n, uint8_t c) {
     for (int j = 0; j < n; ++j) span(x, x + n - 1, y + j, c);
 }
 
+// For each glyph row, the bytes of its lit pixels in a little-endian word:
+// bit 7, the leftmost pixel, is the lowest byte.
+constexpr auto glyph_row_masks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (int gx = 0; gx < 8; ++gx)
+            if (bits & (0x80u >> gx)) masks[bits] |= uint64_t{0xFF} << (8 * gx);
+    return masks;
+}();
+
 void draw_text_abs(int x, int y, std::string_view text) {
     const Settings& s = state.set;
     state.texts.push_back(DrawnText{static_cast<int16_t>(x), static_cast<int16_t>(y), s.horiz, s.vert, s.color,
@@ -336,11 +347,21 @@ void draw_text_abs(int x, int y, std::string_view text) {
     // glyph rows go straight into the framebuffer.
     if (n == 1 && !vertical && box_inside_clip(left, top, left + box_w - 1, top + box_h - 1)) {
         uint8_t* row = &state.pixels[top * state.width + left];
+        const uint64_t colour8 = uint64_t{c} * 0x0101010101010101u;
         for (size_t i = 0; i < text.size(); ++i, row += 8) {
             const uint8_t* glyph = detail::graphics_font[static_cast<uint8_t>(text[i])];
             for (int gy = 0; gy < 8; ++gy) {
                 uint8_t* px = row + gy * state.width;
-                for (unsigned bits = glyph[gy]; bits != 0; bits &= bits - 1) px[7 - std::countr_zero(bits)] = c;
+                if constexpr (std::endian::native == std::endian::little) {
+                    // The eight pixels of a glyph row as one word, the lit ones taken from colour8.
+                    const uint64_t lit = glyph_row_masks[glyph[gy]];
+                    uint64_t pixels8;
+                    std::memcpy(&pixels8, px, 8);
+                    pixels8 = (pixels8 & ~lit) | (colour8 & lit);
+                    std::memcpy(px, &pixels8, 8);
+                } else {
+                    for (unsigned bits = glyph[gy]; bits != 0; bits &= bits - 1) px[7 - std::countr_zero(bits)] = c;
+                }
             }
         }
         return;
