@@ -137,13 +137,17 @@ struct Extremes {
 
 // One step of method from (t, y); inline in the sizing pass, so that its
 // values stay in the FPU's registers from one step to the next.
+// slopes, when not null, holds what the other windows found at this step.
 [[gnu::always_inline]] inline void step(int16_t method, Real& t, Real& y, const Real h, StageObserver observe,
-                                        Extremes extremes) {
+                                        Extremes extremes, detail::StepSlopes* slopes = nullptr) {
     // The six built-in methods need no count of the teacher's.
     if (method < 1 || method > method_count) platform::checked<int16_t>(method, 1, method_total());
     Real v = y;
     Real K1 = 0;
-    K1 = f_at_node(t, v);
+    if (!detail::found_slope(slopes, detail::at_start, K1)) {
+        K1 = f_at_node(t, v);
+        detail::note_slope(slopes, detail::at_start, K1);
+    }
     if (!seen(observe, 1, t, v, K1)) return;
     const Real t_new = t + h;
     const Real h2 = h / 2;
@@ -160,7 +164,10 @@ struct Extremes {
             v = h * K1 + y;
             track(extremes, v);
             const Real tau2 = t + h;
-            K2 = f_at_node(tau2, v);
+            if (!detail::found_slope(slopes, detail::at_end, K2)) {
+                K2 = f_at_node(tau2, v);
+                detail::note_slope(slopes, detail::at_end, K2);
+            }
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = (b1 * K1 + b2 * K2) * h + y;
             break;
@@ -170,7 +177,10 @@ struct Extremes {
             v = h2 * K1 + y;
             track(extremes, v);
             const Real tau2 = t + h2;
-            K2 = f_at_middle(tau2, v);
+            if (!detail::found_slope(slopes, detail::at_half, K2)) {
+                K2 = f_at_middle(tau2, v);
+                detail::note_slope(slopes, detail::at_half, K2);
+            }
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = h * K2 + y;
             break;
@@ -179,7 +189,10 @@ struct Extremes {
             Real K2 = 0;
             v = h * K1 + y;
             track(extremes, v);
-            K2 = f_at_node(t_new, v);
+            if (!detail::found_slope(slopes, detail::at_end, K2)) {
+                K2 = f_at_node(t_new, v);
+                detail::note_slope(slopes, detail::at_end, K2);
+            }
             if (!seen(observe, 2, t_new, v, K2)) return;
             y = (K2 + K1) * h2 + y;
             break;
@@ -191,13 +204,19 @@ struct Extremes {
             v = h3 * K1 + y;
             track(extremes, v);
             const Real tau2 = t + h3;
-            K2 = f(tau2, v);
+            if (!detail::found_slope(slopes, detail::at_third, K2)) {
+                K2 = f(tau2, v);
+                detail::note_slope(slopes, detail::at_third, K2);
+            }
             if (!seen(observe, 2, tau2, v, K2)) return;
             h3 = h3 * 2;
             v = h3 * K2 + y;
             track(extremes, v);
             const Real tau3 = t + h3;
-            K3 = f(tau3, v);
+            if (!detail::found_slope(slopes, detail::at_two_thirds, K3)) {
+                K3 = f(tau3, v);
+                detail::note_slope(slopes, detail::at_two_thirds, K3);
+            }
             if (!seen(observe, 3, tau3, v, K3)) return;
             y = (K3 * 3 + K1) * h / 4 + y;
             break;
@@ -208,18 +227,24 @@ struct Extremes {
             const Real t_half = t + h2;
             v = h2 * K + y;
             track(extremes, v);  // K2 at the Euler half step
-            K = f_at_middle(t_half, v);
+            if (!detail::found_slope(slopes, detail::at_half, K)) {
+                K = f_at_middle(t_half, v);
+                detail::note_slope(slopes, detail::at_half, K);
+            }
             if (!seen(observe, 2, t_half, v, K)) return;
             S = K * 2 + S;
             v = h2 * K + y;
             track(extremes, v);  // K3 at the half step along K2
-            K = f(t_half, v);
+            if (!detail::found_slope(slopes, detail::at_half, K)) K = f(t_half, v);
             if (!seen(observe, 3, t_half, v, K)) return;
             S = K * 2 + S;
             v = h * K + y;
             track(extremes, v);  // K4 at the full step along K3
             Real K4 = 0;
-            K4 = f_at_node(t_new, v);
+            if (!detail::found_slope(slopes, detail::at_end, K4)) {
+                K4 = f_at_node(t_new, v);
+                detail::note_slope(slopes, detail::at_end, K4);
+            }
             if (!seen(observe, 4, t_new, v, K4)) return;
             y = (K4 + S) * h / 6 + y;
             break;
@@ -296,18 +321,21 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     // the nodes are kept as long as both give the same t and the same step.
     detail::NodeStore& nodes = detail::state.sharing.nodes;
     bool keeping = keep_first_node(method, n, t, y, t_start + 0 * h);
+    detail::StepSlopes* const slopes = keeping ? detail::step_slopes(h, t_start) : nullptr;
     for (int i = 1; i <= n; ++i) {
         if (detail::state.escape_poll != nullptr && detail::state.escape_poll()) {
             detail::state.y_low = y_low;
             detail::state.y_high = y_high;
             return;
         }
+        // From the kept node before: the other windows' steps.
+        detail::StepSlopes* found = keeping && slopes != nullptr ? slopes + (i - 1) : nullptr;
         Real node = 0;
         if (keeping) {
             node = t_start + i * h;
             keeping = detail::same_bits(node - nodes.t[std::size_t(i - 1)], h);
         }
-        step(method, t, y, h, nullptr, extremes);
+        step(method, t, y, h, nullptr, extremes, found);
         offer(extremes, y);
         if (keeping && detail::same_bits(t, node)) {
             nodes.t[std::size_t(i)] = node;

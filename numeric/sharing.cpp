@@ -53,7 +53,8 @@ void* zeroed_block(std::size_t bytes) {
 // that shares; false when there is no memory for it.
 bool reserve_tables(Sharing& s) {
     if (s.rhs.entries != nullptr) return true;
-    constexpr std::size_t bytes = (rhs_entries + exact_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real);
+    constexpr std::size_t bytes = (rhs_entries + exact_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real) +
+                                  (max_nodes - 1) * sizeof(StepSlopes);
     void* block = zeroed_block(bytes);
     if (block == nullptr) return false;
     // All zero: every entry empty (stamp 0).
@@ -65,6 +66,10 @@ bool reserve_tables(Sharing& s) {
     s.exact.entries = entries + rhs_entries;
     s.nodes.t = nodes;
     s.nodes.y = nodes + max_nodes;
+    // All zero: no slope found (period 0 comes before the first).
+    StepSlopes* slopes = reinterpret_cast<StepSlopes*>(nodes + 2 * max_nodes);
+    std::uninitialized_default_construct_n(slopes, max_nodes - 1);
+    s.slopes = slopes;
     return true;
 }
 
@@ -92,6 +97,12 @@ void share_evaluations(Real t_from, Real t_to, int16_t n) {
     detail::Sharing& s = detail::state.sharing;
     s.on = false;
     if (n < 1 || !(t_to > t_from) || !detail::reserve_tables(s)) return;
+    // Each redraw finds its steps' slopes anew; at the period's wrap the
+    // old ones are cleared.
+    if (++s.period == 0) {
+        for (std::size_t i = 0; i < detail::max_nodes - 1; ++i) s.slopes[i].period = 0;
+        s.period = 1;
+    }
     s.nodes.count = 0;
     s.on = true;
     s.middles_are_nodes = 2L * n <= detail::largest_steps;

@@ -46,6 +46,18 @@ struct NodeStore {
     int next;  // the node the replay asks for next; 0: the replay computes
 };
 
+// Where a step takes f, from its start t: in every window of a redraw whose
+// nodes are kept the same bits of t, so the same slope of an f in t alone.
+enum StageAt : uint8_t { at_start, at_half, at_third, at_two_thirds, at_end, stage_points };
+
+// The slopes one step of a redraw found at its stage points: the next window
+// takes them by the step's index, without a lookup by t.
+struct StepSlopes {
+    Real f[stage_points];
+    uint32_t period;  // of share_evaluations they were found in; others are none
+    uint8_t found;    // a bit for each stage point
+};
+
 struct Sharing {
     bool on;
     uint32_t stamp;  // of the kept values; 0 before the first pass
@@ -57,6 +69,10 @@ struct Sharing {
     Memo rhs;                // f of a problem in t alone, at the stage times
     Memo exact;              // the exact solution
     NodeStore nodes;
+    uint32_t period;           // counts the calls of share_evaluations
+    StepSlopes* slopes;        // max_nodes - 1 of them: the steps of a pass
+    uint32_t slopes_period;    // the steps the slopes belong to: the period's
+    Real slopes_h, slopes_t0;  // first sharing pass's step and start
 };
 
 // The bits of a and b are the same (0 and -0 differ, a NaN matches itself).

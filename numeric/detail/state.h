@@ -73,4 +73,32 @@ inline void keep_value(MemoEntry* keep, Real t, Real value) {
     if (keep != nullptr) memo_fill(*keep, state.sharing.stamp, t, value);
 }
 
+// The slopes of the steps of a pass of n steps of h from t0: null when f is
+// not shared in t alone, or when another pass of this redraw took other
+// steps (the slopes are theirs).
+inline StepSlopes* step_slopes(Real h, Real t0) {
+    Sharing& s = state.sharing;
+    if (!sharing_now() || !s.rhs_in_t) return nullptr;
+    if (s.slopes_period != s.period) {
+        s.slopes_period = s.period;
+        s.slopes_h = h;
+        s.slopes_t0 = t0;
+    }
+    return same_bits(s.slopes_h, h) && same_bits(s.slopes_t0, t0) ? s.slopes : nullptr;
+}
+inline bool found_slope(const StepSlopes* r, StageAt at, Real& k) {
+    if (r == nullptr || r->period != state.sharing.period || (r->found >> at & 1) == 0) return false;
+    k = r->f[at];
+    return true;
+}
+inline void note_slope(StepSlopes* r, StageAt at, Real k) {
+    if (r == nullptr) return;
+    if (r->period != state.sharing.period) {
+        r->period = state.sharing.period;
+        r->found = 0;
+    }
+    r->f[at] = k;
+    r->found = uint8_t(r->found | 1 << at);
+}
+
 }  // namespace numeric::detail

@@ -406,5 +406,47 @@ TEST_F(SharingTest, AtTheWrapOfTheStampEveryTableIsEmptied) {
     stop_sharing();
 }
 
+// The nodes of one pass of n steps over [from, from + 1], kept for the
+// replay, as the replay gives them.
+std::vector<Real> replayed_nodes(int16_t m, int16_t n, Real from) {
+    t_start = from;
+    t_end = from + 1;
+    integrate_range(1, 1, m, n);
+    std::vector<Real> y;
+    const Real h = (t_end - t_start) / n;
+    source_start = true;
+    for (int i = 0; i <= n; ++i) {
+        Real x = 0, v = 0;
+        numeric_source(t_start + i * h, x, v, i == 0 || i == n);
+        y.push_back(v);
+    }
+    return y;
+}
+
+TEST_F(SharingTest, TheSlopesOfAStepServeOnlyTheSameSteps) {
+    // A redraw's first pass notes the slopes of its steps for the other
+    // windows; a pass of another step, or of the same step from another
+    // start, in the same redraw must not take them.
+    problem_index = 1;
+    struct Pass {
+        int16_t n;
+        Real from;
+    };
+    for (const Pass other : {Pass{16, 0}, Pass{8, 0.5L}, Pass{8, 0.25L}}) {
+        for (int16_t m : {1, 2, 3, 4, 5, 6}) {
+            const auto alone = replayed_nodes(m, other.n, other.from);
+            t_start = 0;
+            t_end = 1;
+            share_evaluations(0, 1, 8);
+            replayed_nodes(6, 8, 0);
+            const auto shared = replayed_nodes(m, other.n, other.from);
+            stop_sharing();
+            for (int i = 0; i <= other.n; ++i)
+                ASSERT_TRUE(same(shared[std::size_t(i)], alone[std::size_t(i)]))
+                    << "method " << m << ", N = " << other.n << " from " << other.from << ", node " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace numeric_test
