@@ -41,9 +41,15 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
     platform::set_color(colour);
     platform::set_line_style(style, 0, thickness);
 
-    max_diff = 0;
-    Real largest = 0;
-    t_of_max = t_from;
+    // The largest error so far and its node, handed out at the end: an
+    // extended real stored at each node is dear, and the node's t is worked
+    // out again from it.
+    Real largest_diff = 0;
+    int node_of_max = -1;
+    const auto report_max = [&] {
+        max_diff = largest_diff;
+        t_of_max = node_of_max < 0 ? t_from : t_from + node_of_max * h;
+    };
     bool first = true;
     const int16_t width_px = int16_t(area.x2 - area.x1);
     const int16_t height_px = int16_t(area.y2 - area.y1);
@@ -59,7 +65,10 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
     const bool plain = n >= 20 && marks != 1 && style == platform::solid_ln && thickness == platform::norm_width;
 
     for (int i = 0; i <= n; ++i) {
-        if (textui::check_escape()) return;
+        if (textui::check_escape()) {
+            report_max();
+            return;
+        }
         const bool edge = first || i == n;
         // From i, not by accumulation: the last node lands on t_to.
         const Real t = t_from + i * h;
@@ -68,14 +77,11 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
         Real &x = p[0], &y = p[1], &x_ref = p[2], &y_ref = p[3];
         source(t, x, y, edge);
         reference(t, x_ref, y_ref, edge);
-        // In a local: as far as the compiler knows the three outputs may share
-        // a variable, and it would read each back from memory after a write.
         const Real diff = y - y_ref;
         last_diff = diff;
-        if (std::fabs(diff) > largest) {
-            max_diff = diff;
-            t_of_max = t;
-            largest = std::fabs(diff);
+        if (std::fabs(diff) > std::fabs(largest_diff)) {
+            largest_diff = diff;
+            node_of_max = i;
         }
 
         int16_t px = 0, py = 0;
@@ -106,6 +112,7 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
             platform::set_line_style(style, 0, thickness);
         }
     }
+    report_max();
 }
 
 namespace detail {

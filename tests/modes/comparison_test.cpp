@@ -231,6 +231,17 @@ void exact_point(numeric::Real t, numeric::Real& x, numeric::Real& y, bool edge)
     numeric::exact_solution(t, x, y, edge);
 }
 
+// y = t^2 against a reference of 0: each node's error is its t squared.
+void t_squared(numeric::Real t, numeric::Real& x, numeric::Real& y, bool /*edge*/) {
+    x = t;
+    y = t * t;
+}
+
+void zero(numeric::Real t, numeric::Real& x, numeric::Real& y, bool /*edge*/) {
+    x = t;
+    y = 0;
+}
+
 // The polyline of many nodes, where most fall on the pixel of the one
 // before, is its first point and then every segment drawn in turn: in every
 // style and width, with the curve wholly inside the plot and leaving it, and
@@ -307,6 +318,31 @@ TEST_F(Nodes, MeasuresTheSignedLargestErrorAndKeepsTheFirstOnTies) {
                       largest, t_of_max);
     EXPECT_EQ(largest, 0);
     EXPECT_EQ(t_of_max, 0.25L);
+}
+
+// Esc at the fourth node's poll: the errors are those of the three nodes
+// drawn before it, the largest at the third, and none is lost.
+TEST_F(Nodes, EscKeepsTheErrorsOfTheNodesBeforeIt) {
+    TearDown();
+    start("wait:4 Esc");
+    graphics::start_graphics();
+    long double last = -1, largest = -1, t_of_max = -1;
+    modes::plot_nodes(area, range, t_squared, zero, 0.5L, 1.5L, 10, 0, 14, 1, 0, 15, last, largest, t_of_max);
+    EXPECT_EQ(numeric::calc_status, -2);
+    const long double t2 = 0.5L + 2 * ((1.5L - 0.5L) / 10);
+    EXPECT_EQ(last, t2 * t2);
+    EXPECT_EQ(largest, t2 * t2);
+    EXPECT_EQ(t_of_max, t2);
+
+    // Esc before the first node: nothing measured, the largest is 0 at the start.
+    TearDown();
+    start("wait:1 Esc");
+    graphics::start_graphics();
+    last = -1;
+    modes::plot_nodes(area, range, t_squared, zero, 0.5L, 1.5L, 10, 0, 14, 1, 0, 15, last, largest, t_of_max);
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(largest, 0);
+    EXPECT_EQ(t_of_max, 0.5L);
 }
 
 }  // namespace
