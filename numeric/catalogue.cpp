@@ -199,9 +199,17 @@ constexpr bool rhs_in_t[ivp_count + 1] = {
 };
 // clang-format on
 
-// g(t), the level that J and M relax to, and its slope g'(t).
-Real level(Real c, Real t) { return c - (c + t) * std::exp(-t); }
-Real level_slope(Real c, Real t) { return ((c - 1) + t) * std::exp(-t); }
+// g(t), the level that J and M relax to, and its slope g'(t), from one
+// e^-t for both.
+Real level(Real c, Real t, Real e) { return c - (c + t) * e; }
+Real level(Real c, Real t) { return level(c, t, std::exp(-t)); }
+Real level_slope(Real c, Real t, Real e) { return ((c - 1) + t) * e; }
+
+// f of J and M: y relaxes to the level at the given stiffness.
+Real relaxing_slope(Real stiffness, Real c, Real t, Real y) {
+    const Real e = std::exp(-t);
+    return -stiffness * (y - level(c, t, e)) + level_slope(c, t, e);
+}
 
 void scan_extremes(Real y, Real& y_lo, Real& y_hi) {
     if (y < y_lo)
@@ -422,7 +430,10 @@ Real trig_keeping_other(Real x, Real t, bool cosine) {
 }
 
 // f(t, y) of the built-in equation in force; false where it is not defined.
-bool rhs_value(Real t, const Real& y, Real& f) {
+// t is taken where it lies: the C library reads the bits of its argument
+// back at once, and a copy of t stored just before the call would keep that
+// load waiting.
+bool rhs_value(const Real& t, const Real& y, Real& f) {
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (entry(problem_index, equation_count)) {
         case 1:
@@ -457,7 +468,7 @@ bool rhs_value(Real t, const Real& y, Real& f) {
             f = t * c.i_rate * (y * y);
             return true;
         case 10:
-            f = -c.j_stiffness * (y - level(c.j_level, t)) + level_slope(c.j_level, t);
+            f = relaxing_slope(c.j_stiffness, c.j_level, t, y);
             return true;
         case 11:
             // A family curve of K may run into y = 0; it ends there like the
@@ -469,7 +480,7 @@ bool rhs_value(Real t, const Real& y, Real& f) {
             f = std::exp(c.l_rate * t) * c.l_rate;
             return true;
         case 13:
-            f = -c.m_stiffness * (y - level(c.m_level, t)) + level_slope(c.m_level, t);
+            f = relaxing_slope(c.m_stiffness, c.m_level, t, y);
             return true;
         case 14:
             if (std::fabs(t) <= guard) return false;
