@@ -394,7 +394,7 @@ namespace {
 
 // Sine and cosine of one argument, the reduction made once; the C library's
 // gives the same bits as its sinl and cosl.
-void sin_cos(Real x, Real& s, Real& c) {
+void sin_cos(const Real& x, Real& s, Real& c) {
 #ifdef __GLIBC__
     sincosl(x, &s, &c);
 #else
@@ -419,8 +419,9 @@ void keep_trig(detail::MemoEntry& e, Real t, Real trig) {
 }
 
 // sin(x), or cos(x) for f at t when cosine; where the exact solution at t is
-// still to come, the other one of the same reduction is kept for it.
-Real trig_keeping_other(Real x, Real t, bool cosine) {
+// still to come, the other one of the same reduction is kept for it. x is
+// taken where the caller stored it, before the lookup, as for rhs_value.
+Real trig_keeping_other(const Real& x, const Real& t, bool cosine) {
     detail::MemoEntry* e = open_exact_entry(t);
     if (e == nullptr) return cosine ? std::cos(x) : std::sin(x);
     Real s = 0, c = 0;
@@ -449,9 +450,11 @@ bool rhs_value(const Real& t, const Real& y, Real& f) {
             f = trig_keeping_other(t, t, true);
             return true;
         case 5: {
+            const Real x = pi * t;
+            detail::MemoEntry* e = open_exact_entry(t);
             Real sine = 0, cosine = 0;
-            sin_cos(pi * t, sine, cosine);
-            if (detail::MemoEntry* e = open_exact_entry(t)) keep_trig(*e, t, sine);
+            sin_cos(x, sine, cosine);
+            if (e != nullptr) keep_trig(*e, t, sine);
             f = sine + pi * t * cosine + 1;
             return true;
         }
