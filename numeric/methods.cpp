@@ -135,6 +135,22 @@ struct Extremes {
     return observe == nullptr || observe(s, tau, v, K);
 }
 
+// f at one of a step's stage points: what an earlier window of the redraw
+// found there, else computed and noted for the windows after. Nodes and
+// middles are taken as such, so that the exact solution there shares them.
+[[gnu::always_inline]] inline Real slope_at(detail::StepSlopes* slopes, detail::StageAt at, Real t, const Real& y) {
+    Real k = 0;
+    if (detail::found_slope(slopes, at, k)) return k;
+    if (at == detail::at_start || at == detail::at_end)
+        k = f_at_node(t, y);
+    else if (at == detail::at_half)
+        k = f_at_middle(t, y);
+    else
+        k = f(t, y);
+    detail::note_slope(slopes, at, k);
+    return k;
+}
+
 // One step of method from (t, y); inline in the sizing pass, so that its
 // values stay in the FPU's registers from one step to the next.
 // slopes, when not null, holds what the other windows found at this step.
@@ -143,11 +159,7 @@ struct Extremes {
     // The six built-in methods need no count of the teacher's.
     if (method < 1 || method > method_count) platform::checked<int16_t>(method, 1, method_total());
     Real v = y;
-    Real K1 = 0;
-    if (!detail::found_slope(slopes, detail::at_start, K1)) {
-        K1 = f_at_node(t, v);
-        detail::note_slope(slopes, detail::at_start, K1);
-    }
+    const Real K1 = slope_at(slopes, detail::at_start, t, v);
     if (!seen(observe, 1, t, v, K1)) return;
     const Real t_new = t + h;
     const Real h2 = h / 2;
@@ -164,10 +176,7 @@ struct Extremes {
             v = h * K1 + y;
             track(extremes, v);
             const Real tau2 = t + h;
-            if (!detail::found_slope(slopes, detail::at_end, K2)) {
-                K2 = f_at_node(tau2, v);
-                detail::note_slope(slopes, detail::at_end, K2);
-            }
+            K2 = slope_at(slopes, detail::at_end, tau2, v);
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = (b1 * K1 + b2 * K2) * h + y;
             break;
@@ -177,10 +186,7 @@ struct Extremes {
             v = h2 * K1 + y;
             track(extremes, v);
             const Real tau2 = t + h2;
-            if (!detail::found_slope(slopes, detail::at_half, K2)) {
-                K2 = f_at_middle(tau2, v);
-                detail::note_slope(slopes, detail::at_half, K2);
-            }
+            K2 = slope_at(slopes, detail::at_half, tau2, v);
             if (!seen(observe, 2, tau2, v, K2)) return;
             y = h * K2 + y;
             break;
@@ -189,10 +195,7 @@ struct Extremes {
             Real K2 = 0;
             v = h * K1 + y;
             track(extremes, v);
-            if (!detail::found_slope(slopes, detail::at_end, K2)) {
-                K2 = f_at_node(t_new, v);
-                detail::note_slope(slopes, detail::at_end, K2);
-            }
+            K2 = slope_at(slopes, detail::at_end, t_new, v);
             if (!seen(observe, 2, t_new, v, K2)) return;
             y = (K2 + K1) * h2 + y;
             break;
@@ -204,19 +207,13 @@ struct Extremes {
             v = h3 * K1 + y;
             track(extremes, v);
             const Real tau2 = t + h3;
-            if (!detail::found_slope(slopes, detail::at_third, K2)) {
-                K2 = f(tau2, v);
-                detail::note_slope(slopes, detail::at_third, K2);
-            }
+            K2 = slope_at(slopes, detail::at_third, tau2, v);
             if (!seen(observe, 2, tau2, v, K2)) return;
             h3 = h3 * 2;
             v = h3 * K2 + y;
             track(extremes, v);
             const Real tau3 = t + h3;
-            if (!detail::found_slope(slopes, detail::at_two_thirds, K3)) {
-                K3 = f(tau3, v);
-                detail::note_slope(slopes, detail::at_two_thirds, K3);
-            }
+            K3 = slope_at(slopes, detail::at_two_thirds, tau3, v);
             if (!seen(observe, 3, tau3, v, K3)) return;
             y = (K3 * 3 + K1) * h / 4 + y;
             break;
@@ -227,10 +224,7 @@ struct Extremes {
             const Real t_half = t + h2;
             v = h2 * K + y;
             track(extremes, v);  // K2 at the Euler half step
-            if (!detail::found_slope(slopes, detail::at_half, K)) {
-                K = f_at_middle(t_half, v);
-                detail::note_slope(slopes, detail::at_half, K);
-            }
+            K = slope_at(slopes, detail::at_half, t_half, v);
             if (!seen(observe, 2, t_half, v, K)) return;
             S = K * 2 + S;
             v = h2 * K + y;
@@ -241,10 +235,7 @@ struct Extremes {
             v = h * K + y;
             track(extremes, v);  // K4 at the full step along K3
             Real K4 = 0;
-            if (!detail::found_slope(slopes, detail::at_end, K4)) {
-                K4 = f_at_node(t_new, v);
-                detail::note_slope(slopes, detail::at_end, K4);
-            }
+            K4 = slope_at(slopes, detail::at_end, t_new, v);
             if (!seen(observe, 4, t_new, v, K4)) return;
             y = (K4 + S) * h / 6 + y;
             break;
