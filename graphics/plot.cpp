@@ -9,6 +9,7 @@
 #include <string>
 
 #include "graphics/plot.h"
+#include "numeric/xmath.h"
 #include "platform/platform.h"
 #include "textui/screen.h"
 
@@ -150,8 +151,8 @@ void tick_step(Real lo, Real hi, Real& step, int16_t& expo, bool given) {
         constexpr Real candidates[] = {1.0L, 0.6L, 0.4L, 0.2L, 0.1L};
         // clang-format on
         const Real d = hi - lo;
-        const Real e = std::floor(std::log10(d) + 0.001L);
-        const Real s = std::pow(10.0L, e);
+        const Real e = std::floor(xmath::log10(d) + 0.001L);
+        const Real s = xmath::pow(10.0L, e);
         step = 0.1L * s;
         for (Real c : candidates) {
             if (std::floor(d / (c * s)) >= 5) {
@@ -160,13 +161,13 @@ void tick_step(Real lo, Real hi, Real& step, int16_t& expo, bool given) {
             }
         }
     }
-    expo = int16_t(std::floor(std::log10(step) + 0.01L));
+    expo = int16_t(std::floor(xmath::log10(step) + 0.01L));
 }
 
 void label_width(Real v, int16_t expo, int16_t& width, int16_t& decimals) {
     decimals = int16_t(expo < 0 ? -expo : 0);
     const Real a = std::fabs(v);
-    const int digits = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 1;
+    const int digits = a >= 1 ? int(std::floor(xmath::log10(a))) + 1 : 1;
     width = int16_t(digits + decimals + (v < 0 ? 1 : 0) + (decimals > 0 ? 1 : 0));
 }
 

@@ -1,6 +1,7 @@
 // The 24 equations: texts, right-hand sides, exact solutions and windows.
 #include "numeric/numeric.h"
 #include "numeric/detail/state.h"
+#include "numeric/xmath.h"
 #include "platform/checked.h"
 
 #include <cmath>
@@ -202,12 +203,12 @@ constexpr bool rhs_in_t[ivp_count + 1] = {
 // g(t), the level that J and M relax to, and its slope g'(t), from one
 // e^-t for both.
 Real level(Real c, Real t, Real e) { return c - (c + t) * e; }
-Real level(Real c, Real t) { return level(c, t, std::exp(-t)); }
+Real level(Real c, Real t) { return level(c, t, xmath::exp(-t)); }
 Real level_slope(Real c, Real t, Real e) { return ((c - 1) + t) * e; }
 
 // f of J and M: y relaxes to the level at the given stiffness.
 Real relaxing_slope(Real stiffness, Real c, Real t, Real y) {
-    const Real e = std::exp(-t);
+    const Real e = xmath::exp(-t);
     return -stiffness * (y - level(c, t, e)) + level_slope(c, t, e);
 }
 
@@ -268,13 +269,13 @@ Real exact_formula(int k, Real t) {
         case 9:
             return 1 / (t * t * c.i_scale + 1);
         case 10:
-            return level(c.j_level, t) + std::exp(-c.j_stiffness * t) * c.j_transient;
+            return level(c.j_level, t) + xmath::exp(-c.j_stiffness * t) * c.j_transient;
         case 11:
             return std::sqrt(2 * t + 1);
         case 12:
-            return std::exp(c.l_rate * t);
+            return xmath::exp(c.l_rate * t);
         case 13:
-            return level(c.m_level, t) + std::exp(-c.m_stiffness * t) * c.m_transient;
+            return level(c.m_level, t) + xmath::exp(-c.m_stiffness * t) * c.m_transient;
         default:
             return 0;
     }
@@ -480,7 +481,7 @@ bool rhs_value(const Real& t, const Real& y, Real& f) {
             f = y - 2 * t / y;
             return true;
         case 12:
-            f = std::exp(c.l_rate * t) * c.l_rate;
+            f = xmath::exp(c.l_rate * t) * c.l_rate;
             return true;
         case 13:
             f = relaxing_slope(c.m_stiffness, c.m_level, t, y);

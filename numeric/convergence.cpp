@@ -1,4 +1,5 @@
 #include "numeric/convergence.h"
+#include "numeric/xmath.h"
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ bool observed_order(const ConvergenceRow& coarse, const ConvergenceRow& fine, Re
     if (coarse.problem != fine.problem || coarse.method != fine.method) return false;
     if (fine.n != 2 * coarse.n) return false;
     if (coarse.end_error == 0 || fine.end_error == 0) return false;
-    order = std::log2(std::fabs(coarse.end_error) / std::fabs(fine.end_error));
+    order = xmath::log2(std::fabs(coarse.end_error) / std::fabs(fine.end_error));
     return true;
 }
 

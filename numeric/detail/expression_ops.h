@@ -3,6 +3,7 @@
 #pragma once
 
 #include "numeric/expression.h"
+#include "numeric/xmath.h"
 
 #include <cmath>
 
@@ -72,7 +73,7 @@ inline bool binary_value(Binary op, Real a, Real b, Real& r, EvalFault& fault) {
                 fault = EvalFault::division;
                 return false;
             }
-            r = std::pow(a, b);
+            r = xmath::pow(a, b);
             return true;
         default:
             fault = EvalFault::invalid;
@@ -83,33 +84,33 @@ inline bool binary_value(Binary op, Real a, Real b, Real& r, EvalFault& fault) {
 inline bool function_value(Function fn, Real x, Real& r, EvalFault& fault) {
     switch (fn) {
         case f_sin:
-            r = std::sin(x);
+            r = xmath::sin(x);
             return true;
         case f_cos:
-            r = std::cos(x);
+            r = xmath::cos(x);
             return true;
         case f_tan:
-            r = std::tan(x);
+            r = xmath::tan(x);
             return true;
         case f_asin:
         case f_acos:
             if (!(std::fabs(x) <= 1)) break;
-            r = fn == f_asin ? std::asin(x) : std::acos(x);
+            r = fn == f_asin ? xmath::asin(x) : xmath::acos(x);
             return true;
         case f_atan:
-            r = std::atan(x);
+            r = xmath::atan(x);
             return true;
         case f_sinh:
-            r = std::sinh(x);
+            r = xmath::sinh(x);
             return true;
         case f_cosh:
-            r = std::cosh(x);
+            r = xmath::cosh(x);
             return true;
         case f_tanh:
-            r = std::tanh(x);
+            r = xmath::tanh(x);
             return true;
         case f_exp:
-            r = std::exp(x);
+            r = xmath::exp(x);
             return true;
         case f_ln:
         case f_log10:
@@ -118,11 +119,11 @@ inline bool function_value(Function fn, Real x, Real& r, EvalFault& fault) {
                 return false;
             }
             if (!(x > 0)) break;
-            r = fn == f_ln ? std::log(x) : std::log10(x);
+            r = fn == f_ln ? xmath::log(x) : xmath::log10(x);
             return true;
         case f_sqrt:
             if (!(x >= 0)) break;
-            r = std::sqrt(x);
+            r = xmath::sqrt(x);
             return true;
         case f_abs:
             r = std::fabs(x);
