@@ -12,6 +12,7 @@ packages=(
   emscripten chromium
   dpkg-dev file lintian desktop-file-utils appstream groff-base
   clang-14 libclang-rt-14-dev
+  libmpfr-dev
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Installs what is missing, checks that every source is formatted, builds
 # everything with AddressSanitizer and UndefinedBehaviorSanitizer, passes the
 # program's sources through clang-tidy and runs the whole test suite; then
-# builds the web site and runs its tests in headless Chromium. Between them
+# builds the web site and runs its tests in headless Chromium, and measures
+# the web build's numbers against MPFR and a binary128 oracle. Between them
 # the fuzzers run for 30 seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +20,4 @@ run-clang-tidy -p build-test -j "$(nproc)" -quiet -extra-arg=-Dconstinit= -extra
 (cd build-test && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 bash scripts/fuzz.sh 30
 bash tests/web/run.sh
+bash tests/webmath/run.sh

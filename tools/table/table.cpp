@@ -6,6 +6,7 @@
 #include "platform/halt.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -204,13 +205,16 @@ void write_row(std::FILE* out, const Request& request, const Widths& w, const Co
     // Without an exact solution only the numerical value means anything.
     const bool exact = numeric::has_exact_solution(r.problem);
     if (request.csv) {
-        // 21 significant digits give every extended value back unchanged.
-        std::fprintf(out, "%s,%d,%d,%.21Lg,%.21Lg,", problem.c_str(), r.method, r.n, r.h, r.y_num);
+        // Enough significant digits to give every value back unchanged: 21
+        // for the extended real, 36 for the web build's binary128.
+        constexpr int digits = LDBL_DECIMAL_DIG;
+        std::fprintf(out, "%s,%d,%d,%.*Lg,%.*Lg,", problem.c_str(), r.method, r.n, digits, r.h, digits, r.y_num);
         if (exact)
-            std::fprintf(out, "%.21Lg,%.21Lg,%.21Lg,%.21Lg,", r.y_exact, r.end_error, r.max_error, r.t_max_error);
+            std::fprintf(out, "%.*Lg,%.*Lg,%.*Lg,%.*Lg,", digits, r.y_exact, digits, r.end_error, digits, r.max_error,
+                         digits, r.t_max_error);
         else
             std::fprintf(out, ",,,,");
-        if (has_order && exact) std::fprintf(out, "%.21Lg", order);
+        if (has_order && exact) std::fprintf(out, "%.*Lg", digits, order);
         std::fprintf(out, "\n");
         return;
     }
