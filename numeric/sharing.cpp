@@ -31,8 +31,9 @@ constexpr std::size_t exact_entries = exact_slots + spare_slots;
 
 // Zeroed memory for the tables, kept for the whole session: every redraw
 // takes them again. On Linux in huge pages where the system gives them out:
-// a fresh process then takes a few page faults for its tables instead of
-// some 1800, which in a virtual machine cost microseconds each.
+// a fresh process then takes a few page faults for its tables instead of one
+// for every small page they touch, which in a virtual machine cost
+// microseconds each.
 void* zeroed_block(std::size_t bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     constexpr std::size_t huge_page = std::size_t(2) << 20;

@@ -70,7 +70,7 @@ constexpr std::string_view method_title2 = N_(" Wybierz metode Rungego-Kutty ");
 constexpr int16_t step_panel_page = 30;
 constexpr int16_t method_panel_page = 29;
 
-// The usage as the README gives it.
+// The usage as the manual page gives it.
 constexpr std::string_view usage_text =
     "usage: veldano [--headless] [--quiet] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [--lang en|pl] "
     "[--catalogue FILE] [ARG]\n"

@@ -70,19 +70,53 @@ def section(text, name):
     return m.group(1) if m else ""
 
 
+# The sections each manual page has, by its section number.
+SECTIONS = {
+    "1": ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES"),
+    "5": ("NAME", "SYNOPSIS", "DESCRIPTION", "EXAMPLES", "SEE ALSO"),
+}
+
+# The program's own packages, whose environment variables veldano.1 lists.
+PROGRAM_SOURCES = ("platform", "numeric", "textui", "graphics", "modes", "shell", "lang", "main.cpp")
+
+
+def program_variables(source):
+    """The VELDANO_ variables the program's sources name in a string."""
+    names = set()
+    for top in PROGRAM_SOURCES:
+        path = os.path.join(source, top)
+        files = [path] if os.path.isfile(path) else [
+            os.path.join(d, f) for d, _, fs in os.walk(path) for f in fs if f.endswith((".cpp", ".h"))]
+        for name in files:
+            with open(name, encoding="utf-8", errors="replace") as f:
+                names.update(re.findall(r'"(VELDANO_[A-Z_]+)', f.read()))
+    return names
+
+
 def manual_pages(source, data, veldano):
-    for page in ("veldano.1", "veldano-print.1", "veldano-table.1"):
+    pages = sorted(os.listdir(os.path.join(data, "man")))
+    check("veldano-catalogue.5" in pages, "the catalogue file has its manual page: " + repr(pages))
+    for page in pages:
         path = os.path.join(data, "man", page)
         r = run(["groff", "-ww", "-man", "-Tutf8", "-z", path])
         check(r.returncode == 0 and r.stderr == "", f"groff -ww renders {page} without warnings: {r.stderr}")
         with open(path, encoding="utf-8") as f:
             text = f.read()
-        for name in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES"):
+        number = page.rsplit(".", 1)[1]
+        check(text.startswith(".TH " + page.rsplit(".", 1)[0].upper() + " " + number + " "),
+              f"{page} is in section {number}")
+        for name in SECTIONS[number]:
             check(section(text, name), f"{page} has the section {name}")
-        check("\\-\\-version" in section(text, "OPTIONS"), f"{page} names --version")
+        if number == "1":
+            check("\\-\\-version" in section(text, "OPTIONS"), f"{page} names --version")
+        # Every page a page points to is one of them.
+        for name, number in re.findall(r"^\.BR ([a-z\\-]+) \((\d)\)", text, re.M):
+            name = name.replace("\\-", "-")
+            if name.startswith("veldano"):
+                check(f"{name}.{number}" in pages, f"{page} points to {name}({number}), which exists")
 
-    # veldano.1 keeps up with the program and the README: every option of
-    # --help, every variable and exit code of the README's tables.
+    # veldano.1 is the reference of the program's command line: every option
+    # of --help, and every variable the program reads and no other.
     with open(os.path.join(data, "man", "veldano.1"), encoding="utf-8") as f:
         page = f.read().replace("\\-", "-")
     usage = run([veldano, "--help"]).stdout
@@ -90,15 +124,16 @@ def manual_pages(source, data, veldano):
     check(len(options) >= 5, "veldano --help names its options: " + repr(options))
     for option in options:
         check(option in section(page, "OPTIONS"), f"veldano.1 describes {option}")
-    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
-        readme = f.read()
-    variables = sorted(set(re.findall(r"^\| `(VELDANO_[A-Z_]+)", readme, re.M)))
-    codes = re.findall(r"^\| (\d+) \|", readme, re.M)
-    check(len(variables) >= 5 and len(codes) >= 4, "the README's tables of variables and exit codes are found")
-    for variable in variables:
-        check(".B " + variable in section(page, "ENVIRONMENT"), f"veldano.1 describes {variable}")
-    for code in codes:
-        check(f".B {code}\n" in section(page, "EXIT STATUS"), f"veldano.1 describes exit code {code}")
+    check("man veldano" in usage, "--help points to the manual page: " + usage)
+    for name in ("ENVIRONMENT", "EXIT STATUS", "FILES"):
+        check(section(page, name), f"veldano.1 has the section {name} that --help points to")
+    read = program_variables(source)
+    described = set(re.findall(r"^\.B (VELDANO_[A-Z_]+)", section(page, "ENVIRONMENT"), re.M))
+    check(len(read) >= 5, "the program's variables are found: " + repr(sorted(read)))
+    for variable in sorted(read - described):
+        check(False, f"veldano.1 describes {variable}, which the program reads")
+    for variable in sorted(described - read):
+        check(False, f"veldano.1 describes {variable}, which the program does not read")
 
 
 def icons(data):

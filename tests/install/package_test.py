@@ -37,7 +37,10 @@ INSTALLED = [
     "share/icons/hicolor/scalable/apps/veldano.svg",
     *[f"share/icons/hicolor/{s}x{s}/apps/veldano.png" for s in (16, 22, 24, 32, 48, 64, 128, 256)],
     "share/man/man1/veldano.1.gz", "share/man/man1/veldano-print.1.gz", "share/man/man1/veldano-table.1.gz",
+    "share/man/man5/veldano-catalogue.5.gz",
     "share/doc/veldano/copyright", "share/doc/veldano/changelog.gz",
+    # A teacher with only the package has the guides, the catalogue format among them.
+    *[f"share/doc/veldano/{page}.md" for page in ("teachers", "printing", "web", "install", "departures")],
 ]
 
 

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -474,19 +475,44 @@ std::pair<std::string, int> printed(const std::string& args) {
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-TEST(CommandLine, HelpPrintsTheUsageTheReadmeGives) {
-    std::ifstream readme("README.md");
-    std::string line, usage;
-    bool in_section = false;
-    while (std::getline(readme, line) && usage.empty()) {
-        if (line.rfind("## ", 0) == 0) in_section = line == "## Using the program";
-        if (in_section && line.rfind("    veldano ", 0) == 0) usage = line.substr(4);
+// The first synopsis of the manual page as a usage line: ".OP --keys script"
+// is "[--keys script]", ".RI [ arg ]" is "[arg]".
+std::string manual_synopsis() {
+    std::ifstream page("data/man/veldano.1");
+    std::string line, synopsis;
+    bool inside = false;
+    while (std::getline(page, line)) {
+        for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+        if (line == ".SY veldano") {
+            inside = true;
+            synopsis = "veldano";
+        } else if (inside && line == ".YS") {
+            break;
+        } else if (inside && line.rfind(".OP ", 0) == 0) {
+            synopsis += " [" + line.substr(4) + "]";
+        } else if (inside && line.rfind(".RI [ ", 0) == 0 && line.size() > 8 && line.substr(line.size() - 2) == " ]") {
+            synopsis += " [" + line.substr(6, line.size() - 8) + "]";
+        } else if (inside) {
+            synopsis += " <" + line + ">";  // a macro this reader does not know fails the comparison
+        }
     }
-    ASSERT_FALSE(usage.empty()) << "no usage line under \"## Using the program\" in README.md";
+    return synopsis;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The usage names the options and their arguments as the manual page does,
+// in its order; only the case of the argument names differs.
+TEST(CommandLine, HelpPrintsTheUsageTheManualPageGives) {
+    const std::string synopsis = manual_synopsis();
+    ASSERT_NE(synopsis.find("--headless"), std::string::npos) << "no synopsis in data/man/veldano.1: " << synopsis;
     for (const char* args : {"--help", "--headless --help /m"}) {
         const auto [out, code] = printed(args);
         EXPECT_EQ(code, 0) << args;
-        EXPECT_EQ(out.substr(0, out.find('\n')), "usage: " + usage) << args;
+        EXPECT_EQ(lower(out.substr(0, out.find('\n'))), "usage: " + synopsis) << args;
     }
 }
 
