@@ -7,7 +7,7 @@
 # the fuzzers run for 30 seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELDANO_SANITIZE=ON -DVELDANO_BENCHMARKS=OFF -DVELDANO_WERROR=ON
 cmake --build build-test -j"$(nproc)"

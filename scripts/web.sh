@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh web
 
 jobs="$(nproc)"
 [ "$jobs" -gt 6 ] && jobs=6
