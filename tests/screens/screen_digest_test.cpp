@@ -108,6 +108,7 @@ struct ScreenCase {
     int snaps;
     uint64_t texts, pixels;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const ScreenCase screen_cases[] = {
@@ -183,7 +184,29 @@ struct Seen {
     int exit_code = -1, snaps = 0;
     uint64_t texts = 0, pixels = 0;
     std::string err;
+    std::string kept;  // where the run's files were kept, for a person to look at
 };
+
+// A failing case keeps what it made under the build folder, where a person
+// can open the pictures (or compare them: scripts/compare-revisions.sh
+// --folders); a passing one leaves nothing there.
+std::string keep_artifacts(const std::string& kind, const std::string& name, const std::vector<fs::path>& files) {
+    const fs::path folder = fs::path(VELDANO_TEST_ARTIFACTS) / kind / name;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder, ignored);
+    for (const fs::path& f : files)
+        if (fs::is_directory(f))
+            fs::copy(f, folder / f.filename(), fs::copy_options::recursive, ignored);
+        else if (fs::exists(f))
+            fs::copy_file(f, folder / f.filename(), ignored);
+    return "; its files are kept in " + folder.string();
+}
+
+void forget_artifacts(const std::string& kind, const std::string& name) {
+    std::error_code ignored;
+    fs::remove_all(fs::path(VELDANO_TEST_ARTIFACTS) / kind / name, ignored);
+}
 
 Seen run_screen(const ScreenCase& c) {
     robust::TempDir dir;
@@ -217,6 +240,10 @@ Seen run_screen(const ScreenCase& c) {
     seen.snaps = int(files.size());
     seen.texts = texts.value;
     seen.pixels = pixels.value;
+    if (seen.exit_code != 3 || seen.snaps != c.snaps || seen.texts != c.texts || seen.pixels != c.pixels)
+        seen.kept = keep_artifacts("screens", c.name, {shots, printer, dir.path / "stderr.txt"});
+    else
+        forget_artifacts("screens", c.name);
     return seen;
 }
 
@@ -231,9 +258,9 @@ class ScreenDigest : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(ScreenDigest, NumbersAndPixelsAsBefore) {
     const ScreenCase& c = GetParam();
     const Seen seen = run_screen(c);
-    ASSERT_EQ(seen.exit_code, 3) << seen.err;  // the script ran out in a key wait
+    ASSERT_EQ(seen.exit_code, 3) << seen.err << seen.kept;  // the script ran out in a key wait
     ASSERT_EQ(robust::sanitizer_report(seen.err), "");
-    const std::string line = std::to_string(seen.snaps) + ", " + hex(seen.texts) + ", " + hex(seen.pixels);
+    const std::string line = std::to_string(seen.snaps) + ", " + hex(seen.texts) + ", " + hex(seen.pixels) + seen.kept;
     EXPECT_EQ(seen.snaps, c.snaps) << line;
     EXPECT_EQ(hex(seen.texts), hex(c.texts)) << "numbers differ; now " << line;
     EXPECT_EQ(hex(seen.pixels), hex(c.pixels)) << "pixels differ; now " << line;
@@ -249,6 +276,7 @@ struct TableCase {
     std::vector<std::string> args;
     uint64_t output;
 };
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const TableCase table_cases[] = {
@@ -288,7 +316,9 @@ TEST_P(TableDigest, OutputAsBefore) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Digest d;
     d.add(robust::read_file(out));
-    EXPECT_EQ(hex(d.value), hex(GetParam().output)) << "output differs; now " << hex(d.value);
+    const std::string kept = d.value == GetParam().output ? (forget_artifacts("table", GetParam().name), std::string())
+                                                          : keep_artifacts("table", GetParam().name, {out});
+    EXPECT_EQ(hex(d.value), hex(GetParam().output)) << "output differs; now " << hex(d.value) << kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableDigest, ::testing::ValuesIn(table_cases),
