@@ -21,6 +21,7 @@ struct OpenCase {
     int x, y, width, height, border;
     bool accepted;
 };
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.what; }
 
 // clang-format off
 // what                                 x    y    width height border accepted

@@ -216,6 +216,7 @@ struct Scenario {
     const char* keys;  // arrows, Enter, Space, Esc and D only: the same in both languages
     const char* fault = nullptr;
 };
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const Scenario scenarios[] = {
@@ -326,6 +327,7 @@ struct HotKeyCase {
     const char* keys;
     const char* shows;
 };
+void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 class EnglishHotKey : public testing::TestWithParam<HotKeyCase> {};
 

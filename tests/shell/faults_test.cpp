@@ -47,6 +47,7 @@ struct FaultCase {
     const char* fault;  // VELDANO_FAULT
     const char* text;   // the window's first line
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << "VELDANO_FAULT=" << c.fault; }
 
 // clang-format off
 const FaultCase fault_cases[] = {

@@ -69,6 +69,7 @@ struct HelpLanguage {
     const char* exact_name;       // "ydokl(t) = ..."
     const char* order_word;       // "rzad 4"
 };
+void PrintTo(const HelpLanguage& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 // language  file in the tree          file beside the program          problem         exact     order

@@ -155,6 +155,7 @@ struct HotKeyCase {
     const char* key;
     const char* shows;  // a text of the screen the key opens
 };
+void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << "key " << c.key; }
 
 class MainMenuHotKey : public ::testing::TestWithParam<HotKeyCase> {};
 
@@ -303,6 +304,7 @@ struct FamilyCase {
     int spaces;   // equations moved on in the family of solutions
     int bar_row;  // where the problem list then opens
 };
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.spaces << " spaces"; }
 
 class ProblemListAfterFamily : public ::testing::TestWithParam<FamilyCase> {};
 
@@ -328,6 +330,7 @@ struct HelpCase {
     const char* keys;
     const char* shows;
 };
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 class ListHelp : public ::testing::TestWithParam<HelpCase> {};
 
@@ -387,6 +390,9 @@ struct DisplayCase {
     const char* argument;  // "" for none
     bool monochrome;
 };
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << "VELDANO_VIDEO_MODE=" << c.video_mode << ", argument \"" << c.argument << '"';
+}
 
 class Display : public ::testing::TestWithParam<DisplayCase> {};
 

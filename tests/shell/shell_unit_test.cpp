@@ -18,6 +18,9 @@ struct MonoCase {
     const char* argument;
     bool monochrome;
 };
+void PrintTo(const MonoCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << ", argument \"" << (c.argument ? c.argument : "") << '"';
+}
 
 class MonochromeDisplay : public ::testing::TestWithParam<MonoCase> {};
 
@@ -48,6 +51,7 @@ struct TextCase {
     int code;
     const char* text;  // "" when the code passes through
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 class FaultText : public ::testing::TestWithParam<TextCase> {};
 
@@ -95,6 +99,7 @@ struct CentredCase {
     const char* text;
     int col;  // where it starts
 };
+void PrintTo(const CentredCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 // Without a poll an integration pass never stops: the start list hands the
 // integrator the text UI's Esc check.

@@ -191,6 +191,7 @@ struct PagingCase {
     int first_line;  // of the page on screen
     int lines;
 };
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 class HelpPaging : public Help, public ::testing::WithParamInterface<PagingCase> {};
 
@@ -267,6 +268,7 @@ struct Damage {
     std::string data;
     uint8_t item;
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 class DamagedHelp : public Help, public ::testing::WithParamInterface<Damage> {};
 

@@ -20,6 +20,7 @@ struct AlertCase {
     int16_t count;
     Tones tones;
 };
+void PrintTo(const AlertCase& c, std::ostream* os) { *os << "count " << c.count; }
 
 class Alert : public Keys, public ::testing::WithParamInterface<AlertCase> {};
 
@@ -45,6 +46,7 @@ struct ReadCase {
     const char* keys;
     uint8_t key_char;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 class ReadKey : public Screen, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -164,6 +166,7 @@ struct BarCase {
     int col;
     std::vector<std::pair<int, int>> spans;
 };
+void PrintTo(const BarCase& c, std::ostream* os) { *os << "key bar " << c.number; }
 
 // clang-format off
 const BarCase bar_cases[] = {
@@ -182,6 +185,7 @@ struct BarDisplay {
     bool mono;
     uint8_t hot;
 };
+void PrintTo(const BarDisplay& c, std::ostream* os) { *os << (c.mono ? "monochrome" : "colour"); }
 
 class KeyBar : public Screen, public ::testing::WithParamInterface<std::tuple<BarCase, BarDisplay>> {};
 

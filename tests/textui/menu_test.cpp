@@ -61,6 +61,7 @@ struct MenuLook {
     bool mono;
     uint8_t normal, hot, bar;
 };
+void PrintTo(const MenuLook& c, std::ostream* os) { *os << (c.mono ? "monochrome" : "colour"); }
 
 class MenuColours : public Menu, public ::testing::WithParamInterface<MenuLook> {};
 
@@ -102,6 +103,7 @@ struct MenuKeys {
     int16_t result;
     int16_t bar;  // item under the bar when the menu closed
 };
+void PrintTo(const MenuKeys& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 // clang-format off
 const MenuKeys menu_keys[] = {
@@ -283,6 +285,7 @@ struct SharedLetter {
     const char* keys;
     int16_t result;
 };
+void PrintTo(const SharedLetter& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 class SharedHotLetter : public Menu, public ::testing::WithParamInterface<SharedLetter> {};
 

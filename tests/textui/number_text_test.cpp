@@ -15,6 +15,7 @@ struct NumberCase {
     const char* long_text;   // number_text
     const char* short_text;  // short_number_text
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const NumberCase number_cases[] = {

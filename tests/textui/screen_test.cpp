@@ -29,6 +29,7 @@ struct ColourSets {
     bool mono;
     textui::FrameColors menu, help, dialog;
 };
+void PrintTo(const ColourSets& c, std::ostream* os) { *os << (c.mono ? "monochrome" : "colour"); }
 
 class TextServicesStart : public Screen, public ::testing::WithParamInterface<ColourSets> {};
 
@@ -142,6 +143,7 @@ struct StyleCase {
     int style;
     std::array<uint8_t, 10> chars;  // corners UL UR LL LR, sides R L, top, bottom, title ends R L
 };
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << "style " << c.style; }
 
 // clang-format off
 const StyleCase style_cases[] = {
@@ -235,6 +237,7 @@ struct Widening {
     int left, right;  // asked for
     int new_left, new_right;
 };
+void PrintTo(const Widening& c, std::ostream* os) { *os << "columns " << c.left << ".." << c.right; }
 
 class FrameWidening : public Screen, public ::testing::WithParamInterface<Widening> {};
 
@@ -271,6 +274,7 @@ struct YesNoCase {
     bool must_answer;
     int16_t answer;
 };
+void PrintTo(const YesNoCase& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
 
 // clang-format off
 const YesNoCase yes_no_cases[] = {
@@ -310,6 +314,7 @@ struct YesNoLook {
     bool mono;
     uint8_t selected, unselected, hot;
 };
+void PrintTo(const YesNoLook& c, std::ostream* os) { *os << (c.mono ? "monochrome" : "colour"); }
 
 class YesNoScreen : public Screen, public ::testing::WithParamInterface<YesNoLook> {
 protected:

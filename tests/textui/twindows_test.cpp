@@ -260,6 +260,7 @@ struct StartMode {
     uint8_t attr;
     uint16_t cursor;  // after reset_text_screen
 };
+void PrintTo(const StartMode& c, std::ostream* os) { *os << "mode " << c.mode; }
 
 class TWindowsStart : public Screen, public ::testing::WithParamInterface<StartMode> {};
 
