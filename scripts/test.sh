@@ -20,4 +20,4 @@ run-clang-tidy -p build-test -j "$(nproc)" -quiet -extra-arg=-Dconstinit= -extra
 (cd build-test && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 bash scripts/fuzz.sh 30
 bash tests/web/run.sh
-bash tests/webmath/run.sh
+VELDANO_DESKTOP_BIN=build-test/bin bash tests/webmath/run.sh

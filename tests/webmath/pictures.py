@@ -57,18 +57,20 @@ def colour_near(picture, x, y, colour, width, height):
 
 
 def compare(desktop, web, family):
-    """None when the pictures agree as they must, else what is wrong."""
+    """What is wrong (None when the pictures agree as they must), and how
+    many pixels outside the differing texts differ."""
     if not os.path.exists(web + '.png'):
-        return 'no picture on the web'
+        return 'no picture on the web', 0
     desk_texts, web_texts = texts(desktop + '.txt'), texts(web + '.txt')
     if family and desk_texts != web_texts:
-        return 'the texts differ'
+        return 'the texts differ', 0
     # The texts on the screen now: the last one drawn at each place.
     shown = [{tuple(t.split()[1:5]): t for t in lines} for lines in (desk_texts, web_texts)]
     boxes = [text_box(t) for place in shown[0].keys() | shown[1].keys()
              for t in (shown[0].get(place), shown[1].get(place)) if t and shown[0].get(place) != shown[1].get(place)]
     width, height, a = pixels(desktop + '.png')
     _, _, b = pixels(web + '.png')
+    outside = 0
     for y in range(height):
         if a[y] == b[y]:
             continue
@@ -76,12 +78,13 @@ def compare(desktop, web, family):
             p, q = a[y][x], b[y][x]
             if p == q or any(x0 <= x <= x1 and y0 <= y <= y1 for x0, y0, x1, y1 in boxes):
                 continue
+            outside += 1
             if family:
                 if p not in FAMILY_COLOURS or q not in FAMILY_COLOURS:
-                    return f'pixel {x},{y}: colour {p} on the desktop, {q} on the web'
+                    return f'pixel {x},{y}: colour {p} on the desktop, {q} on the web', outside
             elif not (colour_near(b, x, y, p, width, height) and colour_near(a, x, y, q, width, height)):
-                return f'pixel {x},{y}: colour {p} on the desktop, {q} on the web, not one pixel apart'
-    return None
+                return f'pixel {x},{y}: colour {p} on the desktop, {q} on the web, not one pixel apart', outside
+    return None, outside
 
 
 def shots(program, keys, folder):
@@ -105,21 +108,25 @@ def main():
     for job in jobs:
         job.result()
     failed = 0
+    totals = {}  # screen kind: pictures, differing, differing outside the texts
     for name, _ in runs:
         family = name == 'family'
         folder = os.path.join(work, 'desktop', name)
         screens = sorted(f[:-4] for f in os.listdir(folder)
                          if f.endswith('.txt') and open(os.path.join(folder, f)).readline().startswith('mode graphics'))
-        differing = 0
+        total = totals.setdefault('family of solutions' if family else 'comparison of orders 1..4', [0, 0, 0])
         for screen in screens:
             desk, web = os.path.join(folder, screen), os.path.join(work, 'web', name, screen)
-            fault = compare(desk, web, family)
+            fault, outside = compare(desk, web, family)
+            total[0] += 1
             if fault:
                 failed += 1
                 print(f'{name} {screen}: {fault}')
             elif pixels(desk + '.png')[2] != pixels(web + '.png')[2]:
-                differing += 1
-        print(f'{name}: {len(screens)} pictures, {differing} with pixels that differ as they may')
+                total[1] += 1
+                total[2] += outside > 0
+    for kind, (count, differing, outside) in totals.items():
+        print(f'{kind}: {count} pictures, {differing} differ, {outside} of them outside the texts that differ')
     return 1 if failed else 0
 
 

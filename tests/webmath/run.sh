@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The web build's numbers: its elementary functions against MPFR on a sweep
 # of their domains, its whole convergence table (13 problems, six methods,
-# N = 1 ... 16384) against a binary128 oracle with libquadmath, and the rows
-# that once were wrong against their true digits. Builds the web build
-# (scripts/web.sh --build-only) and the oracles for this machine.
+# N = 1 ... 16384) against a binary128 oracle with libquadmath, the rows
+# that once were wrong against their true digits, and the examples and
+# pictures of docs/web.md's "Numbers" against both builds. Builds the web
+# build (scripts/web.sh --build-only), and the oracles and the desktop
+# program for this machine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/web.sh --build-only
@@ -12,7 +14,13 @@ jobs="$(nproc)"
 [ "$jobs" -gt 6 ] && jobs=6
 host=build-web/host
 cmake -S . -B "$host" -DVELDANO_WEB_ORACLES=ON >/dev/null
-cmake --build "$host" -j"$jobs" --target webmath-ulp-check webmath-make-tables webmath-table-oracle >/dev/null
+# The desktop's veldano and veldano-table: those of VELDANO_DESKTOP_BIN when
+# set (scripts/test.sh gives its own build's), else built here.
+desktop_targets=()
+[ -n "${VELDANO_DESKTOP_BIN:-}" ] || desktop_targets=(veldano veldano-table)
+cmake --build "$host" -j"$jobs" --target webmath-ulp-check webmath-make-tables webmath-table-oracle \
+  "${desktop_targets[@]}" >/dev/null
+desktop_bin="${VELDANO_DESKTOP_BIN:-$host/bin}"
 
 out=build-web/webmath
 mkdir -p "$out"
@@ -37,14 +45,26 @@ problems=(A B C D E F G H I J K L M)
 pids=()
 for p in "${problems[@]}"; do
   "${node[@]}" build-web/bin/veldano-table-node.js --csv "$p" > "$out/table-$p.csv" & pids+=($!)
+  "$desktop_bin/veldano-table" --csv "$p" > "$out/desktop-$p.csv" & pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 : > "$out/table.csv"
-for p in "${problems[@]}"; do cat "$out/table-$p.csv" >> "$out/table.csv"; done
+: > "$out/desktop.csv"
+for p in "${problems[@]}"; do
+  cat "$out/table-$p.csv" >> "$out/table.csv"
+  cat "$out/desktop-$p.csv" >> "$out/desktop.csv"
+done
 "$host/bin/webmath-table-oracle" < "$out/table.csv" || status=1
 
 echo "== the true digits on the web"
 python3 tests/webmath/true_digits.py < "$out/table.csv" || status=1
+
+echo "== the examples of docs/web.md, both builds"
+python3 tests/webmath/pinned.py docs/web.md "$out/desktop.csv" "$out/table.csv" || status=1
+
+echo "== the pictures of both builds"
+rm -rf "$out/pictures"
+python3 tests/webmath/pictures.py "$desktop_bin/veldano" build-web/bin/veldano-node.js "$out/pictures" || status=1
 
 if [ "$status" -eq 0 ]; then echo "webmath: all checks passed"; else echo "webmath: FAILED"; fi
 exit "$status"
