@@ -2,7 +2,7 @@
 # The web build's numbers: its elementary functions against MPFR on a sweep
 # of their domains, its whole convergence table (13 problems, six methods,
 # N = 1 ... 16384) against a binary128 oracle with libquadmath, the rows
-# that once were wrong against their true digits, and the examples and
+# that once were wrong against their true digits (MPFR), and the examples and
 # pictures of docs/web.md's "Numbers" against both builds. Builds the web
 # build (scripts/web.sh --build-only), and the oracles and the desktop
 # program for this machine.
@@ -18,7 +18,7 @@ cmake -S . -B "$host" -DVELDANO_WEB_ORACLES=ON >/dev/null
 # set (scripts/test.sh gives its own build's), else built here.
 desktop_targets=()
 [ -n "${VELDANO_DESKTOP_BIN:-}" ] || desktop_targets=(veldano veldano-table)
-cmake --build "$host" -j"$jobs" --target webmath-ulp-check webmath-make-tables webmath-table-oracle \
+cmake --build "$host" -j"$jobs" --target webmath-ulp-check webmath-make-tables webmath-table-oracle webmath-true-values \
   "${desktop_targets[@]}" >/dev/null
 desktop_bin="${VELDANO_DESKTOP_BIN:-$host/bin}"
 
@@ -57,7 +57,7 @@ done
 "$host/bin/webmath-table-oracle" < "$out/table.csv" || status=1
 
 echo "== the true digits on the web"
-python3 tests/webmath/true_digits.py < "$out/table.csv" || status=1
+python3 tests/webmath/true_digits.py "$host/bin/webmath-true-values" "$out/table.csv" || status=1
 
 echo "== the examples of docs/web.md, both builds"
 python3 tests/webmath/pinned.py docs/web.md "$out/desktop.csv" "$out/table.csv" || status=1
