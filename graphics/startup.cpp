@@ -81,10 +81,17 @@ struct Block {
     uint16_t size;
 };
 
+// Where the key names of a bar stand, for clicks on them.
+struct KeyLine {
+    std::string_view keys;
+    int16_t x0, top, bottom, char_w;
+};
+
 struct State {
     ScreenColours colours;
     int16_t alarm_text_size;
     std::string_view bar_keys, bar_descr;
+    KeyLine line, saved_line;  // the bar on screen, and the one under the strip
     int16_t bar_text_h, bar_char_w;
     Block strip, box;
     platform::TextSettings saved_text;
@@ -111,6 +118,8 @@ void restore_keybar_area() {
     platform::put_image(0, int16_t(scr_max_y - 3 * state.bar_text_h), state.strip.data, platform::copy_put);
     platform::heap_free(state.strip.data);
     state.strip = {};
+    state.line = state.saved_line;
+    textui::set_graphic_key_line(state.line.keys, state.line.x0, state.line.top, state.line.bottom, state.line.char_w);
     platform::set_text_style(state.saved_text.font, state.saved_text.direction, state.saved_text.char_size);
     platform::set_text_justify(state.saved_text.horiz, state.saved_text.vert);
     platform::set_color(state.saved_color);
@@ -225,6 +234,7 @@ void show_graphic_keybar(int16_t n, bool save) {
     const int16_t top = int16_t(scr_max_y - 3 * state.bar_text_h);
     const int16_t bottom = int16_t(scr_max_y - state.bar_text_h);
     if (save) {
+        state.saved_line = state.line;
         state.strip.size = image_size(0, top, scr_max_x, bottom);
         state.strip.data = heap_alloc(state.strip.size);
         get_image(0, top, scr_max_x, bottom, state.strip.data);
@@ -235,6 +245,8 @@ void show_graphic_keybar(int16_t n, bool save) {
     bar(0, top, scr_max_x, bottom);
     set_color(state.colours.bar_keys);
     out_text_xy(tx, ty, state.bar_keys);
+    state.line = {state.bar_keys, int16_t(tx - text_width(state.bar_keys)), top, bottom, state.bar_char_w};
+    textui::set_graphic_key_line(state.line.keys, state.line.x0, top, bottom, state.bar_char_w);
     set_color(state.colours.bar_descr);
     out_text_xy(tx, ty, state.bar_descr);
 }

@@ -219,7 +219,7 @@ void family_of_solutions() {
         detail::family_picture();
         show_graphic_keybar(graphic_bar_family, false);
         for (;;) {
-            textui::read_key();
+            detail::read_screen_key();
             const uint8_t key = textui::key_char;
             if (key == detail::key_space) {
                 numeric::problem_index = int16_t(numeric::problem_index % numeric::equation_total() + 1);

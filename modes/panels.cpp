@@ -34,11 +34,16 @@ void draw_window_frame(int16_t w, bool title_box, std::string_view title, FrameL
                     {.title_box = title_box, .title = title, .layer = layer}, window.area, window.axes);
 }
 
+void read_screen_key() {
+    textui::read_key();
+    if (textui::key_clicked) textui::key_char = key_space;
+}
+
 StepKey step_key_loop(int16_t print_bar) {
     for (;;) {
         full_screen_viewport();
         show_graphic_keybar(graphic_bar_steps, false);
-        textui::read_key();
+        read_screen_key();
         const uint8_t key = textui::key_char;
         if (key == key_space || key == key_enter) return StepKey::change_steps;
         if (key == 'D') {

@@ -144,7 +144,7 @@ void polyline_pen() {
 // Space goes on, Esc breaks off (false); other keys are ignored.
 bool wait_for_space() {
     for (;;) {
-        textui::read_key();
+        detail::read_screen_key();
         if (textui::key_char == detail::key_space) return true;
         if (textui::key_char == detail::key_esc) {
             calc_status = numeric::status_escape;

@@ -23,6 +23,7 @@ constexpr uint64_t poll_ms = 1;
 
 struct Key {
     uint8_t ch, scan;
+    int col = 0, row = 0;  // a click's cell (scan_click)
 };
 
 // clang-format off
@@ -100,7 +101,20 @@ bool same_name(std::string_view a, const char* b) {
     return true;
 }
 
+// click:COL,ROW, 1-based, inside the 80x25 cells.
+bool parse_click(std::string_view name, Key& key) {
+    const std::string cell(name.substr(6));
+    int col = 0, row = 0, used = 0;
+    if (std::sscanf(cell.c_str(), "%d,%d%n", &col, &row, &used) != 2 || size_t(used) != cell.size() ||
+        cell.find_first_not_of("0123456789,") != std::string::npos || col < 1 || col > text_cols || row < 1 ||
+        row > text_rows)
+        return false;
+    key = {0, scan_click, col, row};
+    return true;
+}
+
 bool parse_key(std::string_view name, Key& key) {
+    if (name.size() > 6 && name.substr(0, 6) == "click:") return parse_click(name, key);
     if (name.size() == 1 && uint8_t(name[0]) >= 32) {
         key = {uint8_t(name[0]), 0};
         return true;
@@ -240,7 +254,12 @@ bool take_pictures() {
 
 void deliver() {
     const Step& step = state.script[state.next];
-    for (const Key& key : step.keys) push_key(key.ch, key.scan);
+    for (const Key& key : step.keys) {
+        if (key.ch == 0 && key.scan == scan_click)
+            push_click(key.col, key.row);
+        else
+            push_key(key.ch, key.scan);
+    }
     const bool close = step.close;
     ++state.next;
     state.polls = 0;

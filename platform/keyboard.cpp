@@ -15,6 +15,12 @@ struct KeyboardState {
     uint8_t bytes[queue_bytes];
     int head;
     int count;
+    // The cells of the clicks queued, in the order of their codes.
+    Cell clicks[queue_bytes / 2];
+    int click_head;
+    int click_count;
+    bool second_code;  // the next byte read is an extended key's second code
+    Cell last_click;
     KeyReadHook read_hook;
 };
 constinit KeyboardState state{};
@@ -50,20 +56,39 @@ uint8_t read_key() {
     const uint8_t b = state.bytes[state.head];
     state.head = (state.head + 1) % queue_bytes;
     --state.count;
+    if (state.second_code && b == scan_click && state.click_count > 0) {
+        state.last_click = state.clicks[state.click_head];
+        state.click_head = (state.click_head + 1) % (queue_bytes / 2);
+        --state.click_count;
+    }
+    state.second_code = !state.second_code && b == 0;
     return b;
 }
 
 void flush_keys() {
     state.head = 0;
     state.count = 0;
+    state.click_head = 0;
+    state.click_count = 0;
+    state.second_code = false;
 }
 
 void push_key(uint8_t ch, uint8_t scan) {
-    // A full buffer drops the key, as the BIOS does.
-    if (state.count + (ch == 0 ? 2 : 1) > queue_bytes) return;
+    // A full buffer drops the key, as the BIOS does. A click comes with its cell only.
+    if (state.count + (ch == 0 ? 2 : 1) > queue_bytes || (ch == 0 && scan == scan_click)) return;
     put(ch);
     if (ch == 0) put(scan);
 }
+
+void push_click(int col, int row) {
+    if (col < 1 || col > text_cols || row < 1 || row > text_rows || state.count + 2 > queue_bytes) return;
+    put(0);
+    put(scan_click);
+    state.clicks[(state.click_head + state.click_count) % (queue_bytes / 2)] = {col, row};
+    ++state.click_count;
+}
+
+Cell last_click() { return state.last_click; }
 
 void sound(int freq_hz) {
     // A quiet run keeps every tone's time but sounds none.

@@ -111,6 +111,18 @@ KeyReadHook set_key_read_hook(KeyReadHook hook);
 void flush_keys();                            // empties the type-ahead
 void push_key(uint8_t ch, uint8_t scan = 0);  // backends: ch = 0 queues an extended key
 
+// A click (a mouse button, a tap) on the text cell (col, row), 1-based; on a
+// graphics screen a cell is an 80th of its width and a 25th of its height.
+// It queues as an extended key with a second code of its own, so that it
+// arrives at the program's key waits as keys do, and a wait that knows no
+// clicks takes it as a key it ignores.
+constexpr uint8_t scan_click = 0xFE;
+struct Cell {
+    int col, row;
+};
+void push_click(int col, int row);  // backends; ignored outside the 80x25 cells
+Cell last_click();                  // the cell of the click whose second code was read last
+
 // ---------------------------------------------------------------- speaker, clock
 
 void sound(int freq_hz);

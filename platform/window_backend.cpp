@@ -140,8 +140,8 @@ public:
         create_renderer();
         if (!renderer_) return fail(error);
         sdl.SDL_StartTextInput();
-        // The program has no mouse: its moves must not wake a key wait.
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
+        // The program takes clicks only: the mouse's moves must not wake a key wait.
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
             sdl.SDL_EventState(type, SDL_IGNORE);
         if (!quiet_) open_audio();
         return true;
@@ -348,6 +348,9 @@ private:
                                                                              : PictureStyle::screen);
                 break;
             }
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) click(event.button.x, event.button.y);
+                break;
             case SDL_TEXTINPUT:
                 if (drop_text_) {
                     drop_text_ = false;
@@ -369,6 +372,21 @@ private:
 
     void push(uint8_t ch, uint8_t scan) {
         push_key(ch, scan);
+        ++pushed_;
+    }
+
+    // The mouse speaks in window points, the picture lies in output pixels
+    // (more of them on a high-DPI screen).
+    void click(int x, int y) {
+        int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
+        sdl.SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        sdl.SDL_GetWindowSize(window_, &win_w, &win_h);
+        if (win_w <= 0 || win_h <= 0) return;
+        int col = 0, row = 0;
+        if (!detail::cell_at(detail::picture_rect(out_w, out_h), int(int64_t{x} * out_w / win_w),
+                             int(int64_t{y} * out_h / win_h), col, row))
+            return;
+        push_click(col, row);
         ++pushed_;
     }
 

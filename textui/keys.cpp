@@ -9,6 +9,7 @@
 namespace textui {
 
 uint8_t key_char;
+bool key_clicked;
 
 namespace {
 
@@ -31,11 +32,58 @@ constexpr KeyBar key_bars[] = {
 };
 // clang-format on
 
-// One key of a burst: extended keys leave 0 and their second code is dropped.
+// clang-format off
+// The key names a click on a key-hint line acts as.
+struct ClickName { std::string_view name; uint8_t ch, scan; };
+// name     ch  scan
+constexpr ClickName click_names[] = {
+    {"Esc",    27,  0},
+    {"Enter",  13,  0},
+    {"Space",  32,  0},
+    {"D",     'D',  0},
+    {"F1",      0, 59},
+    {"PgUp",    0, 73},
+    {"PgDn",    0, 81},
+};
+// clang-format on
+
+struct GraphicKeyLine {
+    std::string keys;
+    int16_t x0, top, bottom, char_w;
+};
+constinit GraphicKeyLine graphic_key_line{};
+
+bool is_name_break(char c) { return c == ' ' || c == ',' || c == '/'; }
+
+// The key named by the word of line that holds character index at.
+bool key_of_word(std::string_view line, int at, uint8_t& ch, uint8_t& scan) {
+    if (at < 0 || at >= int(line.size()) || is_name_break(line[std::size_t(at)])) return false;
+    std::size_t first = std::size_t(at), last = std::size_t(at);
+    while (first > 0 && !is_name_break(line[first - 1])) --first;
+    while (last + 1 < line.size() && !is_name_break(line[last + 1])) ++last;
+    const std::string_view word = line.substr(first, last - first + 1);
+    for (const ClickName& k : click_names) {
+        if (k.name == word) {
+            ch = k.ch;
+            scan = k.scan;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One key of a burst: extended keys leave 0 and their second code is
+// dropped; a click on a key name is that key.
 void read_one_key() {
     uint8_t key = platform::read_key();
+    key_clicked = false;
     if (key == 0) {
-        platform::read_key();
+        uint8_t scan = platform::read_key();
+        if (scan == platform::scan_click && click_key(platform::last_click(), key, scan)) {
+            key_char = upper_ascii(key);
+            return;
+        }
+        key_clicked = scan == platform::scan_click;
         key_char = 0;
     } else {
         key_char = upper_ascii(key);
@@ -43,6 +91,31 @@ void read_one_key() {
 }
 
 }  // namespace
+
+void set_graphic_key_line(std::string_view keys, int16_t x0, int16_t top, int16_t bottom, int16_t char_w) {
+    graphic_key_line = {std::string(keys), x0, top, bottom, char_w};
+}
+
+bool click_key(platform::Cell cell, uint8_t& ch, uint8_t& scan) {
+    if (!platform::graphics_on()) {
+        if (cell.row != platform::text_rows) return false;
+        const uint8_t* row = platform::video_memory() + (platform::text_rows - 1) * platform::text_cols * 2;
+        std::string line(platform::text_cols, ' ');
+        for (int col = 0; col < platform::text_cols; ++col) line[std::size_t(col)] = char(row[col * 2]);
+        return key_of_word(line, cell.col - 1, ch, scan);
+    }
+    // The cell's box of screen pixels against the line's characters.
+    const GraphicKeyLine& k = graphic_key_line;
+    const int width = platform::get_max_x() + 1, height = platform::get_max_y() + 1;
+    const int x1 = (cell.col - 1) * width / platform::text_cols, x2 = cell.col * width / platform::text_cols - 1;
+    const int y1 = (cell.row - 1) * height / platform::text_rows, y2 = cell.row * height / platform::text_rows - 1;
+    if (k.char_w <= 0 || y2 < k.top || y1 > k.bottom) return false;
+    for (int i = 0; i < int(k.keys.size()); ++i) {
+        const int left = k.x0 + i * k.char_w, right = left + k.char_w - 1;
+        if (right >= x1 && left <= x2 && key_of_word(k.keys, i, ch, scan)) return true;
+    }
+    return false;
+}
 
 std::vector<KeySpan> key_name_spans(std::string_view text) {
     std::vector<KeySpan> spans;
@@ -66,6 +139,11 @@ uint8_t read_menu_key(bool& extended) {
     uint8_t key = platform::read_key();
     extended = key == 0;
     if (extended) key = platform::read_key();
+    uint8_t ch = 0, scan = 0;
+    if (extended && key == platform::scan_click && click_key(platform::last_click(), ch, scan)) {
+        extended = ch == 0;
+        key = extended ? scan : ch;
+    }
     return key;
 }
 

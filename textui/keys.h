@@ -9,6 +9,9 @@ namespace textui {
 // ---------------------------------------------------------------- shared with other packages
 
 extern uint8_t key_char;  // last key of read_key/take_key, upper-cased; 0 for an extended key
+// The last key of read_key/take_key was a click on no key name (its cell is
+// platform::last_click()); key_char is 0 then.
+extern bool key_clicked;
 
 // The text key bars, by the numbers show_keybar takes.
 constexpr int16_t keybar_list = 2;      // Esc, Enter, F1 in a selection list
@@ -26,5 +29,11 @@ bool check_escape();
 void wait_escape();
 void show_keybar(int16_t number);
 void show_message(std::string_view text);
+
+// The graphic key bar on screen, for clicks on its key names: the key
+// layer's text, drawn from x0 in characters of char_w pixels, between the
+// pixel rows top and bottom. A click on a key name of a key-hint line (row 25
+// of the text screen, this line on a graphics screen) acts as that key.
+void set_graphic_key_line(std::string_view keys, int16_t x0, int16_t top, int16_t bottom, int16_t char_w);
 
 }  // namespace textui

@@ -111,7 +111,16 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
         bool extended = false;
         uint8_t key = read_menu_key(extended);
         int16_t next = current;
-        if (extended) {
+        if (extended && key == platform::scan_click) {
+            // A click on a row moves the bar there; on the row under the bar it chooses.
+            const platform::Cell cell = platform::last_click();
+            if (cell.col < left || cell.col > right || cell.row <= r || cell.row > r + count) continue;
+            next = int16_t(cell.row - r);
+            if (next == current) {
+                extended = false;
+                key = key_enter;
+            }
+        } else if (extended) {
             if (key == scan_f1)
                 show_help(uint8_t(current));
             else if (key == scan_up)

@@ -275,8 +275,24 @@ int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer) {
     platform::flush_keys();
     int16_t answer = 0;
     while (answer == 0) {
-        uint8_t key = platform::read_key();
-        if (key == 0) key = platform::read_key();
+        bool extended = false;
+        uint8_t key = read_menu_key(extended);
+        if (extended && key == platform::scan_click) {
+            // A click on an answer chooses it; on the one chosen it answers.
+            const platform::Cell cell = platform::last_click();
+            if (cell.row != answer_row) continue;
+            const int16_t clicked = cell.col >= tak && cell.col < tak + 5   ? 1
+                                    : cell.col >= nie && cell.col < nie + 5 ? 2
+                                                                            : 0;
+            if (clicked == 0) continue;
+            if (clicked == choice) {
+                answer = choice;
+            } else {
+                choice = clicked;
+                show_choice();
+            }
+            continue;
+        }
         switch (key) {
             case scan_right:  // also the letter M, whose code it shares
                 if (choice == 1) {

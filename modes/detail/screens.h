@@ -79,6 +79,10 @@ void draw_window_frame(int16_t w, bool title_box, std::string_view title, graphi
 void full_screen_viewport();
 void area_viewport(const graphics::PlotArea& area);
 
+// read_key at a teaching screen's key wait: a click on the picture (on no
+// key name of the bar) acts as Space.
+void read_screen_key();
+
 // The key loop of the screens with a step count: the bar graphic_bar_steps, D prints (the
 // dump ends with print_bar), Space or Enter asks for another step count, Esc
 // closes graphics; any other key waits again.

@@ -15,7 +15,7 @@ constexpr const char* sdl_soname = "libSDL2-2.0.so.0";
     X(SDL_SetHint)            X(SDL_Init)                 X(SDL_InitSubSystem)    X(SDL_Quit)               \
     X(SDL_GetError)           X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds)                    \
     X(SDL_CreateWindow)       X(SDL_DestroyWindow)        X(SDL_SetWindowMinimumSize)                       \
-    X(SDL_SetWindowTitle)     X(SDL_GetWindowFlags)       X(SDL_SetWindowFullscreen)                        \
+    X(SDL_SetWindowTitle)     X(SDL_GetWindowFlags)       X(SDL_SetWindowFullscreen) X(SDL_GetWindowSize)    \
     X(SDL_CreateRenderer)     X(SDL_DestroyRenderer)      X(SDL_GetRendererInfo)  X(SDL_GL_GetProcAddress)  \
     X(SDL_GetRendererOutputSize) X(SDL_SetRenderDrawColor) X(SDL_RenderClear)     X(SDL_RenderCopy)         \
     X(SDL_RenderPresent)      X(SDL_CreateTexture)        X(SDL_DestroyTexture)   X(SDL_UpdateTexture)      \

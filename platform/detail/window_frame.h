@@ -100,4 +100,16 @@ inline Rect picture_rect(int window_w, int window_h) {
     return {(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
+// The text cell under the point (x, y) of a window whose picture lies at
+// picture, 1-based; false outside the picture. On a graphics screen the
+// cells are its width's 80ths and its height's 25ths, as in text mode.
+inline bool cell_at(const Rect& picture, int x, int y, int& col, int& row) {
+    if (picture.w <= 0 || picture.h <= 0 || x < picture.x || y < picture.y || x >= picture.x + picture.w ||
+        y >= picture.y + picture.h)
+        return false;
+    col = static_cast<int>(int64_t{x - picture.x} * 80 / picture.w) + 1;
+    row = static_cast<int>(int64_t{y - picture.y} * 25 / picture.h) + 1;
+    return true;
+}
+
 }  // namespace platform::detail

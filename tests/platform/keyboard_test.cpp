@@ -158,12 +158,56 @@ TEST_F(KeyScript, AnUnknownKeyNameStopsTheStart) {
     Options options;
     options.headless = true;
     std::string error;
-    for (const char* script : {"Enter Foo", "a+", "wait:x a", "F11"}) {
+    for (const char* script :
+         {"Enter Foo", "a+", "wait:x a", "F11", "click:0,5", "click:81,1", "click:1,26", "click:3", "click:3,",
+          "click:a,b", "click:3,4,5", "click:-1,3", "click:+3,4", "click:3,4x", "click:"}) {
         options.keys = script;
         EXPECT_FALSE(start(options, error)) << script;
         EXPECT_NE(error.find("key script"), std::string::npos) << error;
         stop();
     }
+}
+
+TEST_F(KeyScript, AClickArrivesAsItsOwnExtendedKeyAndTellsItsCell) {
+    restart_with_keys("click:80,25 a+click:1,1+b");
+    EXPECT_EQ(read_n(2), (std::vector<int>{0, scan_click}));
+    EXPECT_EQ(last_click().col, 80);
+    EXPECT_EQ(last_click().row, 25);
+    EXPECT_EQ(read_n(4), (std::vector<int>{'a', 0, scan_click, 'b'}));
+    EXPECT_EQ(last_click().col, 1);
+    EXPECT_EQ(last_click().row, 1);
+}
+
+TEST_F(KeyScript, ClicksKeepTheirCellsInOrderAndAFlushDropsThem) {
+    push_click(3, 4);
+    push_key(0, scan_click);  // a click without a cell is none
+    push_click(5, 6);
+    EXPECT_EQ(read_n(2), (std::vector<int>{0, scan_click}));
+    EXPECT_EQ(last_click().col, 3);
+    EXPECT_EQ(read_n(2), (std::vector<int>{0, scan_click}));
+    EXPECT_EQ(last_click().col, 5);
+    EXPECT_FALSE(key_pressed());
+
+    push_click(7, 8);
+    flush_keys();
+    push_click(9, 10);
+    push_click(0, 10);  // outside the screen: nothing queued
+    push_click(9, 26);
+    EXPECT_EQ(read_n(2), (std::vector<int>{0, scan_click}));
+    EXPECT_EQ(last_click().col, 9);
+    EXPECT_EQ(last_click().row, 10);
+    EXPECT_FALSE(key_pressed());
+}
+
+TEST_F(KeyScript, AClickCodeReadAsACharacterTakesNoCell) {
+    // The byte 0xFE typed as a character, then a click: the character must
+    // not take the click's cell.
+    push_key(scan_click);
+    push_click(12, 13);
+    EXPECT_EQ(read_key(), scan_click);
+    EXPECT_EQ(last_click().col, 0);
+    EXPECT_EQ(read_n(2), (std::vector<int>{0, scan_click}));
+    EXPECT_EQ(last_click().col, 12);
 }
 
 class Speaker : public platform_test::Machine {};

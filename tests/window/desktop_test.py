@@ -215,6 +215,15 @@ class Window:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
 
+    def click_cell(self, col, row):
+        """A click of the left button in the middle of a text cell of the picture."""
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.id], env=self.env,
+                                  stdout=subprocess.PIPE, check=True).stdout.decode()
+        size = dict(line.split("=") for line in geometry.split())
+        x0, y0, pw, ph = picture_rect(int(size["WIDTH"]), int(size["HEIGHT"]))
+        x, y = x0 + (2 * col - 1) * pw // 160, y0 + (2 * row - 1) * ph // 50
+        self.xdotool("mousemove", "--window", self.id, str(x), str(y), "click", "1")
+
     def title(self):
         return subprocess.run(["xdotool", "getwindowname", self.id], env=self.env, stdout=subprocess.PIPE,
                               check=True).stdout.decode().strip()
@@ -454,6 +463,9 @@ def main():
              ("Enter F1 Esc Down", "Down"), ("Enter F1 Esc Down Down", "Down"),
              ("Enter F1 Esc Down Down Esc", "Escape")]
     expected = {keys: headless_frame(veldano, keys, workdir, str(i)) for i, (keys, _) in enumerate(steps)}
+    clicks = ["Enter click:30,10", "Enter click:30,10 click:30,10"]
+    clicked_expected = {keys: headless_frame(veldano, keys, workdir, "click-" + str(i))
+                        for i, keys in enumerate(clicks)}
     graphics_expected = dict(expected)
     for keys in ("Enter 1", "Enter 1 Enter"):
         graphics_expected[keys] = headless_frame(veldano, keys, workdir, keys.replace(" ", "-"))
@@ -493,6 +505,18 @@ def main():
         code = window.exit_code()
         check(code == 0, f"'t' on the quit question: exit code {code}, not 0")
         check_speaker(window)
+
+        # The mouse: a click on a menu row moves the bar there, a second one chooses it.
+        window = Window(veldano, x.display, workdir, "clicked")
+        window.xdotool("key", "Return")
+        if window.wait_for_frame(expected["Enter"], "clicks, main menu"):
+            for keys in clicks:
+                window.click_cell(30, 10)
+                if not window.wait_for_frame(clicked_expected[keys], keys):
+                    break
+        subprocess.run([send_close, window.id], env=window.env, check=True)
+        code = window.exit_code()
+        check(code == 0, f"closing the clicked window: exit code {code}, not 0")
 
         # A teaching screen in graphics, then closing the window: the
         # program ends in order, back on the text screen.

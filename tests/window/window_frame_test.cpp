@@ -8,6 +8,7 @@
 
 namespace {
 
+using platform::detail::cell_at;
 using platform::detail::cursor_rows;
 using platform::detail::draw_text_cells;
 using platform::detail::draw_text_cursor;
@@ -136,6 +137,41 @@ TEST(WindowFrame, PictureIsTheLargestCentredFourByThree) {
         EXPECT_EQ(r.w, c.w) << c.window_w << "x" << c.window_h;
         EXPECT_EQ(r.h, c.h) << c.window_w << "x" << c.window_h;
     }
+}
+
+struct CellCase {
+    int x, y;
+    bool inside;
+    int col, row;
+};
+
+TEST(WindowFrame, APointOfThePictureLiesInTheCellItShows) {
+    // A 1920x1080 window: the picture at 240..1679 wide, 0..1079 high, cells
+    // of 18 by 43.2 output pixels.
+    const platform::detail::Rect picture = picture_rect(1920, 1080);
+    // clang-format off
+    //    x     y     inside col row
+    const CellCase cases[] = {
+        { 240,    0, true,   1,  1},
+        {1679, 1079, true,  80, 25},
+        { 257,   43, true,   1,  1},  // the last pixel of the first cell
+        { 258,   44, true,   2,  2},
+        { 959,  540, true,  40, 13},
+        { 239,  500, false,  0,  0},  // the black bar beside the picture
+        {1680,  500, false,  0,  0},
+        { 500, 1080, false,  0,  0},
+        { 500,   -1, false,  0,  0},
+    };
+    // clang-format on
+    for (const CellCase& c : cases) {
+        int col = 0, row = 0;
+        EXPECT_EQ(cell_at(picture, c.x, c.y, col, row), c.inside) << c.x << "," << c.y;
+        if (!c.inside) continue;
+        EXPECT_EQ(col, c.col) << c.x << "," << c.y;
+        EXPECT_EQ(row, c.row) << c.x << "," << c.y;
+    }
+    int col = 0, row = 0;
+    EXPECT_FALSE(cell_at(picture_rect(0, 0), 0, 0, col, row));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "textui/screen.h"
 
 namespace textui {
@@ -66,8 +67,13 @@ struct KeySpan {
 // previous gap of two blanks; a line without " - " is all one name.
 std::vector<KeySpan> key_name_spans(std::string_view text);
 
-// Reads one key as the menus do: an extended key yields its second code.
+// Reads one key as the menus do: an extended key yields its second code. A
+// click on a key name yields that key; any other click platform::scan_click.
 uint8_t read_menu_key(bool& extended);
+
+// The key a click on this cell stands for, when it lies on a key name of the
+// key-hint line on screen; false elsewhere.
+bool click_key(platform::Cell cell, uint8_t& ch, uint8_t& scan);
 
 // The lines of one help topic (1-based), from a source of the help file's
 // lines read in order; false when the file does not hold them. It reads no
