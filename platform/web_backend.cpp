@@ -35,6 +35,11 @@ EM_JS(void, page_dumped, (const uint8_t* prn, int prn_size, const uint8_t* png, 
     Module.veldanoPage.dumped(HEAPU8.slice(prn, prn + prn_size), png_size ? HEAPU8.slice(png, png + png_size) : null);
 });
 EM_JS(void, page_wake, (), { if (Module.veldanoWake) Module.veldanoWake(); });
+// What the screen says, as text for a screen reader: the 25 rows of the
+// text screen, or a graphics screen's texts, one a line.
+EM_JS(void, page_screen_text, (const char* text, int graphics, int cursor_row), {
+    Module.veldanoPage.screenText(UTF8ToString(text), !!graphics, cursor_row);
+});
 // Sleeps until the time is up or a key wakes it.
 EM_ASYNC_JS(void, page_sleep, (int timeout_ms), {
     await new Promise(resolve => {
@@ -67,6 +72,7 @@ constexpr uint64_t poll_ms = 1;
 
 struct PcKey {
     uint8_t ch, scan;
+    int col, row;  // a click's cell (scan_click)
 };
 
 constinit PagePicture page_picture = nullptr;
@@ -80,6 +86,9 @@ long file_size(const std::string& path) {
     return size;
 }
 
+class WebBackend;
+constinit WebBackend* running = nullptr;  // the page's clicks go to it
+
 class WebBackend final : public Backend {
 public:
     explicit WebBackend(const Options& options) : printer_(options.printer) {}
@@ -87,10 +96,12 @@ public:
     bool start(std::string&) override {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
         offered_ = file_size(printer_);
+        running = this;
         return true;
     }
 
     void stop() override {
+        running = nullptr;
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
         tone(0);
         refresh(emscripten_get_now());
@@ -118,6 +129,7 @@ public:
         refresh(emscripten_get_now());
         offer_printout();
         if (deliver()) return;
+        tell_screen_text();
         page_waiting(1);
         while (!deliver()) {
             page_sleep(sleep_ms(emscripten_get_now()));
@@ -151,14 +163,19 @@ public:
 
     uint64_t now_ms() override { return uint64_t(emscripten_get_now()); }
 
+    void click(int col, int row) {
+        typed_.push_back({0, scan_click, col, row});
+        page_wake();
+    }
+
 private:
     static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* event, void* user) {
         auto* self = static_cast<WebBackend*>(user);
         const KeyAction action =
-            detail::translate_dom_key(event->key, event->code, event->altKey, event->ctrlKey, event->shiftKey);
+            detail::translate_dom_key(event->key, event->code, event->altKey, event->ctrlKey, event->metaKey);
         switch (action.kind) {
             case KeyAction::key:
-                self->typed_.push_back({action.ch, action.scan});
+                self->typed_.push_back({action.ch, action.scan, 0, 0});
                 page_wake();
                 return true;
             case KeyAction::toggle_fullscreen:
@@ -193,9 +210,38 @@ private:
     // Moves the keys typed since the last call into the key queue.
     bool deliver() {
         if (typed_.empty()) return false;
-        for (const PcKey& k : typed_) push_key(k.ch, k.scan);
+        for (const PcKey& k : typed_) {
+            if (k.ch == 0 && k.scan == scan_click)
+                push_click(k.col, k.row);
+            else
+                push_key(k.ch, k.scan);
+        }
         typed_.clear();
         return true;
+    }
+
+    // Sent when it changed: a key wait that shows the same screen again says nothing new.
+    void tell_screen_text() {
+        const Display d = display();
+        std::string text;
+        if (d.graphics) {
+            for (const DrawnText& t : drawn_texts()) {
+                text += cp437_to_utf8(t.text);
+                text += '\n';
+            }
+        } else {
+            for (int row = 0; row < text_rows; ++row) {
+                std::string line;
+                for (int col = 0; col < text_cols; ++col) line += char(d.cells[(row * text_cols + col) * 2]);
+                text += cp437_to_utf8(line);
+                text += '\n';
+            }
+        }
+        const int cursor_row = d.graphics ? 0 : d.cursor_row;
+        if (text == told_text_ && cursor_row == told_cursor_row_) return;
+        told_text_ = text;
+        told_cursor_row_ = cursor_row;
+        page_screen_text(text.c_str(), d.graphics ? 1 : 0, cursor_row);
     }
 
     int sleep_ms(double now) const {
@@ -227,6 +273,8 @@ private:
     }
 
     std::string printer_;
+    std::string told_text_;
+    int told_cursor_row_ = -1;
     long offered_ = 0;  // printer bytes offered for download so far
     std::vector<PcKey> typed_;
     std::vector<uint8_t> indices_, shown_indices_, rgba_;
@@ -247,3 +295,8 @@ std::unique_ptr<Backend> make_window_backend(const Options& options) { return st
 void set_page_picture(PagePicture picture) { page_picture = picture; }
 
 }  // namespace platform
+
+// The page's clicks and taps on the picture, at a text cell (1-based).
+extern "C" EMSCRIPTEN_KEEPALIVE void veldano_click(int col, int row) {
+    if (platform::running) platform::running->click(col, row);
+}

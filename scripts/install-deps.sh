@@ -17,7 +17,8 @@ run_packages=(
   zlib1g-dev libsdl2-dev libcairo2-dev
   console-setup-linux
 )
-web_packages=(emscripten)
+# Brotli: the build writes .br copies of the site where it is there.
+web_packages=(emscripten brotli)
 package_packages=(dpkg-dev file)
 test_packages=(
   clang-format clang-tidy clang-14 libclang-rt-14-dev

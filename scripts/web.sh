@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds VELDANO for the browser into build-web/site/ and serves that folder
-# on http://127.0.0.1:8080/ (stop with Ctrl+C). Installs what is missing first.
+# on http://127.0.0.1:8080/ (stop with Ctrl+C), its files compressed where
+# the browser takes them. Installs what is missing first.
 #   --port N       serve on another port
 #   --build-only   build, do not serve
 set -euo pipefail
@@ -39,4 +40,5 @@ cmake --build build-web -j"$jobs"
 
 [ "$serve" -eq 1 ] || exit 0
 echo "VELDANO: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+# The compressed copies the build made go out where the browser takes them.
+exec python3 scripts/serve-site.py build-web/site "$port"

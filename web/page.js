@@ -1,15 +1,22 @@
-// The page around the program: the canvas at 4:3, the keys, the tones, the
-// end of the run, and the downloads of the printer's pages. The program
-// (veldano.js, the web backend) calls Module.veldanoPage.
+// The page around the program: the address's options, the loading line, the
+// canvas laid out at 4:3, the keys and clicks, the on-screen key pad, the
+// tones, the screen's text for screen readers, the end of the run and the
+// downloads of the printer's pages; the service worker that keeps the site
+// offline. The program (veldano.js, the web backend) calls Module.veldanoPage.
 'use strict';
 
 (function () {
   const canvas = document.getElementById('canvas');
   const context = canvas.getContext('2d', { alpha: false });
+  const screen = document.getElementById('screen');
+  const notice = document.getElementById('notice');
   const status = document.getElementById('status');
-  const overlay = document.getElementById('overlay');
+  const controls = document.getElementById('controls');
+  const pad = document.getElementById('pad');
+  const typing = document.getElementById('typing');
   const downloads = document.getElementById('downloads');
-  const params = new URLSearchParams(location.search);
+  const build = document.documentElement.dataset.build;
+  const wasmBytes = Number(document.documentElement.dataset.wasmBytes) || 0;
 
   // What tests read: the program's key waits, its tones and its end.
   const probe = {
@@ -24,25 +31,92 @@
     toneMs: null,       // the last tone begun
     firstFrameMs: null, // since navigation start
     titleMs: null,      // the first key wait: the title screen stands
+    loadingMs: null,    // the loading line first showed bytes received
+    received: 0,        // bytes of the program received
     downloads: [],      // names offered for download
     exitCode: null,
     aborted: false,
+    loadError: null,    // the line that says why the program did not load
   };
   window.veldano = probe;
 
+  // ---------------------------------------------------------------- the address's options
+
+  // Every option of the address, read in one place:
+  //   lang=en|pl (either case; else the browser's language), mono (=0 or
+  //   =false: colour), quiet, video_mode=N, fault=NAME, scale=integer, pad=0|1.
+  function readOptions(search, browserLanguage) {
+    const params = new URLSearchParams(search);
+    const flag = (name) => params.has(name) && !/^(0|false|no|off)$/i.test(params.get(name));
+    const asked = (params.get('lang') || '').trim().toLowerCase();
+    const known = asked === 'en' || asked === 'pl';
+    const language = known ? asked : (browserLanguage || '').toLowerCase();
+    return {
+      english: language.startsWith('en'),
+      unknownLang: params.has('lang') && !known ? params.get('lang') : null,
+      mono: flag('mono'),
+      quiet: flag('quiet'),
+      videoMode: params.get('video_mode'),
+      fault: params.get('fault'),
+      integerScale: (params.get('scale') || '').toLowerCase() === 'integer',
+      pad: params.has('pad') ? flag('pad') : null,  // null: by the device
+    };
+  }
+  const options = readOptions(location.search, navigator.language);
+  const english = options.english;
+  const say = (pl, en) => (english ? en : pl);
+  document.documentElement.lang = english ? 'en' : 'pl';
+
+  // ---------------------------------------------------------------- notices
+
+  // The notice over the picture: loading, a failed load, a killed program.
+  function showNotice(text, error) {
+    notice.textContent = text;
+    notice.className = 'shown' + (error ? ' error' : '');
+  }
+  function hideNotice() { notice.className = ''; }
+
+  // The line under the picture says what the page adds to the program.
+  const notes = [];
+  function note(text) {
+    notes.push(text);
+    status.textContent = notes.join(' ');
+  }
+  if (options.unknownLang !== null) {
+    note(say('Nieznany jezyk "' + options.unknownLang + '" w adresie (lang=pl albo lang=en): uzyto jezyka przegladarki.',
+             'Unknown language "' + options.unknownLang + '" in the address (lang=en or lang=pl): the browser\'s language is used.'));
+  }
+
   // ---------------------------------------------------------------- the picture
 
-  // The 4:3 monitor, as large as the window allows, on whole device pixels.
+  // The 4:3 monitor, as large as the room beside the page's other parts
+  // allows, on whole device pixels; with ?scale=integer the largest whole
+  // multiple of the screen's own pixels, for sharp projectors.
   function layout() {
-    const area = document.getElementById('screen').getBoundingClientRect();
+    const area = screen.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    let w = Math.floor(area.width * ratio), h = Math.floor(area.height * ratio);
-    if (w * 3 > h * 4) w = Math.floor(h * 4 / 3); else h = Math.floor(w * 3 / 4);
-    canvas.style.width = (w / ratio) + 'px';
-    canvas.style.height = (h / ratio) + 'px';
+    const roomW = Math.floor(area.width * ratio), roomH = Math.floor(area.height * ratio);
+    let w, h;
+    if (options.integerScale) {
+      const k = Math.max(1, Math.min(Math.floor(roomW / canvas.width), Math.floor(roomH / canvas.height)));
+      w = k * canvas.width;
+      h = k * canvas.height;
+    } else {
+      w = roomW;
+      h = roomH;
+      if (w * 3 > h * 4) w = Math.floor(h * 4 / 3); else h = Math.floor(w * 3 / 4);
+    }
+    const cssW = w / ratio, cssH = h / ratio;
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    canvas.style.left = Math.round((area.width - cssW) / 2 * ratio) / ratio + 'px';
+    canvas.style.top = Math.round((area.height - cssH) / 2 * ratio) / ratio + 'px';
+    notice.style.setProperty('--notice-size', Math.max(12, Math.min(28, cssW / 36)) + 'px');
   }
+  // Whatever changes the room (the window, the download line, the key pad,
+  // full screen) lays the picture out again.
+  new ResizeObserver(layout).observe(screen);
   window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', layout);
   layout();
 
   function show(rgba, width, height, cursor) {
@@ -50,11 +124,15 @@
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      if (options.integerScale) layout();
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     probe.frames++;
     probe.frameMs = performance.now();
-    if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
+    if (probe.firstFrameMs === null) {
+      probe.firstFrameMs = performance.now();
+      hideNotice();
+    }
   }
 
   function waiting(on) {
@@ -65,9 +143,36 @@
     if (probe.titleMs === null) probe.titleMs = performance.now();
   }
 
+  // ---------------------------------------------------------------- the screen's text
+
+  // The screen as text for screen readers: the whole of it in a hidden
+  // block beside the canvas, and in the live region what changed since the
+  // last key wait, then the row under the bar (where the cursor stands).
+  const screenText = document.getElementById('screen-text');
+  const announce = document.getElementById('announce');
+  let shownLines = [], shownGraphics = null;
+  function tellScreenText(text, graphics, cursorRow) {
+    const lines = text.split('\n').map((l) => l.trimEnd());
+    while (lines.length && lines[lines.length - 1] === '') lines.pop();
+    let news;
+    if (graphics) {
+      const before = new Set(graphics === shownGraphics ? shownLines : []);
+      news = lines.filter((l) => l.trim() && !before.has(l));
+    } else {
+      news = graphics === shownGraphics ? lines.filter((l, i) => l !== shownLines[i]) : lines;
+      const under = lines[cursorRow - 1];
+      if (under && under.trim() && !news.includes(under)) news.push(under);
+    }
+    shownLines = lines;
+    shownGraphics = graphics;
+    screenText.textContent = lines.join('\n');
+    const told = news.map((l) => l.replace(/[\u2500-\u259f]+/g, ' ').trim()).filter(Boolean).join('\n');
+    if (told) announce.textContent = told;
+  }
+
   // ---------------------------------------------------------------- the speaker
 
-  // Browsers start sound only after a user's gesture: the first key press.
+  // Browsers start sound only after a user's gesture: the first key press or tap.
   let audio = null, oscillator = null, gain = null, frequency = 0;
   function startAudio() {
     if (audio) return;
@@ -82,7 +187,7 @@
     oscillator.start();
     tone(frequency);
   }
-  window.addEventListener('keydown', () => { probe.keyMs = performance.now(); startAudio(); }, { capture: true });
+  window.addEventListener('pointerdown', startAudio, { capture: true });
 
   function tone(hz) {
     frequency = hz;
@@ -94,6 +199,120 @@
   }
 
   function toneHeard(hz, ms) { probe.tones.push([hz, ms]); }
+
+  // ---------------------------------------------------------------- keys
+
+  // Runs before the program's own key handler (both listen on the window,
+  // this one first). Enter and Space on a focused link or button are the
+  // link's or the button's and never reach the program. (The program leaves
+  // Meta combinations, F11 and Tab to the browser by itself.)
+  function isControl(element) {
+    return element && element !== typing && element.matches && element.matches('a[href], button, input, select, textarea');
+  }
+  window.addEventListener('keydown', (event) => {
+    probe.keyMs = performance.now();
+    startAudio();
+    if (isControl(event.target) && (event.key === 'Enter' || event.key === ' ')) event.stopImmediatePropagation();
+  }, { capture: true });
+
+  // A key for the program from the key pad or the device's keyboard: it goes
+  // the way of a typed key.
+  function sendKey(key, code, alt) {
+    canvas.dispatchEvent(new KeyboardEvent('keydown', { key: key, code: code || '', altKey: !!alt, bubbles: true,
+                                                        cancelable: true }));
+  }
+
+  // The device's keyboard: a hidden text field takes its characters. Where
+  // it sends real key events the program's handler takes them first; what
+  // arrives only as text (Android's keyboards) is sent here as keys.
+  typing.addEventListener('input', (event) => {
+    const text = event.data || typing.value;
+    typing.value = '';
+    for (const ch of text || '') if (ch >= ' ' && ch <= '~') sendKey(ch);
+  });
+
+  // ---------------------------------------------------------------- clicks
+
+  // A click or a tap on the picture is a click at a text cell (a graphics
+  // screen's 80ths and 25ths likewise); it gives the picture the focus.
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary || event.button !== 0) return;
+    canvas.focus({ preventScroll: true });
+    const box = canvas.getBoundingClientRect();
+    const col = Math.floor((event.clientX - box.left) / box.width * 80) + 1;
+    const row = Math.floor((event.clientY - box.top) / box.height * 25) + 1;
+    if (col < 1 || col > 80 || row < 1 || row > 25 || !window.Module._veldano_click) return;
+    event.preventDefault();
+    window.Module._veldano_click(col, row);
+  });
+
+  // ---------------------------------------------------------------- the key pad
+
+  // label     key           code          name read out (pl, en); wide: two columns
+  const padKeys = [
+    ['Esc',    'Escape',     'Escape',     'Esc', 'Esc'],
+    ['\u25b2', 'ArrowUp',    'ArrowUp',    'Strzalka w gore', 'Up arrow'],
+    ['Enter',  'Enter',      'Enter',      'Enter', 'Enter'],
+    ['F1',     'F1',         'F1',         'F1 - pomoc', 'F1 - help'],
+    ['PgUp',   'PageUp',     'PageUp',     'PgUp - strona poprzednia', 'PgUp - previous page'],
+    ['D',      'd',          'KeyD',       'D - druk', 'D - print'],
+    ['\u25c0', 'ArrowLeft',  'ArrowLeft',  'Strzalka w lewo', 'Left arrow'],
+    ['\u25bc', 'ArrowDown',  'ArrowDown',  'Strzalka w dol', 'Down arrow'],
+    ['\u25b6', 'ArrowRight', 'ArrowRight', 'Strzalka w prawo', 'Right arrow'],
+    ['Space',  ' ',          'Space',      'Space - spacja', 'Space'],
+    ['PgDn',   'PageDown',   'PageDown',   'PgDn - strona nastepna', 'PgDn - next page'],
+  ];
+  for (const [label, key, code, pl, en] of padKeys) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.dataset.key = key;
+    button.setAttribute('aria-label', say(pl, en));
+    // The focus stays on the picture: a tap on the pad is a key press, no more.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => sendKey(key, code));
+    pad.appendChild(button);
+  }
+  const keyboardButton = document.createElement('button');
+  keyboardButton.type = 'button';
+  keyboardButton.textContent = 'abc';
+  keyboardButton.dataset.key = 'keyboard';
+  keyboardButton.setAttribute('aria-label', say('Klawiatura urzadzenia: klawisze liter', 'The device\'s keyboard: letter keys'));
+  keyboardButton.addEventListener('click', () => typing.focus());
+  pad.appendChild(keyboardButton);
+
+  // The page's own buttons stand in one row under the picture.
+  function addControl(id, label, title, act) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = id;
+    button.textContent = label;
+    if (title) button.title = title;
+    button.addEventListener('click', act);
+    controls.appendChild(button);
+    return button;
+  }
+  // Shown by itself on a touch screen; the button shows and hides it anywhere.
+  const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  const padToggle = addControl('pad-toggle', say('Klawisze', 'Keys'), say('Klawisze na ekranie', 'On-screen keys'), () => {
+    setPad(!document.body.classList.contains('pad'));
+  });
+  function setPad(on) {
+    document.body.classList.toggle('pad', on);
+    padToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
+  }
+  setPad(options.pad === null ? touch : options.pad);
+
+  const restart = addControl('restart', say('Uruchom ponownie', 'Start again'), null, () => location.reload());
+  restart.hidden = true;
+
+  if (english) {
+    document.getElementById('help').textContent = 'Arrows, Enter, Esc - menu \u00a0 F1 - help \u00a0 ' +
+      'Space, Enter - steps \u00a0 D - print \u00a0 Alt+G - sound \u00a0 Alt+Enter - full screen';
+    canvas.setAttribute('aria-label', 'VELDANO program screen');
+    pad.setAttribute('aria-label', 'Program keys');
+    typing.setAttribute('aria-label', 'Keyboard');
+  }
 
   // ---------------------------------------------------------------- full screen
 
@@ -130,31 +349,81 @@
     offer('veldano-' + printed + '.prn', prn, 'application/octet-stream');
   }
 
+  // ---------------------------------------------------------------- loading
+
+  // What stops a load, with its usual fix, in one line.
+  function loadFailed(file, why) {
+    if (probe.loadError !== null) return;
+    probe.loadError = file + ': ' + why;
+    showNotice(probe.loadError, true);
+  }
+  const copyFix = say('Skopiuj na serwer caly folder build-web/site/.', 'Copy the whole folder build-web/site/ to the server.');
+  function httpFailure(file, response) {
+    const code = 'HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : '');
+    if (response.status === 404) loadFailed(file, say('nie ma go na serwerze (' + code + '). ', 'not on the server (' + code + '). ') + copyFix);
+    else loadFailed(file, say('serwer odmowil (' + code + '). Sprawdz jego dziennik bledow.',
+                              'the server refused it (' + code + '). See its error log.'));
+  }
+  function networkFailure(file) {
+    loadFailed(file, say('nie dotarl (brak polaczenia z serwerem). Sprawdz siec i odswiez strone.',
+                         'did not arrive (no connection to the server). Check the network and reload the page.'));
+  }
+
+  function kilobytes(n) { return Math.round(n / 1024) + ' KB'; }
+  function showProgress() {
+    if (probe.firstFrameMs !== null || probe.loadError !== null) return;
+    if (probe.loadingMs === null && probe.received > 0) probe.loadingMs = performance.now();
+    const total = wasmBytes > 0 ? say(' z ', ' of ') + kilobytes(wasmBytes) : '';
+    showNotice(say('Ladowanie programu VELDANO: ', 'Loading VELDANO: ') + kilobytes(probe.received) + total);
+  }
+  showProgress();
+
+  // The program's bytes, counted as they arrive (after any compression the
+  // server applied, so against the size of the file itself).
+  async function fetchProgram() {
+    let response;
+    try {
+      response = await fetch('veldano.wasm', { credentials: 'same-origin' });
+    } catch (e) {
+      networkFailure('veldano.wasm');
+      throw e;
+    }
+    if (!response.ok) {
+      httpFailure('veldano.wasm', response);
+      throw new Error('veldano.wasm: HTTP ' + response.status);
+    }
+    if (!response.body || !response.body.getReader) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const parts = [];
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      probe.received += value.length;
+      showProgress();
+    }
+    const bytes = new Uint8Array(probe.received);
+    let at = 0;
+    for (const part of parts) { bytes.set(part, at); at += part.length; }
+    return bytes;
+  }
+
   // ---------------------------------------------------------------- the program
 
-  const args = ['--printer', '/veldano.prn'];
-  if (params.has('mono')) args.push('/m');
-  // The language as the desktop takes it from the locale: ?lang=en|pl, else
-  // the browser's own language, English for en*.
-  const language = params.get('lang') || navigator.language || '';
-  const english = language === 'en' || (language !== 'pl' && language.startsWith('en'));
-  args.push('--lang', english ? 'en' : 'pl');
-  document.documentElement.lang = english ? 'en' : 'pl';
-  if (english) {
-    document.getElementById('help').firstChild.textContent = 'Arrows, Enter, Esc - menu \u00a0 F1 - help \u00a0 ' +
-      'Space, Enter - steps \u00a0 D - print \u00a0 Alt+G - sound \u00a0 Alt+Enter - full screen';
-  }
+  const args = ['--printer', '/veldano.prn', '--lang', english ? 'en' : 'pl'];
+  if (options.quiet) args.push('--quiet');
+  if (options.mono) args.push('/m');
   const env = {};
-  if (params.has('video_mode')) env.VELDANO_VIDEO_MODE = params.get('video_mode');
-  if (params.has('fault')) env.VELDANO_FAULT = params.get('fault');
+  if (options.videoMode !== null) env.VELDANO_VIDEO_MODE = options.videoMode;
+  if (options.fault !== null) env.VELDANO_FAULT = options.fault;
 
   // A fault the program could not report kills the instance: say so.
   function aborted() {
+    if (probe.loadError !== null) return;
     probe.aborted = true;
-    overlay.textContent = english ? 'The program stopped on an error it could not report. ' +
-      'Reload the page to start it again.' : 'Program przerwal dzialanie na bledzie, ktorego nie mogl zglosic. ' +
-      'Odswiez strone, aby uruchomic go ponownie.';
-    overlay.style.display = 'flex';
+    showNotice(say('Program przerwal dzialanie na bledzie, ktorego nie mogl zglosic.',
+                   'The program stopped on an error it could not report.'), true);
+    restart.hidden = false;
   }
   // exit() unwinds the program with an ExitStatus; after a key wait that
   // unwinding ends in a promise of the wait, which is no error. Anything else
@@ -165,15 +434,8 @@
   });
   window.addEventListener('error', (event) => {
     if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
-    else if (probe.exitCode === null) aborted();
+    else if (probe.exitCode === null && event.error) aborted();
   });
-
-  // Browsers load no WebAssembly from file://: say what to do instead.
-  if (location.protocol === 'file:') {
-    status.textContent = english ? 'Browsers do not load this program from a file: serve the folder over HTTP ' +
-      '(bash scripts/web.sh, or python3 -m http.server in it).' : 'Przegladarki nie laduja programu z pliku: ' +
-      'udostepnij folder przez HTTP (bash scripts/web.sh albo python3 -m http.server w nim).';
-  }
 
   window.Module = {
     arguments: args,
@@ -182,13 +444,51 @@
     preRun: [function () { Object.assign(ENV, env); }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    // The program's bytes come from our own fetch, which counts them.
+    instantiateWasm: function (imports, done) {
+      fetchProgram()
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((result) => done(result.instance, result.module))
+        .catch(() => { if (probe.loadError === null) loadFailed('veldano.wasm', say('nie jest programem WebAssembly. ', 'is no WebAssembly program. ') + copyFix); });
+      return {};
+    },
     onExit: function (code) {
       probe.exitCode = code;
-      status.textContent = english ? 'The program has ended. Reload the page to start it again.'
-                                   : 'Program zakonczyl dzialanie. Odswiez strone, aby uruchomic go ponownie.';
+      status.textContent = say('Program zakonczyl dzialanie.', 'The program has ended.');
+      restart.hidden = false;
+      restart.focus();
     },
     onAbort: aborted,
     veldanoPage: { show: show, waiting: waiting, tone: tone, toneHeard: toneHeard, fullscreen: fullscreen,
-                   dumped: dumped },
+                   dumped: dumped, screenText: tellScreenText },
   };
+
+  // Browsers load no WebAssembly from file://: say what to do instead.
+  if (location.protocol === 'file:') {
+    loadFailed('veldano.wasm', say('przegladarki nie laduja programu z pliku (file://). Udostepnij folder przez HTTP: ' +
+                                   'bash scripts/web.sh albo python3 -m http.server w nim.',
+                                   'browsers load no program from a file (file://). Serve the folder over HTTP: ' +
+                                   'bash scripts/web.sh, or python3 -m http.server in it.'));
+    return;
+  }
+
+  const script = document.createElement('script');
+  script.src = 'veldano.js';
+  // A script that fails tells no reason: ask the server for it.
+  script.onerror = () => {
+    fetch('veldano.js', { method: 'HEAD' }).then((r) => (r.ok ? networkFailure('veldano.js') : httpFailure('veldano.js', r)),
+                                                () => networkFailure('veldano.js'));
+  };
+  document.body.appendChild(script);
+  canvas.focus({ preventScroll: true });
+
+  // ---------------------------------------------------------------- offline
+
+  // The site keeps itself for the next visit without a network, where the
+  // browser allows a service worker: over HTTPS, or from this machine.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  } else {
+    note(say('Bez HTTPS strona nie bedzie dzialac bez sieci.', 'Without HTTPS this page will not work offline.'));
+  }
 })();

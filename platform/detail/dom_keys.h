@@ -18,13 +18,13 @@ struct DomKey {
 };
 // DOM key        ch  scan
 constexpr DomKey dom_keys[] = {
-    {"Escape",     27,   1}, {"Backspace",   8,  14}, {"Tab",         9,  15},
+    {"Escape",     27,   1}, {"Backspace",   8,  14},
     {"ArrowUp",     0,  72}, {"ArrowDown",   0,  80}, {"ArrowLeft",   0,  75}, {"ArrowRight",  0,  77},
     {"PageUp",      0,  73}, {"PageDown",    0,  81}, {"Home",        0,  71}, {"End",         0,  79},
     {"Insert",      0,  82}, {"Delete",      0,  83},
     {"F1",          0,  59}, {"F2",          0,  60}, {"F3",          0,  61}, {"F4",          0,  62},
     {"F5",          0,  63}, {"F6",          0,  64}, {"F7",          0,  65}, {"F8",          0,  66},
-    {"F9",          0,  67}, {"F10",         0,  68}, {"F11",         0, 133}, {"F12",         0, 134},
+    {"F9",          0,  67}, {"F10",         0,  68}, {"F12",         0, 134},
 };
 // clang-format on
 
@@ -37,9 +37,12 @@ inline int dom_key_letter(std::string_view key, std::string_view code) {
     return -1;
 }
 
-// A key the program does not take (Ctrl+W, F11 with a modifier, a dead key)
-// is left to the browser: kind none.
-inline KeyAction translate_dom_key(std::string_view key, std::string_view code, bool alt, bool ctrl, bool shift) {
+// A key the program does not take is left to the browser: kind none. So are
+// Ctrl+letter, every Meta (Cmd) combination, F11 (the browser's full
+// screen), Tab and Shift+Tab (they move the page's focus, and no screen of
+// the program takes them), dead keys.
+inline KeyAction translate_dom_key(std::string_view key, std::string_view code, bool alt, bool ctrl, bool meta) {
+    if (meta || key == "Tab") return {};
     // AltGr arrives as Ctrl+Alt; what it composes is a character.
     const bool plain_alt = alt && !ctrl;
     if (key == "Enter") {
@@ -52,7 +55,6 @@ inline KeyAction translate_dom_key(std::string_view key, std::string_view code, 
         if (letter >= 0) return {KeyAction::key, 0, alt_letter_scan[letter], false};
     }
     if (ctrl && !alt) return {};
-    if (key == "Tab" && shift) return {KeyAction::key, 0, 15, false};
     for (const DomKey& k : dom_keys)
         if (k.key == key) return {KeyAction::key, k.ch, k.scan, false};
     // A printable character of the layout: ASCII only, as the program shows it.

@@ -11,53 +11,59 @@ using platform::detail::translate_dom_key;
 struct DomCase {
     const char* key;
     const char* code;
-    bool alt, ctrl, shift;
+    bool alt, ctrl, meta;
     KeyAction::Kind kind;
     uint8_t ch, scan;
 };
 
 TEST(DomKeys, KeysAsTheBiosReportsThem) {
     // clang-format off
-    // key           code           alt    ctrl   shift  kind                           ch  scan
+    // key           code           alt    ctrl   meta   kind                               ch  scan
     const DomCase cases[] = {
-        {"Enter",      "Enter",       false, false, false, KeyAction::key,              13,  28},
-        {"Enter",      "NumpadEnter", false, false, false, KeyAction::key,              13,  28},
-        {"Escape",     "Escape",      false, false, false, KeyAction::key,              27,   1},
-        {"Backspace",  "Backspace",   false, false, false, KeyAction::key,               8,  14},
-        {"Tab",        "Tab",         false, false, false, KeyAction::key,               9,  15},
-        {"Tab",        "Tab",         false, false, true,  KeyAction::key,               0,  15},
-        {"ArrowUp",    "ArrowUp",     false, false, false, KeyAction::key,               0,  72},
-        {"ArrowRight", "ArrowRight",  false, false, false, KeyAction::key,               0,  77},
+        {"Enter",      "Enter",       false, false, false, KeyAction::key,                  13,  28},
+        {"Enter",      "NumpadEnter", false, false, false, KeyAction::key,                  13,  28},
+        {"Escape",     "Escape",      false, false, false, KeyAction::key,                  27,   1},
+        {"Backspace",  "Backspace",   false, false, false, KeyAction::key,                   8,  14},
+        {"ArrowUp",    "ArrowUp",     false, false, false, KeyAction::key,                   0,  72},
+        {"ArrowRight", "ArrowRight",  false, false, false, KeyAction::key,                   0,  77},
         // the keypad without Num Lock reports the cursor block
-        {"ArrowDown",  "Numpad2",     false, false, false, KeyAction::key,               0,  80},
-        {"PageDown",   "PageDown",    false, false, false, KeyAction::key,               0,  81},
-        {"Delete",     "NumpadDecimal", false, false, false, KeyAction::key,             0,  83},
-        {"F1",         "F1",          false, false, false, KeyAction::key,               0,  59},
-        {"F10",        "F10",         false, false, false, KeyAction::key,               0,  68},
-        {"F12",        "F12",         false, false, false, KeyAction::key,               0, 134},
+        {"ArrowDown",  "Numpad2",     false, false, false, KeyAction::key,                   0,  80},
+        {"PageDown",   "PageDown",    false, false, false, KeyAction::key,                   0,  81},
+        {"Delete",     "NumpadDecimal", false, false, false, KeyAction::key,                   0,  83},
+        {"F1",         "F1",          false, false, false, KeyAction::key,                   0,  59},
+        {"F10",        "F10",         false, false, false, KeyAction::key,                   0,  68},
+        {"F12",        "F12",         false, false, false, KeyAction::key,                   0, 134},
         // printable characters of the layout, as typed
-        {"d",          "KeyD",        false, false, false, KeyAction::key,             'd',   0},
-        {"D",          "KeyD",        false, false, true,  KeyAction::key,             'D',   0},
-        {" ",          "Space",       false, false, false, KeyAction::key,             ' ',   0},
-        {"8",          "Numpad8",     false, false, false, KeyAction::key,             '8',   0},
+        {"d",          "KeyD",        false, false, false, KeyAction::key,                 'd',   0},
+        {"D",          "KeyD",        false, false, false, KeyAction::key,                 'D',   0},
+        {" ",          "Space",       false, false, false, KeyAction::key,                 ' ',   0},
+        {"8",          "Numpad8",     false, false, false, KeyAction::key,                 '8',   0},
         // Alt+letter is the extended key, by the layout's letter or by the place
-        {"g",          "KeyG",        true,  false, false, KeyAction::key,               0,  34},
-        {"z",          "KeyY",        true,  false, false, KeyAction::key,               0,  44},
-        {"\xC3\xA6",   "KeyA",        true,  false, false, KeyAction::key,               0,  30},
-        {"Enter",      "Enter",       true,  false, false, KeyAction::toggle_fullscreen, 0,   0},
+        {"g",          "KeyG",        true,  false, false, KeyAction::key,                   0,  34},
+        {"z",          "KeyY",        true,  false, false, KeyAction::key,                   0,  44},
+        {"\xC3\xA6",   "KeyA",        true,  false, false, KeyAction::key,                   0,  30},
+        {"Enter",      "Enter",       true,  false, false, KeyAction::toggle_fullscreen,     0,   0},
         // AltGr (Ctrl+Alt) composes a character
-        {"@",          "KeyQ",        true,  true,  false, KeyAction::key,             '@',   0},
+        {"@",          "KeyQ",        true,  true,  false, KeyAction::key,                 '@',   0},
         // what the browser keeps: Ctrl+letter, lone modifiers, dead keys, other scripts
-        {"w",          "KeyW",        false, true,  false, KeyAction::none,              0,   0},
-        {"Enter",      "Enter",       false, true,  false, KeyAction::none,              0,   0},
-        {"Shift",      "ShiftLeft",   false, false, true,  KeyAction::none,              0,   0},
-        {"Alt",        "AltLeft",     true,  false, false, KeyAction::none,              0,   0},
-        {"Dead",       "BracketLeft", false, false, false, KeyAction::none,              0,   0},
-        {"\xC4\x85",   "KeyA",        false, false, false, KeyAction::none,              0,   0},
+        {"w",          "KeyW",        false, true,  false, KeyAction::none,                  0,   0},
+        {"Enter",      "Enter",       false, true,  false, KeyAction::none,                  0,   0},
+        {"Shift",      "ShiftLeft",   false, false, false, KeyAction::none,                  0,   0},
+        {"Alt",        "AltLeft",     true,  false, false, KeyAction::none,                  0,   0},
+        // Tab and Shift+Tab move the page's focus; F11 is the browser's full screen
+        {"Tab",        "Tab",         false, false, false, KeyAction::none,                  0,   0},
+        {"F11",        "F11",         false, false, false, KeyAction::none,                  0,   0},
+        // Meta (Cmd) with anything is the browser's and the system's
+        {"k",          "KeyK",        false, false, true,  KeyAction::none,                  0,   0},
+        {"r",          "KeyR",        false, false, true,  KeyAction::none,                  0,   0},
+        {"Enter",      "Enter",       true,  false, true,  KeyAction::none,                  0,   0},
+        {"ArrowUp",    "ArrowUp",     false, false, true,  KeyAction::none,                  0,   0},
+        {"Dead",       "BracketLeft", false, false, false, KeyAction::none,                  0,   0},
+        {"\xC4\x85",   "KeyA",        false, false, false, KeyAction::none,                  0,   0},
     };
     // clang-format on
     for (const DomCase& c : cases) {
-        const KeyAction a = translate_dom_key(c.key, c.code, c.alt, c.ctrl, c.shift);
+        const KeyAction a = translate_dom_key(c.key, c.code, c.alt, c.ctrl, c.meta);
         SCOPED_TRACE(std::string(c.key) + " " + c.code);
         EXPECT_EQ(a.kind, c.kind);
         EXPECT_EQ(a.ch, c.ch);

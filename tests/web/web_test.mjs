@@ -244,13 +244,183 @@ async function checkPage(browser, base, failures) {
   await page.evaluate(() => { Promise.reject(new WebAssembly.RuntimeError('unreachable')); });
   await page.waitForFunction(() => window.veldano.aborted, null, { timeout: 5000 })
     .catch(() => failures.push('page: a killed program is not reported'));
-  const overlay = await page.evaluate(() => getComputedStyle(document.getElementById('overlay')).display);
-  if (overlay === 'none') failures.push('page: the notice of a killed program is not shown');
+  const shown = await page.evaluate(() => ({ notice: getComputedStyle(document.getElementById('notice')).display,
+                                             restart: !document.getElementById('restart').hidden }));
+  if (shown.notice === 'none') failures.push('page: the notice of a killed program is not shown');
+  if (!shown.restart) failures.push('page: a killed program offers no "Start again"');
   // Opened from disk the program cannot load: the page says how to serve it.
   await page.goto('file://' + path.resolve(siteDir, 'index.html'));
-  const notice = await page.evaluate(() => document.getElementById('status').textContent);
-  if (!notice.includes('HTTP')) failures.push('page: opened from a file it does not say to serve it over HTTP');
+  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+  if (!notice.includes('HTTP') || !notice.includes('veldano.wasm'))
+    failures.push(`page: opened from a file it does not say to serve it over HTTP: "${notice}"`);
   await page.close();
+}
+
+// The page's picture against the headless run of keys, at its key wait.
+async function expectCanvas(page, keys, dir, label, failures) {
+  fs.mkdirSync(dir, { recursive: true });
+  const reference = headlessRun({ keys }, dir);
+  const last = reference.shots[reference.shots.length - 1];
+  if (!last) { failures.push(`${label}: the headless run of "${keys}" left no snapshot`); return; }
+  const result = await compareCanvas(page, last.picture);
+  if (result.differ !== 0)
+    failures.push(`${label}: the canvas is not the headless run of "${keys}" ` +
+                  (result.differ < 0 ? `(canvas ${result.size})` : `(${result.differ} pixels differ, first at ${result.first})`));
+}
+
+// Waits for the key wait after the n-th one.
+async function nextWait(page, n) {
+  await page.waitForFunction((k) => window.veldano.waiting && window.veldano.waits > k, n, { timeout: 30000 });
+  return page.evaluate(() => window.veldano.waits);
+}
+
+// The middle of a text cell of the picture, in the page's coordinates.
+async function cellPoint(page, col, row) {
+  const box = await page.locator('#canvas').boundingBox();
+  return { x: box.x + (col - 0.5) * box.width / 80, y: box.y + (row - 0.5) * box.height / 25 };
+}
+
+// A phone held upright, by taps only: the key pad's Enter on the title, two
+// taps on a main menu row and two on a list row open the comparison of the
+// methods; the picture is the headless run of the same clicks.
+async function checkPhone(browser, base, work, failures) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                             hasTouch: true, isMobile: true, locale: 'pl-PL' });
+  const page = await context.newPage();
+  await page.goto(base + '/');
+  let waits = await nextWait(page, 0);
+  const pad = await page.evaluate(() => {
+    const shown = [...document.querySelectorAll('#pad button')].filter((b) => b.getBoundingClientRect().width > 0);
+    return { shown: shown.length, smallest: Math.min(...shown.map((b) => Math.min(b.offsetWidth, b.offsetHeight))) };
+  });
+  if (pad.shown < 12) failures.push(`phone: the key pad shows ${pad.shown} keys by itself`);
+  if (pad.smallest < 44) failures.push(`phone: a key of the pad is ${pad.smallest} px, under 44`);
+  await page.tap('#pad button[data-key="Enter"]');
+  waits = await nextWait(page, waits);
+  for (const [col, row] of [[30, 12], [30, 12], [30, 6], [30, 6]]) {
+    const at = await cellPoint(page, col, row);
+    await page.touchscreen.tap(at.x, at.y);
+    waits = await nextWait(page, waits);
+  }
+  await expectCanvas(page, 'Enter click:30,12 click:30,12 click:30,6 click:30,6', path.join(work, 'phone'),
+                     'phone', failures);
+  const fits = await page.evaluate(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    return c.left >= 0 && c.right <= innerWidth + 0.5 && c.top >= 0 && c.bottom <= innerHeight + 0.5;
+  });
+  if (!fits) failures.push('phone: the picture does not fit the screen');
+  await context.close();
+}
+
+// Keys the browser keeps, the page's focus, the downloads by keyboard, the
+// picture laid out again when the download line comes, the screen's text.
+async function checkKeysAndFocus(browser, base, failures) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 }, locale: 'pl-PL' });
+  await page.goto(base + '/');
+  await page.evaluate(() => {
+    window.keptByBrowser = [];
+    window.addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.keptByBrowser.push(e.key); });
+  });
+  let waits = await nextWait(page, 0);
+  await page.keyboard.press('Enter');
+  waits = await nextWait(page, waits);
+  // Cmd+K would be the letter K, " Koniec", were it the program's.
+  for (const key of ['Meta+k', 'Meta+r', 'F11', 'Tab', 'Shift+Tab']) await page.keyboard.press(key);
+  await page.waitForTimeout(300);
+  const after = await page.evaluate(() => ({ waits: window.veldano.waits, exit: window.veldano.exitCode,
+                                             kept: window.keptByBrowser }));
+  if (after.waits !== waits || after.exit !== null) failures.push('keys: Meta+K, Meta+R, F11 or Tab reached the program');
+  for (const key of ['k', 'r', 'F11', 'Tab'])
+    if (!after.kept.includes(key)) failures.push(`keys: the page took ${key} from the browser`);
+  await page.locator('#canvas').click({ position: { x: 5, y: 5 } });  // gives the picture the focus back
+  await page.keyboard.press('ArrowDown');
+  waits = await nextWait(page, waits);
+  const told = await page.evaluate(() => document.getElementById('announce').textContent);
+  if (!told.includes('Rodzina rozwiazan')) failures.push(`screen text: the item under the bar is not told: "${told}"`);
+  const label = await page.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+  if (!label) failures.push('screen text: the picture has no name');
+  // A dump: its download line must not push the picture out of the window.
+  for (const key of ['1', 'Enter', 'd']) {
+    await page.keyboard.press(key);
+    waits = await nextWait(page, waits);
+  }
+  await page.waitForFunction(() => window.veldano.downloads.length === 2, null, { timeout: 10000 });
+  await page.waitForTimeout(100);
+  const placed = await page.evaluate(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const d = document.getElementById('downloads').getBoundingClientRect();
+    return { top: c.top, bottom: c.bottom, line: d.top };
+  });
+  if (placed.top < 0 || placed.bottom > placed.line + 0.5)
+    failures.push(`downloads: the picture (${placed.top}..${placed.bottom}) runs under the download line at ${placed.line}`);
+  // Tab goes from the picture to the page's button and the links; Enter on a link downloads it.
+  let reached = null;
+  for (let i = 0; i < 6 && !reached; i++) {
+    await page.keyboard.press('Tab');
+    reached = await page.evaluate(() => (document.activeElement.matches('#downloads a') ? document.activeElement.download : null));
+  }
+  if (!reached) {
+    failures.push('downloads: Tab does not reach a download link');
+  } else {
+    const download = await Promise.all([page.waitForEvent('download', { timeout: 5000 }), page.keyboard.press('Enter')])
+      .then(([d]) => d.suggestedFilename()).catch(() => null);
+    if (download !== reached) failures.push(`downloads: Enter on ${reached} downloaded ${download}`);
+    await page.waitForTimeout(200);
+    if (await page.evaluate(() => window.veldano.waits) !== waits) failures.push('downloads: the Enter on the link reached the program');
+  }
+  await page.close();
+}
+
+// Loading: the line from the first paint, the bytes counted; a missing
+// program names its file and status; after one visit the site works offline,
+// and a program that ended starts again from its button.
+async function checkLoading(browser, base, failures) {
+  const wasmSize = fs.statSync(path.join(siteDir, 'veldano.wasm')).size;
+  let page = await browser.newPage({ locale: 'pl-PL' });
+  await page.route('**/veldano.wasm', async (route) => {
+    const response = await route.fetch();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await route.fulfill({ response });
+  });
+  await page.goto(base + '/', { waitUntil: 'commit' });
+  await page.waitForSelector('#notice');
+  const first = await page.evaluate(() => ({ text: document.getElementById('notice').textContent, frame: window.veldano.firstFrameMs }));
+  if (!first.text.startsWith('Ladowanie') || first.frame !== null) failures.push(`loading: the first paint shows "${first.text}"`);
+  await nextWait(page, 0);
+  const loaded = await page.evaluate(() => ({ ...window.veldano, notice: getComputedStyle(document.getElementById('notice')).display }));
+  if (loaded.received !== wasmSize) failures.push(`loading: ${loaded.received} bytes counted of ${wasmSize}`);
+  if (loaded.loadingMs === null || loaded.loadingMs > loaded.firstFrameMs) failures.push('loading: no progress shown before the first frame');
+  if (loaded.notice !== 'none') failures.push('loading: the loading line stays over the picture');
+  await page.close();
+
+  page = await browser.newPage({ locale: 'en-GB' });
+  await page.route('**/veldano.wasm', (route) => route.fulfill({ status: 404, body: 'not here' }));
+  await page.goto(base + '/?lang=EN');
+  await page.waitForFunction(() => window.veldano.loadError !== null, null, { timeout: 10000 }).catch(() => {});
+  const missing = await page.evaluate(() => document.getElementById('notice').textContent);
+  if (!/veldano\.wasm.*404.*build-web\/site/.test(missing)) failures.push(`loading: a missing program reads "${missing}"`);
+  await page.close();
+
+  const context = await browser.newContext({ locale: 'pl-PL' });
+  page = await context.newPage();
+  await page.goto(base + '/?lang=xx');
+  await nextWait(page, 0);
+  const note = await page.evaluate(() => document.getElementById('status').textContent);
+  if (!note.includes('"xx"')) failures.push(`options: an unknown ?lang= is not named: "${note}"`);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 })
+    .catch(() => failures.push('offline: no service worker took the page'));
+  await context.setOffline(true);
+  await page.reload();
+  await nextWait(page, 0).catch(() => failures.push('offline: a reload without the network does not start the program'));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.veldano.exitCode !== null, null, { timeout: 10000 });
+  const restart = await page.evaluate(() => !document.getElementById('restart').hidden &&
+                                             document.activeElement === document.getElementById('restart'));
+  if (!restart) failures.push('end: no focused "Start again" button after the program ended');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.veldano.waiting, null, { timeout: 10000 })
+    .catch(() => failures.push('end: "Start again" does not start the program offline'));
+  await context.close();
 }
 
 // ---------------------------------------------------------------- main
@@ -287,11 +457,24 @@ try {
       console.log(`ok   ${scenario.name} (${ms} ms)`);
     }
   }
-  if (!only || only === 'page') {
-    const failures = [];
-    await checkPage(browser, base, failures);
+  const pageChecks = [
+    ['page', () => checkPage(browser, base, failures)],
+    ['phone', () => checkPhone(browser, base, work, failures)],
+    ['keys-and-focus', () => checkKeysAndFocus(browser, base, failures)],
+    ['loading', () => checkLoading(browser, base, failures)],
+  ];
+  let failures = [];
+  for (const [name, check] of pageChecks) {
+    if (only && only !== name) continue;
+    failures = [];
+    const started = Date.now();
+    try {
+      await check();
+    } catch (e) {
+      failures.push(`${name}: ${e.message.split('\n')[0]}`);
+    }
     if (failures.length) failed++;
-    console.log(failures.length ? 'FAIL page' : 'ok   page');
+    console.log(`${failures.length ? 'FAIL' : 'ok  '} ${name} (${Date.now() - started} ms)`);
     for (const f of failures) console.log('  ' + f);
   }
 } finally {
