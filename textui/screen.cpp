@@ -281,9 +281,9 @@ int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer) {
             // A click on an answer chooses it; on the one chosen it answers.
             const platform::Cell cell = platform::last_click();
             if (cell.row != answer_row) continue;
-            const int16_t clicked = cell.col >= tak && cell.col < tak + 5   ? 1
-                                    : cell.col >= nie && cell.col < nie + 5 ? 2
-                                                                            : 0;
+            int16_t clicked = 0;
+            if (cell.col >= tak && cell.col < tak + 5) clicked = 1;
+            if (cell.col >= nie && cell.col < nie + 5) clicked = 2;
             if (clicked == 0) continue;
             if (clicked == choice) {
                 answer = choice;

@@ -187,7 +187,7 @@
     oscillator.start();
     tone(frequency);
   }
-  window.addEventListener('pointerdown', startAudio, { capture: true });
+  window.addEventListener('pointerdown', () => { probe.keyMs = performance.now(); startAudio(); }, { capture: true });
 
   function tone(hz) {
     frequency = hz;
@@ -487,6 +487,12 @@
   // The site keeps itself for the next visit without a network, where the
   // browser allows a service worker: over HTTPS, or from this machine.
   if ('serviceWorker' in navigator && window.isSecureContext) {
+    // A page that came from the cache of an older build is replaced by the
+    // new one as soon as that takes over, unless someone has begun to use it.
+    const cached = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (cached && probe.keyMs === null && probe.exitCode === null) location.reload();
+    });
     navigator.serviceWorker.register('sw.js').catch(() => {});
   } else {
     note(say('Bez HTTPS strona nie bedzie dzialac bez sieci.', 'Without HTTPS this page will not work offline.'));

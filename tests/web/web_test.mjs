@@ -248,6 +248,24 @@ async function checkPage(browser, base, failures) {
                                              restart: !document.getElementById('restart').hidden }));
   if (shown.notice === 'none') failures.push('page: the notice of a killed program is not shown');
   if (!shown.restart) failures.push('page: a killed program offers no "Start again"');
+  // Whole pixels for a projector, colour with mono=0, a silent speaker with quiet.
+  const projector = await browser.newPage({ viewport: { width: 1400, height: 900 }, locale: 'pl-PL' });
+  await projector.goto(base + '/?scale=integer&mono=0&quiet');
+  await projector.waitForFunction(() => window.veldano.waiting, null, { timeout: 30000 });
+  await projector.keyboard.press('x');
+  await projector.waitForFunction(() => window.veldano.waits > 1, null, { timeout: 30000 });
+  const sharp = await projector.evaluate(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const room = document.getElementById('screen').getBoundingClientRect();
+    const corner = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 1, 1).data;
+    return { w: box.width, h: box.height, left: box.left - room.left, right: room.right - box.right,
+             brown: corner[0] === 170 && corner[1] === 85 && corner[2] === 0, tones: window.veldano.tones.length };
+  });
+  if (sharp.w !== 1280 || sharp.h !== 800 || Math.abs(sharp.left - sharp.right) > 1)
+    failures.push(`page: ?scale=integer shows ${sharp.w}x${sharp.h}, ${sharp.left} and ${sharp.right} px from the sides`);
+  if (!sharp.brown) failures.push('page: ?mono=0 does not show the colours');
+  if (sharp.tones !== 0) failures.push(`page: ?quiet sounds ${sharp.tones} tones`);
+  await projector.close();
   // Opened from disk the program cannot load: the page says how to serve it.
   await page.goto('file://' + path.resolve(siteDir, 'index.html'));
   const notice = await page.evaluate(() => document.getElementById('notice').textContent);
@@ -304,6 +322,17 @@ async function checkPhone(browser, base, work, failures) {
   }
   await expectCanvas(page, 'Enter click:30,12 click:30,12 click:30,6 click:30,6', path.join(work, 'phone'),
                      'phone', failures);
+  // Back to the main menu by the pad's Esc, and out by K from the device's keyboard.
+  for (let i = 0; i < 2; i++) {
+    await page.tap('#pad button[data-key="Escape"]');
+    waits = await nextWait(page, waits);
+  }
+  await page.tap('#pad button[data-key="keyboard"]');
+  if (!(await page.evaluate(() => document.activeElement.id === 'typing')))
+    failures.push('phone: the keyboard key does not focus the text field');
+  await page.keyboard.insertText('k');
+  await page.waitForFunction(() => window.veldano.exitCode !== null, null, { timeout: 10000 })
+    .catch(() => failures.push('phone: K typed on the device\'s keyboard does not end the program'));
   const fits = await page.evaluate(() => {
     const c = document.getElementById('canvas').getBoundingClientRect();
     return c.left >= 0 && c.right <= innerWidth + 0.5 && c.top >= 0 && c.bottom <= innerHeight + 0.5;
@@ -398,7 +427,7 @@ async function checkLoading(browser, base, failures) {
   await page.goto(base + '/?lang=EN');
   await page.waitForFunction(() => window.veldano.loadError !== null, null, { timeout: 10000 }).catch(() => {});
   const missing = await page.evaluate(() => document.getElementById('notice').textContent);
-  if (!/veldano\.wasm.*404.*build-web\/site/.test(missing)) failures.push(`loading: a missing program reads "${missing}"`);
+  if (!/veldano\.wasm: not on the server \(HTTP 404.*build-web\/site/.test(missing)) failures.push(`loading: a missing program reads "${missing}"`);
   await page.close();
 
   const context = await browser.newContext({ locale: 'pl-PL' });
