@@ -29,6 +29,10 @@ export const scenarios = [
   // English from the address, and from the browser's language
   { name: 'english', keys: 'snap Enter snap Esc snap n Down F1 snap Esc Esc y', query: '?lang=en', args: ['--lang', 'en'] },
   { name: 'english-browser', keys: 'Enter snap Q', locale: 'en-GB', args: ['--lang', 'en'] },
+  // the mouse: a menu row, a list row, the picture as Space, the graphic key
+  // bar's Esc, the quit question's answers
+  { name: 'clicks', keys: 'Enter click:30,12 click:30,12 snap click:30,6 click:30,6 snap click:40,10 snap ' +
+                          'click:9,25 snap Esc Esc click:55,19 snap click:55,19' },
   // the beep switched off with Alt+G: the tones must agree
   { name: 'alt-g', keys: 'Enter AltG 1 Enter snap Esc Esc AltG K' },
 ];

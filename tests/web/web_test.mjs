@@ -197,6 +197,12 @@ async function playOnPage(browser, base, scenario, reference, dir, failures) {
     if (token === 'snap') { await check(`${scenario.name} snap ${shot + 1}`); continue; }
     waits = await page.evaluate(() => window.veldano.waits);
     if (i + 2 < tokens.length && tokens[i + 1].startsWith('wait:')) await sendInComputation(page, pageKey(tokens[i + 2]));
+    const click = /^click:(\d+),(\d+)$/.exec(token);
+    if (click) {
+      const at = await cellPoint(page, Number(click[1]), Number(click[2]));
+      await page.mouse.click(at.x, at.y);
+      continue;
+    }
     for (const key of token.split(/(?<=.)\+/)) await page.keyboard.press(pageKey(key));
   }
   if (reference.code === 3) {
@@ -367,12 +373,18 @@ async function checkKeysAndFocus(browser, base, failures) {
   const told = await page.evaluate(() => document.getElementById('announce').textContent);
   if (!told.includes('Rodzina rozwiazan')) failures.push(`screen text: the item under the bar is not told: "${told}"`);
   const label = await page.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+  const whole = await page.evaluate(() => document.getElementById('screen-text').textContent);
+  if (!whole.includes('Oferta programu VELDANO') || !whole.includes('Koniec'))
+    failures.push('screen text: the hidden text is not the screen\'s');
   if (!label) failures.push('screen text: the picture has no name');
   // A dump: its download line must not push the picture out of the window.
   for (const key of ['1', 'Enter', 'd']) {
     await page.keyboard.press(key);
     waits = await nextWait(page, waits);
   }
+  const panel = await page.evaluate(() => document.getElementById('screen-text').textContent);
+  if (!panel.includes('MAX BLAD') || !panel.includes('-2.0000000'))
+    failures.push('screen text: the comparison\'s panel values are not told');
   await page.waitForFunction(() => window.veldano.downloads.length === 2, null, { timeout: 10000 });
   await page.waitForTimeout(100);
   const placed = await page.evaluate(() => {
