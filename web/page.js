@@ -379,8 +379,10 @@
   showProgress();
 
   // The program's bytes, counted as they arrive (after any compression the
-  // server applied, so against the size of the file itself).
-  async function fetchProgram() {
+  // server applied, so against the size of the file itself) and compiled
+  // while they do. The page names their type itself: a server that sends
+  // .wasm under another one costs nothing.
+  async function instantiateProgram(imports) {
     let response;
     try {
       response = await fetch('veldano.wasm', { credentials: 'same-origin' });
@@ -392,20 +394,16 @@
       httpFailure('veldano.wasm', response);
       throw new Error('veldano.wasm: HTTP ' + response.status);
     }
-    if (!response.body || !response.body.getReader) return new Uint8Array(await response.arrayBuffer());
-    const reader = response.body.getReader();
-    const parts = [];
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      probe.received += value.length;
-      showProgress();
-    }
-    const bytes = new Uint8Array(probe.received);
-    let at = 0;
-    for (const part of parts) { bytes.set(part, at); at += part.length; }
-    return bytes;
+    const counter = new TransformStream({
+      transform(chunk, controller) {
+        probe.received += chunk.length;
+        showProgress();
+        controller.enqueue(chunk);
+      },
+    });
+    const counted = new Response(response.body.pipeThrough(counter), { headers: { 'Content-Type': 'application/wasm' } });
+    if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(counted, imports);
+    return WebAssembly.instantiate(await counted.arrayBuffer(), imports);
   }
 
   // ---------------------------------------------------------------- the program
@@ -444,10 +442,9 @@
     preRun: [function () { Object.assign(ENV, env); }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    // The program's bytes come from our own fetch, which counts them.
+    // The program's bytes come from the page's own fetch, which counts them.
     instantiateWasm: function (imports, done) {
-      fetchProgram()
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      instantiateProgram(imports)
         .then((result) => done(result.instance, result.module))
         .catch(() => { if (probe.loadError === null) loadFailed('veldano.wasm', say('nie jest programem WebAssembly. ', 'is no WebAssembly program. ') + copyFix); });
       return {};
