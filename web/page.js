@@ -15,7 +15,6 @@
   const pad = document.getElementById('pad');
   const typing = document.getElementById('typing');
   const downloads = document.getElementById('downloads');
-  const build = document.documentElement.dataset.build;
   const wasmBytes = Number(document.documentElement.dataset.wasmBytes) || 0;
 
   // What tests read: the program's key waits, its tones and its end.
@@ -53,7 +52,7 @@
     const language = known ? asked : (browserLanguage || '').toLowerCase();
     return {
       english: language.startsWith('en'),
-      unknownLang: params.has('lang') && !known ? params.get('lang') : null,
+      unknownLang: asked !== '' && !known ? params.get('lang') : null,
       mono: flag('mono'),
       quiet: flag('quiet'),
       videoMode: params.get('video_mode'),
@@ -187,7 +186,8 @@
     oscillator.start();
     tone(frequency);
   }
-  window.addEventListener('pointerdown', () => { probe.keyMs = performance.now(); startAudio(); }, { capture: true });
+  let used = false;  // a key or a tap since the page came
+  window.addEventListener('pointerdown', () => { used = true; startAudio(); }, { capture: true });
 
   function tone(hz) {
     frequency = hz;
@@ -211,15 +211,15 @@
   }
   window.addEventListener('keydown', (event) => {
     probe.keyMs = performance.now();
+    used = true;
     startAudio();
     if (isControl(event.target) && (event.key === 'Enter' || event.key === ' ')) event.stopImmediatePropagation();
   }, { capture: true });
 
   // A key for the program from the key pad or the device's keyboard: it goes
   // the way of a typed key.
-  function sendKey(key, code, alt) {
-    canvas.dispatchEvent(new KeyboardEvent('keydown', { key: key, code: code || '', altKey: !!alt, bubbles: true,
-                                                        cancelable: true }));
+  function sendKey(key, code) {
+    canvas.dispatchEvent(new KeyboardEvent('keydown', { key: key, code: code || '', bubbles: true, cancelable: true }));
   }
 
   // The device's keyboard: a hidden text field takes its characters. Where
@@ -248,7 +248,7 @@
 
   // ---------------------------------------------------------------- the key pad
 
-  // label     key           code          name read out (pl, en); wide: two columns
+  // label     key           code          name read out (pl, en)
   const padKeys = [
     ['Esc',    'Escape',     'Escape',     'Esc', 'Esc'],
     ['\u25b2', 'ArrowUp',    'ArrowUp',    'Strzalka w gore', 'Up arrow'],
@@ -488,7 +488,7 @@
     // new one as soon as that takes over, unless someone has begun to use it.
     const cached = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (cached && probe.keyMs === null && probe.exitCode === null) location.reload();
+      if (cached && !used && probe.exitCode === null) location.reload();
     });
     navigator.serviceWorker.register('sw.js').catch(() => {});
   } else {
