@@ -2,7 +2,9 @@
 // (tests/webmath/sweep.cpp under node), works each value out with MPFR at
 // 300 bits and prints per function the largest error in ulps of binary128
 // with its argument. Exit status 1 when one is above its bound (1 ulp for
-// our own, 2 for the C library's binary128 functions, which reach 1.25), when
+// our own, 2 for the C library's binary128 functions, which reach 1.25),
+// when a true value that is itself a binary128 number (e^0, log 1, whole
+// powers, square roots of squares) does not come out exactly, when
 // a NaN, an infinity or the sign of a zero is wrong, or when a function
 // has no values at all.
 #include <mpfr.h>
@@ -17,6 +19,9 @@ namespace {
 
 struct Worst {
     long count = 0;
+    long exact = 0;    // values whose true value is a binary128 number
+    long inexact = 0;  // of those, results that are not it
+    std::string inexact_where;
     double ulps = 0;
     std::string where;
     long wrong = 0;  // NaN, infinity or sign of zero
@@ -67,6 +72,24 @@ bool error_ulps(mpfr_srcptr truth, mpfr_srcptr result, double& ulps) {
     return true;
 }
 
+// The true value is a binary128 number (to MPFR's 300 bits): 113 bits, on
+// the grid of 2^-16494. Such a value must come out as it is.
+bool representable(mpfr_srcptr truth) {
+    if (!mpfr_number_p(truth)) return false;
+    if (mpfr_zero_p(truth)) return true;
+    mpfr_t q;
+    mpfr_init2(q, 113);
+    const bool fits = mpfr_set(q, truth, MPFR_RNDN) == 0;
+    mpfr_clear(q);
+    if (!fits || mpfr_get_exp(truth) > 16384) return false;
+    mpfr_t scaled;
+    mpfr_init2(scaled, 300);
+    mpfr_mul_2si(scaled, truth, 16494, MPFR_RNDN);
+    const bool on_grid = mpfr_integer_p(scaled) != 0;
+    mpfr_clear(scaled);
+    return on_grid;
+}
+
 }  // namespace
 
 int main() {
@@ -100,19 +123,26 @@ int main() {
         ++w.count;
         double ulps = 0;
         const std::string where = binary ? std::string(a) + " " + b : std::string(a);
+        const bool exact = representable(truth);
+        w.exact += exact;
         if (!error_ulps(truth, result, ulps)) {
             if (w.wrong++ == 0) w.wrong_where = where + " -> " + (binary ? c : b);
-        } else if (ulps > w.ulps) {
+        } else if (exact && ulps != 0) {
+            if (w.inexact++ == 0) w.inexact_where = where + " -> " + (binary ? c : b);
+        }
+        if (ulps > w.ulps) {
             w.ulps = ulps;
             w.where = where;
         }
     }
-    std::printf("%-6s %6s %10s %6s  %s\n", "", "values", "worst ulp", "bound", "at");
+    std::printf("%-6s %6s %6s %10s %6s  %s\n", "", "values", "exact", "worst ulp", "bound", "at");
     for (const auto& [fn, w] : worst) {
         const double bound = from_c_library(fn) ? 2 : 1;
-        std::printf("%-6s %6ld %10.3f %6.0f  %s\n", fn.c_str(), w.count, w.ulps, bound, w.where.c_str());
+        std::printf("%-6s %6ld %6ld %10.3f %6.0f  %s\n", fn.c_str(), w.count, w.exact, w.ulps, bound, w.where.c_str());
         if (w.wrong > 0) std::printf("       %ld wrong special values, first %s\n", w.wrong, w.wrong_where.c_str());
-        if (w.count == 0 || w.ulps > bound || w.wrong > 0) ok = false;
+        if (w.inexact > 0)
+            std::printf("       %ld exact values missed, first %s\n", w.inexact, w.inexact_where.c_str());
+        if (w.count == 0 || w.ulps > bound || w.wrong > 0 || w.inexact > 0) ok = false;
     }
     mpfr_clears(x, y, result, truth, static_cast<mpfr_ptr>(nullptr));
     return ok ? 0 : 1;
