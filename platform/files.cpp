@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,27 @@
 
 namespace platform {
 namespace {
+
+struct FilesState {
+    detail::TemporaryNames temporary_names;  // nullptr: random ones
+    uint64_t names_made;
+};
+constinit FilesState state{};
+
+// So many names taken in a row means the folder is being played with.
+constexpr int temporary_attempts = 64;
+
+// Beside the file, a name nobody can foresee.
+std::string random_temporary_name(const std::string& path) {
+    uint64_t bits = 0;
+    if (::getentropy(&bits, sizeof bits) != 0) {
+        // No random bytes from the system: still a name no other run makes.
+        bits = uint64_t(::getpid()) << 40 ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits ^ state.names_made++));
+    return path + ".part-" + hex;
+}
 
 // A file, not a directory: what the classic file search finds.
 bool is_file(const std::string& path) {
@@ -179,11 +201,21 @@ bool file_erase(std::string_view path) {
     return !p.empty() && ::unlink(p.c_str()) == 0;
 }
 
+void detail::use_temporary_names(TemporaryNames names) { state.temporary_names = names; }
+
 bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string part = path + ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Only an entry made here and now is written: a link planted under the
+    // name, or another writer's file, is never opened.
+    std::string part;
+    int fd = -1;
+    int opened = EEXIST;
+    for (int attempt = 0; fd < 0 && opened == EEXIST && attempt < temporary_attempts; ++attempt) {
+        part = state.temporary_names ? state.temporary_names(path, attempt) : random_temporary_name(path);
+        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        opened = fd < 0 ? errno : 0;
+    }
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = std::strerror(opened);
         return false;
     }
     size_t done = 0;

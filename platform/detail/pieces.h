@@ -24,6 +24,10 @@ void heap_reset();
 // files.cpp: the program's full path from its argv[0], along the PATH
 // dir_list when argv[0] has no slash; "" when it cannot be found.
 std::string program_path_from(std::string_view argv0, std::string_view dir_list);
+// files.cpp, for the tests: the names write_file_replacing tries for its
+// temporary file, one per attempt (nullptr: its own random ones).
+using TemporaryNames = std::string (*)(const std::string& path, int attempt);
+void use_temporary_names(TemporaryNames names);
 // start.cpp: the options of the running program.
 const Options& options();
 // start.cpp: the user asked to end the program (closed the window).
