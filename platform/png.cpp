@@ -154,11 +154,12 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* in
     return write_png(path, width, height, indices, ignored);
 }
 
-bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error,
+bool png_bytes(int width, int height, const uint8_t* indices, std::vector<uint8_t>& png, std::string& error,
                PngDensity density) {
     error = "no picture";
+    png.clear();
     if (width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
     std::vector<uint8_t> header;
     put32(header, uint32_t(width));
@@ -190,8 +191,14 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* in
     if (!pack(raw, size_t(width) + 1, packed)) return false;
     chunk(png, "IDAT", packed);
     chunk(png, "IEND", {});
+    error.clear();
+    return true;
+}
 
-    return write_file_replacing(path, png, error);
+bool write_png(const std::string& path, int width, int height, const uint8_t* indices, std::string& error,
+               PngDensity density) {
+    std::vector<uint8_t> png;
+    return png_bytes(width, height, indices, png, error, density) && write_file_replacing(path, png, error);
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ cmake --build build-test -j"$(nproc)"
 # out). This clang cannot build std::string at compile time, so constinit,
 # which g++ checks, is dropped for it, and so are the warning flags only g++ knows.
 run-clang-tidy -p build-test -j "$(nproc)" -quiet -extra-arg=-Dconstinit= -extra-arg=-Wno-unknown-warning-option \
-  "$PWD/(platform|numeric|textui|graphics|modes|shell|tools|lang)/" > build-test/clang-tidy.log 2>&1 ||
+  "$PWD/(platform|printout|numeric|textui|graphics|modes|shell|tools|lang)/" > build-test/clang-tidy.log 2>&1 ||
   { grep -E 'error:|warning:' build-test/clang-tidy.log; echo "clang-tidy found faults (build-test/clang-tidy.log)"; exit 1; }
 (cd build-test && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 bash scripts/fuzz.sh 30

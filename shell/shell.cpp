@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "graphics/vports.h"
 #include "graphics/plot.h"
@@ -17,6 +18,7 @@
 #include "platform/checked.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "printout/printout.h"
 #include "shell/detail/shell_detail.h"
 #include "shell/shell.h"
 #include "textui/twindows.h"
@@ -24,7 +26,6 @@
 #include "textui/menu.h"
 #include "textui/help.h"
 #include "textui/keys.h"
-#include "tools/print/print_preview.h"
 #include "version/version.h"
 
 namespace shell {
@@ -36,6 +37,14 @@ constinit ModuleState state{};
 namespace {
 
 constexpr std::string_view program_name = "VELDANO";
+
+bool print_job_pdf(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf) {
+    std::string error;
+    if (printout::stream_to_pdf(stream, pdf, error)) return true;
+    // The program shows only that the printer failed; this says why.
+    std::fprintf(stderr, "veldano: the page for the print queue: %s\n", error.c_str());
+    return false;
+}
 // The help file of each language lies beside the program.
 std::string help_file_name() { return lang::english() ? "VELDANO-EN.HLP" : "VELDANO.HLP"; }
 constexpr int16_t menu_count = 7;
@@ -366,7 +375,7 @@ void start_packages(Display display) {
     numeric::set_escape_poll(textui::check_escape);
 
     // An lp: printer hands each finished page to the print queue as a PDF.
-    platform::set_print_job_renderer(print_preview::stream_to_pdf);
+    platform::set_print_job_renderer(print_job_pdf);
     platform::set_exit_handler(report_exit);
     // Closing the window ends the run as " Koniec" does.
     platform::set_quit_handler([] {

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "platform/detail/sdl_api.h"
+#include "printout/printout.h"
 #include "shell/shell.h"
 #include "tests/support/temp_dir.h"
-#include "tools/print/print_preview.h"
+#include "tools/print/print_program.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override {
         platform::detail::use_sdl_library(nullptr);
-        print_preview::detail::use_cairo_library(nullptr);
+        printout::detail::use_cairo_library(nullptr);
     }
 };
 
@@ -95,35 +96,35 @@ TEST_F(Libraries, WithoutSdlTheWindowSaysWhyInOneLineAndTheRunEndsWith1) {
 
 // A build without cairo writes no PDF at all: nothing to show there.
 bool builds_pdfs() {
-    print_preview::PdfWriter w;
+    printout::PdfWriter w;
     std::vector<uint8_t> out;
     std::string error;
-    const bool begun = print_preview::pdf_begin(w, print_preview::Paper::a4, out, error);
-    print_preview::pdf_end(w, error);
+    const bool begun = printout::pdf_begin(w, printout::Paper::a4, out, error);
+    printout::pdf_end(w, error);
     return begun;
 }
 
 TEST_F(Libraries, WithoutCairoAPdfFailsWithTheReason) {
     if (!builds_pdfs()) GTEST_SKIP() << "built without cairo";
-    print_preview::detail::use_cairo_library(missing);
-    print_preview::PdfWriter w;
+    printout::detail::use_cairo_library(missing);
+    printout::PdfWriter w;
     std::vector<uint8_t> out{1, 2, 3};
     std::string error;
-    EXPECT_FALSE(print_preview::pdf_begin(w, print_preview::Paper::a4, out, error));
+    EXPECT_FALSE(printout::pdf_begin(w, printout::Paper::a4, out, error));
     EXPECT_EQ(error.rfind("no PDF: cannot load libveldano-missing.so.0 (", 0), 0u) << error;
     EXPECT_NE(error.find("cannot open shared object file"), std::string::npos) << error;
     EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(print_preview::pdf_page(w, print_preview::Page{.width = 1, .height = 1, .dots = {1}}, error));
-    EXPECT_TRUE(print_preview::pdf_end(w, error));
+    EXPECT_FALSE(printout::pdf_page(w, printout::Page{.width = 1, .height = 1, .dots = {1}}, error));
+    EXPECT_TRUE(printout::pdf_end(w, error));
 
     // The same library once it is there again: the failure was not kept.
-    print_preview::detail::use_cairo_library(nullptr);
+    printout::detail::use_cairo_library(nullptr);
     EXPECT_TRUE(builds_pdfs());
 }
 
 TEST_F(Libraries, WithoutCairoVeldanoPrintSaysWhyAndWritesNothing) {
     if (!builds_pdfs()) GTEST_SKIP() << "built without cairo";
-    print_preview::detail::use_cairo_library(missing);
+    printout::detail::use_cairo_library(missing);
     TempDir dir;
     std::ofstream(dir / "in.prn", std::ios::binary) << "\x1b@\x1b"
                                                        "3\x18"
@@ -132,7 +133,7 @@ TEST_F(Libraries, WithoutCairoVeldanoPrintSaysWhyAndWritesNothing) {
     ASSERT_NE(err, nullptr);
     const std::string in = dir / "in.prn", pdf = dir / "out.pdf";
     const char* argv[] = {"veldano-print", in.c_str(), pdf.c_str()};
-    EXPECT_EQ(print_preview::run_print(3, argv, err), print_preview::usage_error);
+    EXPECT_EQ(print_program::run_print(3, argv, err), print_program::usage_error);
     std::rewind(err);
     std::string text(4096, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), err));
@@ -147,7 +148,7 @@ TEST_F(Libraries, WithoutCairoVeldanoPrintSaysWhyAndWritesNothing) {
 // be made, and the terminal says why.
 TEST_F(Libraries, WithoutCairoAPrintJobFailsAsTheQueueDoes) {
     if (!builds_pdfs()) GTEST_SKIP() << "built without cairo";
-    print_preview::detail::use_cairo_library(missing);
+    printout::detail::use_cairo_library(missing);
     TempDir dir;
     const std::string bin = dir / "bin", jobs = dir / "jobs";
     ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);

@@ -1,8 +1,8 @@
-// A build without cairo writes no PDF: veldano-print says so, and an lp:
-// printer is never ready.
-#include "tools/print/print_preview.h"
+// A build without cairo writes no PDF: veldano-print says so, and every
+// page for an lp: printer fails.
+#include "printout/printout.h"
 
-namespace print_preview {
+namespace printout {
 
 bool pdf_begin(PdfWriter& w, Paper, std::vector<uint8_t>&, std::string& error) {
     w = PdfWriter{};
@@ -19,4 +19,4 @@ bool pdf_end(PdfWriter&, std::string&) { return true; }
 
 void detail::use_cairo_library(const char*) {}
 
-}  // namespace print_preview
+}  // namespace printout

@@ -1,17 +1,16 @@
-// veldano-print: turns the printer byte stream of screen dumps into the pages
-// a printer would give, as PNG pictures or as a PDF of paper sheets, for
-// users without a dot-matrix printer; the program's lp: printer uses the PDF.
+// The printed page: the printer byte stream of screen dumps read back into
+// the pages a printer would give, each as a PNG picture or as a sheet of a
+// PDF. The lp: printer, the web page's downloads and veldano-print use it.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
-namespace print_preview {
+namespace printout {
 
-constexpr int usage_error = 2;
 // A page may not grow past this; a dump of the largest screen needs far less.
 constexpr int max_page_width = 4096;
 constexpr int max_page_height = 8192;
@@ -42,16 +41,17 @@ using PageSink = std::function<bool(const Page& page, std::string& error)>;
 // complete page goes to sink. Returns false with a one-line message when the
 // stream is empty, malformed or cut off; the pages before the bad one have
 // been handed over by then.
-bool read_stream(const std::vector<uint8_t>& stream, const PageSink& sink, std::string& error);
+bool read_stream(std::span<const uint8_t> stream, const PageSink& sink, std::string& error);
 
 // The first page of a stream that must be sound as a whole.
-bool decode(const std::vector<uint8_t>& stream, Page& page, std::string& error);
+bool decode(std::span<const uint8_t> stream, Page& page, std::string& error);
 
 // The page as the screen stood: a turned page a quarter turn back.
 Page upright(const Page& page);
 
-// Black dots on white paper, with the page's dot density stored (pHYs).
-bool write_png(const std::string& path, const Page& page, std::string& error);
+// The page's PNG file in memory: black dots on white paper, with the page's
+// dot density stored (pHYs).
+bool page_png(const Page& page, std::vector<uint8_t>& png, std::string& error);
 
 enum class Paper { a4, letter };
 
@@ -84,11 +84,8 @@ void use_cairo_library(const char* soname);
 }  // namespace detail
 
 // A whole printer stream as a PDF on A4, the pages as printed: what the lp:
-// printer hands to the print queue. False on a bad stream.
-bool stream_to_pdf(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf);
+// printer hands to the print queue. False with the reason in error on a bad
+// stream, or when no PDF can be made.
+bool stream_to_pdf(std::span<const uint8_t> stream, std::vector<uint8_t>& pdf, std::string& error);
 
-// The whole program on its arguments (argv[0] is the program name); returns
-// the exit code.
-int run_print(int argc, const char* const* argv, std::FILE* err);
-
-}  // namespace print_preview
+}  // namespace printout

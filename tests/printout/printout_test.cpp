@@ -1,5 +1,5 @@
-// veldano-print: a dumped picture comes out dot for dot, and bad streams are
-// refused with exit code 2.
+// The printed page: a dumped picture comes out dot for dot, and veldano-print
+// refuses bad streams with exit code 2.
 #include <sys/wait.h>
 
 #include <png.h>
@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "printout/printout.h"
 #include "tests/graphics/fixture.h"
-#include "tools/print/print_preview.h"
 
-namespace graphics_test {
+namespace printout_test {
 namespace {
+
+using graphics_test::Graphics;
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int margin_dots = 12 * print_preview::cell_width;
+constexpr int margin_dots = 12 * printout::cell_width;
 
 class RoundTrip : public Graphics {
 protected:
@@ -46,7 +48,7 @@ protected:
     }
     // Every lit pixel has its dot at where(x, y) and the page has no other dot.
     template <typename Where>
-    void expect_same_dots(const print_preview::Page& page, Where where) {
+    void expect_same_dots(const printout::Page& page, Where where) {
         const platform::Display d = platform::display();
         size_t lit = 0, found = 0;
         for (int y = 0; y < d.height; ++y)
@@ -71,9 +73,9 @@ protected:
 TEST_F(RoundTrip, Mode0PrintsTheScreenTurnedAQuarter) {
     start_screen();
     const Bytes out = dump_picture(0);
-    print_preview::Page page;
+    printout::Page page;
     std::string error;
-    ASSERT_TRUE(print_preview::decode(out, page, error)) << error;
+    ASSERT_TRUE(printout::decode(out, page, error)) << error;
     EXPECT_EQ(page.width, margin_dots + 350);
     EXPECT_EQ(page.height, 640);
     // The right edge prints first; the top row of the screen is at the left of the paper.
@@ -83,9 +85,9 @@ TEST_F(RoundTrip, Mode0PrintsTheScreenTurnedAQuarter) {
 TEST_F(RoundTrip, Mode1PrintsTheScreenAsItIs) {
     start_screen();
     const Bytes out = dump_picture(1);
-    print_preview::Page page;
+    printout::Page page;
     std::string error;
-    ASSERT_TRUE(print_preview::decode(out, page, error)) << error;
+    ASSERT_TRUE(printout::decode(out, page, error)) << error;
     EXPECT_EQ(page.width, margin_dots + 640);
     EXPECT_EQ(page.height, 352);  // 44 lines of 8 pin rows
     expect_same_dots(page, [](int x, int y) { return std::pair{margin_dots + x, y}; });
@@ -94,18 +96,18 @@ TEST_F(RoundTrip, Mode1PrintsTheScreenAsItIs) {
 TEST_F(RoundTrip, PclRowsPrintAtTheMarginColumn) {
     start_screen();
     const Bytes out = dump_picture(130);
-    print_preview::Page page;
+    printout::Page page;
     std::string error;
-    ASSERT_TRUE(print_preview::decode(out, page, error)) << error;
+    ASSERT_TRUE(printout::decode(out, page, error)) << error;
     expect_same_dots(page, [](int x, int y) { return std::pair{margin_dots + x, y}; });
 }
 
 TEST_F(RoundTrip, Mode3PrintsEveryColumnTwice) {
     start_screen();
     const Bytes out = dump_picture(3);
-    print_preview::Page page;
+    printout::Page page;
     std::string error;
-    ASSERT_TRUE(print_preview::decode(out, page, error)) << error;
+    ASSERT_TRUE(printout::decode(out, page, error)) << error;
     EXPECT_EQ(page.width, margin_dots + 1280);
     EXPECT_TRUE(page.dot(margin_dots + 2 * 639, 0));
     EXPECT_TRUE(page.dot(margin_dots + 2 * 639 + 1, 0));
@@ -115,9 +117,9 @@ TEST_F(RoundTrip, Mode3PrintsEveryColumnTwice) {
 TEST_F(RoundTrip, AbortLineIsPrintedAsText) {
     start_screen("wait:2 Esc");
     const Bytes out = dump_picture(1);
-    print_preview::Page page;
+    printout::Page page;
     std::string error;
-    ASSERT_TRUE(print_preview::decode(out, page, error)) << error;
+    ASSERT_TRUE(printout::decode(out, page, error)) << error;
     // The text line follows the last bit-image line, from the left edge.
     int text_dots = 0;
     for (int y = page.height - 8; y < page.height; ++y)
@@ -198,11 +200,11 @@ bool read_png(const std::string& path, PngPage& out) {
     return true;
 }
 
-std::vector<print_preview::Page> pages_of(const Bytes& stream, std::string& error) {
-    std::vector<print_preview::Page> pages;
-    print_preview::read_stream(
+std::vector<printout::Page> pages_of(const Bytes& stream, std::string& error) {
+    std::vector<printout::Page> pages;
+    printout::read_stream(
         stream,
-        [&](const print_preview::Page& p, std::string&) {
+        [&](const printout::Page& p, std::string&) {
             pages.push_back(p);
             return true;
         },
@@ -226,7 +228,7 @@ TEST_F(RoundTrip, EveryDumpIsAPageHoweverManyThereAre) {
     expect_same_dots(pages.back(), [](int x, int y) { return std::pair{margin_dots + y, 639 - x}; });
 }
 
-TEST(PrintPreview, PagesSplitAtEachDumpStartAndAtFormFeeds) {
+TEST(Printout, PagesSplitAtEachDumpStartAndAtFormFeeds) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -251,15 +253,15 @@ TEST(PrintPreview, PagesSplitAtEachDumpStartAndAtFormFeeds) {
     }
 }
 
-TEST(PrintPreview, EachModeIsPlacedAtItsRealSizeInTheMiddleOfTheSheet) {
+TEST(Printout, EachModeIsPlacedAtItsRealSizeInTheMiddleOfTheSheet) {
     struct Case {
         const char* what;
-        print_preview::Page page;
-        print_preview::Paper paper;
+        printout::Page page;
+        printout::Paper paper;
         double sheet_w, sheet_h, w, h;  // points
     };
     auto page = [](int width, int height, int dpi_x, int dpi_y, int left, int top = 0) {
-        print_preview::Page p;
+        printout::Page p;
         p.width = width;
         p.height = height;
         p.dpi_x = dpi_x;
@@ -268,7 +270,7 @@ TEST(PrintPreview, EachModeIsPlacedAtItsRealSizeInTheMiddleOfTheSheet) {
         p.picture_top = top;
         return p;
     };
-    using print_preview::Paper;
+    using printout::Paper;
     // clang-format off
     const Case cases[] = {
         // what                        page                                 paper          sheet               picture
@@ -283,7 +285,7 @@ TEST(PrintPreview, EachModeIsPlacedAtItsRealSizeInTheMiddleOfTheSheet) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const print_preview::Placement at = print_preview::place_on_sheet(c.page, c.paper);
+        const printout::Placement at = printout::place_on_sheet(c.page, c.paper);
         EXPECT_NEAR(at.sheet_width, c.sheet_w, 1e-3);
         EXPECT_NEAR(at.sheet_height, c.sheet_h, 1e-3);
         EXPECT_NEAR(at.width, c.w, 1e-6);
@@ -292,7 +294,7 @@ TEST(PrintPreview, EachModeIsPlacedAtItsRealSizeInTheMiddleOfTheSheet) {
         EXPECT_NEAR(at.y, (c.sheet_h - c.h) / 2, 1e-3);
     }
     // A picture larger than the sheet is shrunk to its printable area, keeping its shape.
-    const auto big = print_preview::place_on_sheet(page(96 + 640, 640, 60, 60, 96), Paper::a4);
+    const auto big = printout::place_on_sheet(page(96 + 640, 640, 60, 60, 96), Paper::a4);
     EXPECT_NEAR(big.width, big.height, 1e-6);
     EXPECT_LE(big.width, 595.2756 - 36 + 1e-6);
 }
@@ -394,7 +396,7 @@ TEST_F(RoundTrip, ACutOffDumpGivesTheCompletePagesThenExit2) {
     for (const std::string& f : {prn, png, pdf}) std::remove(f.c_str());
 }
 
-TEST(PrintPreview, AFailureLeavesAnEarlierPictureAndTheInputAlone) {
+TEST(Printout, AFailureLeavesAnEarlierPictureAndTheInputAlone) {
     const std::string base = ::testing::TempDir() + "veldano_print_keep_" + std::to_string(getpid());
     const std::string bad = base + "_bad.prn", out = base + "_out.png", input = base + "_in.png";
     std::ofstream(bad, std::ios::binary) << std::string("\x1b\x33\x18\x1b*\x00\x05\x00\x01", 9);  // cut off
@@ -413,7 +415,7 @@ TEST(PrintPreview, AFailureLeavesAnEarlierPictureAndTheInputAlone) {
     for (const std::string& f : {bad, out, input}) std::remove(f.c_str());
 }
 
-TEST(PrintPreview, MalformedAndTruncatedStreamsAreRefused) {
+TEST(Printout, MalformedAndTruncatedStreamsAreRefused) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -440,15 +442,15 @@ TEST(PrintPreview, MalformedAndTruncatedStreamsAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        print_preview::Page page;
+        printout::Page page;
         std::string error;
-        EXPECT_FALSE(print_preview::decode(Bytes(c.bytes.begin(), c.bytes.end()), page, error));
+        EXPECT_FALSE(printout::decode(Bytes(c.bytes.begin(), c.bytes.end()), page, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }
 
-TEST(PrintPreview, ProgramExitsWith2OnBadInput) {
+TEST(Printout, ProgramExitsWith2OnBadInput) {
     const std::string dir = ::testing::TempDir() + "veldano_print_" + std::to_string(getpid());
     const std::string prn = dir + "_cut.prn", png = dir + "_cut.png", err = dir + "_err.txt";
     static const char cut[] = "\x1b\x33\x18            \x1b*\x00\x5e\x01\x00\x00";  // 350 columns announced, 2 sent
@@ -482,4 +484,4 @@ TEST(PrintPreview, ProgramExitsWith2OnBadInput) {
 }
 
 }  // namespace
-}  // namespace graphics_test
+}  // namespace printout_test

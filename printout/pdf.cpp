@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "platform/detail/shared_library.h"
-#include "tools/print/print_preview.h"
+#include "printout/printout.h"
 
-namespace print_preview {
+namespace printout {
 namespace {
 
 // The program is not linked with cairo: the first PDF opens it, so that a
@@ -147,4 +147,4 @@ void detail::use_cairo_library(const char* soname) {
     cairo.soname = soname;
 }
 
-}  // namespace print_preview
+}  // namespace printout
