@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,13 +137,31 @@ uint64_t now_ms();
 // bit 5 out of paper.
 uint8_t printer_status_byte();
 int printer_write(uint8_t byte);  // written and flushed at once; 0, or the I/O error
-// The dump is finished: a print queue ("lp:" printer) gets the page now.
-// 0, or the I/O error when the page could not be made or queued.
+// The dump is finished: the page handler gets its page. 0, or the I/O error
+// when the handler could not deliver it (an "lp:" printer without a handler
+// never can).
 int printer_end_page();
-// Turns a finished page's printer bytes into the PDF the print queue takes;
-// set once at program start by the layer that knows the page format.
-using PrintJobRenderer = bool (*)(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf);
-void set_print_job_renderer(PrintJobRenderer renderer);
+
+// A finished dump: every byte the printer took for it since the last page
+// ended, in memory.
+struct PrintedPage {
+    std::span<const uint8_t> bytes;
+    // An "lp:" printer only keeps the page: the handler hands it to the print
+    // queue named here ("" for the system's default one).
+    bool queued;
+    std::string_view queue;
+};
+// Called by printer_end_page once for every dump on every kind of printer,
+// never for a dump of which a write failed, nor for one that printed nothing.
+// False: the page did not reach where it goes, and the dump fails.
+using PageHandler = bool (*)(const PrintedPage& page);
+// Set once at program start by the layer that knows the page format; kept
+// across restarts. Returns the handler it replaces.
+PageHandler set_page_handler(PageHandler handler);
+// Runs the system's print queue (CUPS's lp, -d QUEUE when one is named) with
+// the document on its standard input; false when it is not there, fails, or
+// does not take the document within the printer's time-out.
+bool send_to_print_queue(std::string_view queue, const std::vector<uint8_t>& document);
 
 // ---------------------------------------------------------------- heap
 

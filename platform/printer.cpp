@@ -1,5 +1,6 @@
 // LPT1: a file or device written byte by byte, and the BIOS status byte; or
 // the system's print queue ("lp:"), which gets each finished page as a PDF.
+// Either way each finished dump goes whole to the page handler.
 // A printer that stops taking data must not stop the program: the device is
 // written without blocking, and a write that waits gives up after a time-out,
 // at Esc or when the window is closed.
@@ -38,11 +39,13 @@ struct PrinterState {
     int fd;
     bool failed;     // a write failed: the next status opens the printer again
     bool timed_out;  // ... by waiting: later writes fail at once, not after another wait
-    // "lp:" or "lp:QUEUE": the page collects here until the dump ends.
-    bool spooled;
+    bool spooled;    // "lp:" or "lp:QUEUE": nothing is written, the page only collects
     std::string queue;
+    // What the printer took since the last page ended; a page with a failed
+    // write is not whole and never reaches the handler.
     std::vector<uint8_t> page;
-    PrintJobRenderer renderer;  // kept across restarts: set once at program start
+    bool page_failed;
+    PageHandler handler;  // kept across restarts: set once at program start
 };
 constinit PrinterState state{};
 
@@ -123,11 +126,7 @@ bool wait_writable(int fd, Clock::time_point end) {
 // lp along PATH, as the spawn will find it.
 bool lp_on_path() { return !detail::program_path_from("lp", get_env("PATH")).empty(); }
 
-#ifdef __EMSCRIPTEN__
-// The browser has no print queue (and no processes): the page offers each
-// dump for download instead.
-bool send_to_lp(const std::vector<uint8_t>& /*pdf*/) { return false; }
-#else
+#ifndef __EMSCRIPTEN__
 bool write_all(int fd, const std::vector<uint8_t>& bytes, Clock::time_point end) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -159,9 +158,17 @@ bool lp_finished(pid_t pid, Clock::time_point end) {
         ::poll(nullptr, 0, wait_slice_ms);
     }
 }
+#endif
 
-// Runs lp (-d QUEUE when one is named) without a shell, the PDF on its standard input.
-bool send_to_lp(const std::vector<uint8_t>& pdf) {
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The browser has no print queue (and no processes): the page offers each
+// dump for download instead.
+bool send_to_print_queue(std::string_view /*queue*/, const std::vector<uint8_t>& /*document*/) { return false; }
+#else
+// lp runs without a shell, so a queue's name is only ever its argument.
+bool send_to_print_queue(std::string_view queue, const std::vector<uint8_t>& document) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
     std::signal(SIGPIPE, SIG_IGN);  // an lp that stops reading fails its job, not the program
@@ -171,7 +178,7 @@ bool send_to_lp(const std::vector<uint8_t>& pdf) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = {"lp"};
-    if (!state.queue.empty()) args.insert(args.end(), {"-d", state.queue});
+    if (!queue.empty()) args.insert(args.end(), {"-d", std::string(queue)});
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
@@ -186,17 +193,15 @@ bool send_to_lp(const std::vector<uint8_t>& pdf) {
     }
     const auto end = deadline();
     ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
-    const bool written = write_all(pipe_fds[1], pdf, end);
+    const bool written = write_all(pipe_fds[1], document, end);
     ::close(pipe_fds[1]);
     return lp_finished(pid, end) && written;
 }
 #endif
 
-}  // namespace
-
 uint8_t printer_status_byte() {
-    // A queue is ready when the page can be made and lp is there to take it.
-    if (state.spooled) return state.renderer && lp_on_path() ? status_selected : status_time_out;
+    // A queue is ready when a handler takes the page and lp is there to queue it.
+    if (state.spooled) return state.handler && lp_on_path() ? status_selected : status_time_out;
     // The status shows the printer as it is now: one switched on since, or
     // fixed after a failure, is found again.
     if (!state.open || state.failed) open_printer();
@@ -214,7 +219,10 @@ int printer_write(uint8_t byte) {
         for (;;) {
             // An unbuffered write: what the printer got is known at once.
             const ssize_t n = ::write(state.fd, &byte, 1);
-            if (n == 1) return 0;
+            if (n == 1) {
+                if (!state.page_failed) state.page.push_back(byte);
+                return 0;
+            }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 if (wait_writable(state.fd, deadline())) continue;
@@ -224,25 +232,28 @@ int printer_write(uint8_t byte) {
         }
     }
     state.failed = true;
+    state.page_failed = true;
     return device_write_fault;
 }
 
 int printer_end_page() {
-    if (!state.spooled) return 0;
-    std::vector<uint8_t> stream;
-    stream.swap(state.page);
-    if (stream.empty()) return 0;
-    std::vector<uint8_t> pdf;
-    bool made = false;
-    if (state.renderer) {
-        // The page maker is ordinary library code: it runs without the program's traps.
-        const detail::MaskedFloatTraps masked;
-        made = state.renderer(stream, pdf);
-    }
-    return made && send_to_lp(pdf) ? 0 : device_write_fault;
+    std::vector<uint8_t> page;
+    page.swap(state.page);
+    const bool whole = !state.page_failed;
+    state.page_failed = false;
+    if (!whole || page.empty()) return 0;
+    if (!state.handler) return state.spooled ? device_write_fault : 0;
+    // The handler's page makers are ordinary library code: they run without the program's traps.
+    const detail::MaskedFloatTraps masked;
+    const bool delivered = state.handler(PrintedPage{page, state.spooled, state.queue});
+    return delivered ? 0 : device_write_fault;
 }
 
-void set_print_job_renderer(PrintJobRenderer renderer) { state.renderer = renderer; }
+PageHandler set_page_handler(PageHandler handler) {
+    const PageHandler previous = state.handler;
+    state.handler = handler;
+    return previous;
+}
 
 namespace detail {
 
@@ -260,9 +271,9 @@ void printer_open(const std::string& path) {
 
 void printer_reset() {
     close_printer();
-    const PrintJobRenderer renderer = state.renderer;
+    const PageHandler handler = state.handler;
     state = PrinterState{};
-    state.renderer = renderer;
+    state.handler = handler;
 }
 
 }  // namespace detail

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace platform {
 
-// Makes the PNG picture of the page that the printer bytes of one dump
-// print; false when they print none.
-using PagePicture = bool (*)(const std::vector<uint8_t>& printed, std::vector<uint8_t>& png);
-void set_page_picture(PagePicture picture);
+// Offers one dump's printer bytes and, unless png is empty, the PNG picture
+// of the page they print.
+void offer_printout(std::span<const uint8_t> printed, std::span<const uint8_t> png);
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,27 +74,13 @@ struct PcKey {
     int col, row;  // a click's cell (scan_click)
 };
 
-constinit PagePicture page_picture = nullptr;
-
-long file_size(const std::string& path) {
-    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
-    return size;
-}
-
 class WebBackend;
 constinit WebBackend* running = nullptr;  // the page's clicks go to it
 
 class WebBackend final : public Backend {
 public:
-    explicit WebBackend(const Options& options) : printer_(options.printer) {}
-
     bool start(std::string&) override {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
-        offered_ = file_size(printer_);
         running = this;
         return true;
     }
@@ -127,7 +112,6 @@ public:
             return;
         }
         refresh(emscripten_get_now());
-        offer_printout();
         if (deliver()) return;
         tell_screen_text();
         page_waiting(1);
@@ -188,23 +172,6 @@ private:
                 break;
         }
         return false;  // the browser keeps it
-    }
-
-    // What the printer took since the last key wait is a dump: the page
-    // offers it for download.
-    void offer_printout() {
-        const long size = file_size(printer_);
-        if (size <= offered_) return;
-        std::vector<uint8_t> printed(size_t(size - offered_));
-        FILE* f = std::fopen(printer_.c_str(), "rb");
-        const bool read = f && std::fseek(f, offered_, SEEK_SET) == 0 &&
-                          std::fread(printed.data(), 1, printed.size(), f) == printed.size();
-        if (f) std::fclose(f);
-        if (!read) return;
-        offered_ = size;
-        std::vector<uint8_t> png;
-        if (!page_picture || !page_picture(printed, png)) png.clear();
-        page_dumped(printed.data(), int(printed.size()), png.data(), int(png.size()));
     }
 
     // Moves the keys typed since the last call into the key queue.
@@ -272,10 +239,8 @@ private:
         page_show(rgba_.data(), w, h, d.cursor_col, d.cursor_row, blinking_ ? 1 : 0);
     }
 
-    std::string printer_;
     std::string told_text_;
     int told_cursor_row_ = -1;
-    long offered_ = 0;  // printer bytes offered for download so far
     std::vector<PcKey> typed_;
     std::vector<uint8_t> indices_, shown_indices_, rgba_;
     int shown_w_ = 0, shown_h_ = 0;
@@ -290,9 +255,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(const Options& options) { return std::make_unique<WebBackend>(options); }
+std::unique_ptr<Backend> make_window_backend(const Options& /*options*/) { return std::make_unique<WebBackend>(); }
 
-void set_page_picture(PagePicture picture) { page_picture = picture; }
+void offer_printout(std::span<const uint8_t> printed, std::span<const uint8_t> png) {
+    page_dumped(printed.data(), int(printed.size()), png.data(), int(png.size()));
+}
 
 }  // namespace platform
 

@@ -37,14 +37,6 @@ constinit ModuleState state{};
 namespace {
 
 constexpr std::string_view program_name = "VELDANO";
-
-bool print_job_pdf(const std::vector<uint8_t>& stream, std::vector<uint8_t>& pdf) {
-    std::string error;
-    if (printout::stream_to_pdf(stream, pdf, error)) return true;
-    // The program shows only that the printer failed; this says why.
-    std::fprintf(stderr, "veldano: the page for the print queue: %s\n", error.c_str());
-    return false;
-}
 // The help file of each language lies beside the program.
 std::string help_file_name() { return lang::english() ? "VELDANO-EN.HLP" : "VELDANO.HLP"; }
 constexpr int16_t menu_count = 7;
@@ -374,8 +366,6 @@ void start_packages(Display display) {
     textui::init_text_services();
     numeric::set_escape_poll(textui::check_escape);
 
-    // An lp: printer hands each finished page to the print queue as a PDF.
-    platform::set_print_job_renderer(print_job_pdf);
     platform::set_exit_handler(report_exit);
     // Closing the window ends the run as " Koniec" does.
     platform::set_quit_handler([] {
@@ -408,7 +398,19 @@ void start_run_state() {
     modes::init_comparison_windows();
 }
 
-int run(int argc, char** argv) {
+bool queue_page(const platform::PrintedPage& page) {
+    if (!page.queued) return true;
+    std::vector<uint8_t> pdf;
+    std::string error;
+    if (!printout::stream_to_pdf(page.bytes, pdf, error)) {
+        // The program shows only that the printer failed; this says why.
+        std::fprintf(stderr, "veldano: the page for the print queue: %s\n", error.c_str());
+        return false;
+    }
+    return platform::send_to_print_queue(page.queue, pdf);
+}
+
+int run(int argc, char** argv, platform::PageHandler pages) {
     platform::Options options;
     std::string error;
     if (!platform::parse_command_line(argc, argv, options, error)) {
@@ -429,6 +431,7 @@ int run(int argc, char** argv) {
     loop = LoopState{};
     if (!load_catalogues(options.catalogues)) return 2;
     detail::prepare_requested_fault();
+    platform::set_page_handler(pages);
     if (!platform::start(options, error)) {
         // Headless, only a bad key script or setting can refuse the start.
         if (options.headless) {

@@ -5,12 +5,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "textui/screen.h"
 
 namespace shell {
 
-// The whole program; returns its exit code.
-int run(int argc, char** argv);
+// An lp: printer's finished page goes to the print queue as a PDF; the
+// pages of the other printers need nothing more.
+bool queue_page(const platform::PrintedPage& page);
+
+// The whole program; returns its exit code. Every finished dump goes to
+// pages (the web page offers them for download instead).
+int run(int argc, char** argv, platform::PageHandler pages = queue_page);
 
 // ---------------------------------------------------------------- start list
 

@@ -1,25 +1,30 @@
 // The program in the browser page: the desktop program, and for each screen
-// dump the picture of the printed page, as veldano-print draws it.
+// dump its printer bytes and the picture of the printed page, as
+// veldano-print draws it, offered for download.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/web.h"
 #include "printout/printout.h"
 #include "shell/shell.h"
 
 namespace {
 
-bool page_picture(const std::vector<uint8_t>& printed, std::vector<uint8_t>& png) {
-    printout::Page page;
+bool offer_page(const platform::PrintedPage& page) {
+    printout::Page printed;
+    std::vector<uint8_t> png;
     std::string error;
-    return printout::decode(printed, page, error) && printout::page_png(page, png, error);
+    // Bytes that print no page are still offered, without a picture.
+    if (!printout::decode(page.bytes, printed, error) || !printout::page_png(printed, png, error)) png.clear();
+    platform::offer_printout(page.bytes, png);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::set_page_picture(page_picture);
     // A main that was suspended at a key wait does not reach exit by returning.
-    std::exit(shell::run(argc, argv));
+    std::exit(shell::run(argc, argv, offer_page));
 }

@@ -298,5 +298,52 @@ TEST_F(Dump, DumpGivesTheActiveViewportBack) {
     EXPECT_EQ(platform::get_y(), 99);
 }
 
+// What the printer's page handler was given, dump by dump.
+std::vector<Bytes> pages_handed;
+bool keep_page(const platform::PrintedPage& page) {
+    pages_handed.emplace_back(page.bytes.begin(), page.bytes.end());
+    return true;
+}
+
+struct HandedCase {
+    const char* name;
+    const char* keys;
+    size_t file_limit;  // bytes the printer file may grow to in the first dump; 0: no limit
+    bool first_handed;
+};
+// clang-format off
+// name                 keys           file limit  first handed
+constexpr HandedCase handed_cases[] = {
+    {"Whole",           "Esc",         0,          true},
+    {"StoppedByEsc",    "wait:3 Esc",  0,          true},
+    {"CutOffByTheDisk", "Esc",         3 + 1000,   false},
+};
+// clang-format on
+
+TEST_F(Dump, EachDumpReachesThePageHandlerOnceAsThePrinterTookIt) {
+    for (const HandedCase& c : handed_cases) {
+        SCOPED_TRACE(c.name);
+        start_screen(c.keys);
+        pages_handed.clear();
+        const platform::PageHandler previous = platform::set_page_handler(keep_page);
+        put(5, 5);
+        if (c.file_limit > 0) {
+            FileSizeLimit guard(c.file_limit);
+            graphics::dump_screen(0);
+        } else {
+            graphics::dump_screen(0);
+        }
+        const size_t first = printed().size();
+        graphics::dump_screen(0);
+        platform::set_page_handler(previous);
+        const Bytes out = printed();
+        std::vector<Bytes> dumps;
+        if (c.first_handed) dumps.emplace_back(out.begin(), out.begin() + long(first));
+        dumps.emplace_back(out.begin() + long(first), out.end());
+        EXPECT_EQ(pages_handed, dumps);
+        platform::stop();
+    }
+}
+
 }  // namespace
 }  // namespace graphics_test

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tests/platform/platform_fixture.h"
@@ -209,6 +210,147 @@ TEST_F(Printer, TheEnvironmentNamesThePrinterWhenNoOptionDoes) {
     EXPECT_EQ(contents(dir / "option-lpt"), "O");
     EXPECT_EQ(contents(dir / "env-lpt"), "E");
     unsetenv("VELDANO_PRINTER");
+}
+
+// ---------------------------------------------------------------- the page handler
+
+struct Handed {
+    std::string bytes;
+    bool queued;
+    std::string queue;
+};
+std::vector<Handed> handed;
+bool handler_delivers = true;
+
+bool record_page(const PrintedPage& page) {
+    handed.push_back({std::string(page.bytes.begin(), page.bytes.end()), page.queued, std::string(page.queue)});
+    return handler_delivers;
+}
+
+class PrintedPages : public Printer {
+protected:
+    void SetUp() override {
+        Printer::SetUp();
+        handed.clear();
+        handler_delivers = true;
+        previous_ = set_page_handler(record_page);
+    }
+    void TearDown() override {
+        set_page_handler(previous_);
+        Printer::TearDown();
+    }
+    // The bytes as a dump sends them, then the dump's end; false when a write failed.
+    static bool print_page(const std::string& bytes) {
+        bool all = true;
+        for (char c : bytes) all = printer_write(uint8_t(c)) == 0 && all;
+        return all;
+    }
+
+private:
+    PageHandler previous_ = nullptr;
+};
+
+enum class Kind { file, device, pipe, queue };
+struct KindCase {
+    const char* name;
+    Kind kind;
+    const char* printer;  // for the device and the queue
+    const char* queue;    // what the handler is told
+};
+// clang-format off
+// name           kind          printer      queue
+constexpr KindCase kind_cases[] = {
+    {"File",       Kind::file,   "",          ""},
+    {"Device",     Kind::device, "/dev/null", ""},
+    {"Pipe",       Kind::pipe,   "",          ""},
+    {"Queue",      Kind::queue,  "lp:",       ""},
+    {"NamedQueue", Kind::queue,  "lp:laser",  "laser"},
+};
+// clang-format on
+
+TEST_F(PrintedPages, EveryPrinterHandsEachDumpOverOnceAsItTookIt) {
+    for (const KindCase& c : kind_cases) {
+        SCOPED_TRACE(c.name);
+        handed.clear();
+        platform_test::TempDir dir;
+        const std::string path = c.kind == Kind::file || c.kind == Kind::pipe ? dir / "lpt1" : c.printer;
+        int reader = -1;
+        if (c.kind == Kind::pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        }
+        start_printer(path);
+        ASSERT_TRUE(print_page("\x1b\x33\x18one"));
+        EXPECT_EQ(printer_end_page(), 0);
+        // A dump that printed nothing hands nothing over.
+        EXPECT_EQ(printer_end_page(), 0);
+        ASSERT_TRUE(print_page("two"));
+        EXPECT_EQ(printer_end_page(), 0);
+        ASSERT_EQ(handed.size(), 2u);
+        EXPECT_EQ(handed[0].bytes, "\x1b\x33\x18one");
+        EXPECT_EQ(handed[1].bytes, "two");
+        for (const Handed& h : handed) {
+            EXPECT_EQ(h.queued, c.kind == Kind::queue);
+            EXPECT_EQ(h.queue, c.queue);
+        }
+        if (c.kind == Kind::file) {
+            EXPECT_EQ(contents(path), "\x1b\x33\x18onetwo");
+        }
+        if (reader >= 0) close(reader);
+    }
+}
+
+TEST_F(PrintedPages, ADumpWithAFailedWriteIsNotHandedOverAndTheNextOneIsWhole) {
+    // A full device fails every write.
+    start_printer("/dev/full");
+    EXPECT_FALSE(print_page("lost"));
+    EXPECT_EQ(printer_end_page(), 0);
+    EXPECT_TRUE(handed.empty());
+
+    // A reader that goes in the middle of a page, and comes back for the next one.
+    platform_test::TempDir dir;
+    const std::string path = dir / "lpt1";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    start_printer(path);
+    ASSERT_TRUE(print_page("AB"));
+    close(reader);
+    EXPECT_FALSE(print_page("CD"));
+    reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Taken by the printer again before the page ends: still a page with a hole.
+    EXPECT_EQ(printer_status_byte(), selected);
+    EXPECT_TRUE(print_page("EF"));
+    EXPECT_EQ(printer_end_page(), 0);
+    EXPECT_TRUE(handed.empty());
+    ASSERT_TRUE(print_page("GH"));
+    EXPECT_EQ(printer_end_page(), 0);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].bytes, "GH");
+    close(reader);
+}
+
+TEST_F(PrintedPages, APageTheHandlerCannotDeliverFailsTheDump) {
+    platform_test::TempDir dir;
+    for (const std::string& path : {dir / "lpt1", std::string("lp:")}) {
+        SCOPED_TRACE(path);
+        handler_delivers = false;
+        start_printer(path);
+        ASSERT_TRUE(print_page("page"));
+        EXPECT_NE(printer_end_page(), 0);
+    }
+    // A queue without anyone to hand its page over is never ready, and its pages fail.
+    set_page_handler(nullptr);
+    start_printer("lp:");
+    EXPECT_EQ(printer_status_byte(), time_out);
+    ASSERT_TRUE(print_page("page"));
+    EXPECT_NE(printer_end_page(), 0);
+    // Any other printer has its paper without one.
+    start_printer(dir / "lpt2");
+    ASSERT_TRUE(print_page("page"));
+    EXPECT_EQ(printer_end_page(), 0);
 }
 
 }  // namespace
