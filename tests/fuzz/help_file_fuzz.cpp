@@ -1,6 +1,6 @@
 // The help file reader on any file: the first byte picks the topic, the rest
 // is the file, read from a file descriptor as F1 reads it. A topic comes back
-// within the viewer's limits or not at all.
+// within the viewer's limits or not at all, and so do the index's titles.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -32,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto next = [&file](std::string& line) { return platform::line_file_read(file, line); };
         if (textui::read_help_topic(topic, next, lines)) {
             if (lines.size() > 32767) std::abort();
+            for (const std::string& l : lines)
+                if (l.size() > 60) std::abort();
+        }
+    }
+    platform::line_file_close(file);
+    if (platform::line_file_open(file, path, help_file_max_bytes)) {
+        auto next = [&file](std::string& line) { return platform::line_file_read(file, line); };
+        if (textui::read_help_titles(textui::help_topic_count, next, lines)) {
+            if (lines.size() != std::size_t(textui::help_topic_count)) std::abort();
             for (const std::string& l : lines)
                 if (l.size() > 60) std::abort();
         }

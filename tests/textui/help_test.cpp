@@ -401,5 +401,136 @@ TEST_F(Help, TopicOutsideTheSignedByteIsARangeError) {
     EXPECT_EQ(halt_code([] { textui::set_help_topics(2, 100, 20); }), 201);
 }
 
+// ---------------------------------------------------------------- the index of all topics, F1 on a page
+
+// Forty topics: each topic's first line, "temat K wiersz 1", is its title.
+// The index has two columns of 20 entries of 19 cells (the longest title
+// and a blank on each side): its frame spans columns 19 to 60 and rows 1 to
+// 24, the entries rows 4 to 23 from columns 20 and 41.
+class HelpIndex : public Help {
+protected:
+    void write_forty(int lines = 3) { write_topics(std::vector<int>(textui::help_topic_count, lines)); }
+    static int entry_col(int k) { return k <= 20 ? 20 : 41; }
+    static int entry_row(int k) { return 4 + (k - 1) % 20; }
+    void expect_index(int bar_on) {
+        EXPECT_EQ(ch(19, 1), 0xC9);
+        EXPECT_EQ(ch(60, 24), 0xBC);
+        EXPECT_EQ(text(31, 2, 19), "Spis tematow pomocy");
+        const uint8_t normal =
+            uint8_t(textui::frame_back(textui::menu_colors) * 16 + textui::frame_text(textui::menu_colors));
+        const uint8_t bar =
+            uint8_t(textui::frame_bar_back(textui::menu_colors) * 16 + textui::frame_bar_text(textui::menu_colors));
+        for (int k = 1; k <= textui::help_topic_count; ++k) {
+            const std::string entry = " " + topic_line(k, 1);
+            EXPECT_EQ(text(entry_col(k), entry_row(k), int(entry.size())), entry) << k;
+            EXPECT_TRUE(attrs_are(entry_col(k), entry_row(k), 19, k == bar_on ? bar : normal)) << k;
+        }
+        expect_bar("Esc - powrot   Enter - wybor", {{0, 3}, {15, 5}});
+    }
+};
+
+TEST_F(HelpIndex, F1OnAPageListsEveryTopicWithTheBarOnThePagesOwn) {
+    write_forty();
+    open("F1");
+    show_until_script_ends(2);
+    expect_index(2);
+    EXPECT_EQ(textui::saved_screens, saved_before_ + 2);  // the viewer's, the index's
+}
+
+struct IndexWalk {
+    const char* keys;
+    int topic;  // whose page is shown
+};
+
+class HelpIndexWalk : public HelpIndex, public ::testing::WithParamInterface<IndexWalk> {};
+
+TEST_P(HelpIndexWalk, EnterShowsTheTopicUnderTheBar) {
+    write_forty();
+    open(GetParam().keys);
+    show_until_script_ends(2);
+    expect_page(GetParam().topic, 1, 3);
+    expect_bar("Esc - powrot", {{0, 3}});
+    EXPECT_EQ(textui::saved_screens, saved_before_ + 3);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Keys, HelpIndexWalk, ::testing::Values(
+    //        keys                              topic shown
+    IndexWalk{"F1 Enter",                       2},
+    IndexWalk{"F1 Down Enter",                  3},
+    IndexWalk{"F1 Up Up Enter",                 40},   // up from the first wraps to the last
+    IndexWalk{"F1 Right Enter",                 22},   // across to the other column
+    IndexWalk{"F1 Right Left Left Enter",       22},
+    IndexWalk{"F1 Up Up Down Enter",            1},    // down from the last wraps to the first
+    IndexWalk{"F1 Down Right Enter Esc Enter",  23},   // the bar stays where it was
+    IndexWalk{"F1 Enter F1 Down Enter",         3}));  // F1 there goes back to the index
+// clang-format on
+
+TEST_F(HelpIndex, EscOnATopicGoesBackToTheIndexAndEscThereToThePage) {
+    write_forty();
+    open("F1 Down Enter Esc");
+    show_until_script_ends(2);
+    expect_index(3);
+    stop();
+    write_forty();
+    open("F1 Down Enter Esc Esc");
+    show_until_script_ends(2);
+    expect_page(2, 1, 3);
+    expect_bar("Esc - powrot", {{0, 3}});
+    EXPECT_EQ(textui::saved_screens, saved_before_ + 1);
+    stop();
+    write_forty();
+    open("F1 Down Enter Esc Esc Esc");
+    textui::show_help(2);
+    expect_restored();
+}
+
+TEST_F(HelpIndex, TheIndexOverAPageOfSeveralGoesBackToThatPage) {
+    std::vector<int> counts(textui::help_topic_count, 1);
+    counts[0] = 45;
+    write_topics(counts);
+    open("PgDn F1 Esc");
+    show_until_script_ends(1);
+    expect_page(1, 21, 20);
+    expect_bar(middle_bar, {{0, 3}, {15, 4}, {19, 5}});
+    EXPECT_EQ(textui::saved_screens, saved_before_ + 2);
+}
+
+TEST_F(HelpIndex, TheSecondCodeOfF1AsACharacterOpensNothing) {
+    write_forty();
+    open(";");  // the code of F1's second byte, typed as a character
+    show_until_script_ends(2);
+    expect_page(2, 1, 3);
+    EXPECT_EQ(textui::saved_screens, saved_before_ + 1);
+}
+
+TEST_F(HelpIndex, TitlesAreTheFirstLinesWithWordsUpToAGapOfTwoBlanks) {
+    std::string data;
+    for (int k = 1; k <= textui::help_topic_count; ++k) data += k == 3 ? "3 " : "1 ";
+    data += "\r\n";
+    for (int k = 1; k <= textui::help_topic_count; ++k)
+        data += k == 1   ? "HEADING (1,1)     order 1, one stage\r\n"
+                : k == 3 ? "\r\n   INDENTED TITLE  (note)\r\nbody\r\n"
+                         : topic_line(k, 1) + "\r\n";
+    write_raw(data);
+    open("F1");
+    show_until_script_ends(2);
+    EXPECT_EQ(text(20, 4, 19), " HEADING (1,1)     ");
+    EXPECT_EQ(text(20, 6, 19), " INDENTED TITLE    ");
+}
+
+TEST_F(HelpIndex, AFileWithoutEveryTopicIsReportedAndThePageStays) {
+    write_topics({3, 3, 3});
+    open("F1");
+    show_until_script_ends(2);
+    EXPECT_NE(row_text(22).find("Blad pliku " + textui::help_path), std::string::npos) << row_text(22);
+    stop();
+    write_topics({3, 3, 3});
+    open("F1 Esc");
+    show_until_script_ends(2);
+    expect_page(2, 1, 3);
+    EXPECT_EQ(textui::saved_screens, saved_before_ + 1);
+}
+
 }  // namespace
 }  // namespace textui_test

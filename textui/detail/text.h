@@ -79,6 +79,10 @@ bool click_key(platform::Cell cell, uint8_t& ch, uint8_t& scan);
 // lines read in order; false when the file does not hold them. It reads no
 // further than the topic's last line.
 bool read_help_topic(int topic, const std::function<bool(std::string&)>& next_line, std::vector<std::string>& out);
+// The topics of the program's help file, each named in its index by its
+// first line with words, up to a gap of two blanks.
+constexpr int help_topic_count = 40;
+bool read_help_titles(int topics, const std::function<bool(std::string&)>& next_line, std::vector<std::string>& out);
 
 // Shifts the columns left..right to lie within the 80 columns of the screen.
 constexpr void keep_within_screen(int& left, int& right) {
