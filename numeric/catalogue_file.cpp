@@ -8,6 +8,7 @@
 // Every error is one line "FILE:LINE: message"; the first one stops the read.
 #include "numeric/catalogue_file.h"
 #include "numeric/detail/state.h"
+#include "lang/lang.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -702,7 +703,7 @@ bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {
         const std::string& name = catalogue.compare_names[k];
         int16_t id = 0;
         for (int m = 1; m <= method_count && id == 0; ++m)
-            if (method_list_name(m) == name) id = static_cast<int16_t>(m);
+            if (is_method_list_name(m, name)) id = static_cast<int16_t>(m);
         for (std::size_t u = 0; u < catalogue.methods.size() && id == 0; ++u)
             if (catalogue.methods[u].name == name) id = static_cast<int16_t>(method_count + 1 + u);
         if (id == 0) {
@@ -767,10 +768,21 @@ bool is_user_problem(int k) {
     return k >= first_user_entry && static_cast<std::size_t>(k - first_user_entry) < loaded.problems.size();
 }
 
-std::string method_list_name(int m) {
+namespace {
+
+std::string name_of_list_line(std::string_view line) { return trimmed(line.substr(0, line.find('('))); }
+
+}  // namespace
+
+std::string method_list_name(int m, bool english) {
     if (const UserMethod* u = detail::user_method(m)) return u->name;
-    const std::string_view menu = method_menu(m);
-    return trimmed(menu.substr(0, menu.find('(')));
+    const std::string_view polish = method_menu(m);
+    const std::string_view line = english ? lang::english_of({}, polish) : polish;
+    return name_of_list_line(line.empty() ? polish : line);
+}
+
+bool is_method_list_name(int m, std::string_view name) {
+    return method_list_name(m) == name || method_list_name(m, true) == name;
 }
 
 }  // namespace numeric

@@ -90,8 +90,12 @@ bool finish_catalogue(UserCatalogue& catalogue, std::string& error);
 const UserCatalogue& user_catalogue();
 void set_user_catalogue(UserCatalogue catalogue);
 
-// A method's name as the method list shows it without its bracket
-// ("Runge-Kutta" for "Runge-Kutta (4,4)"); compare lines name methods so.
-std::string method_list_name(int m);
+// A method's name without its bracket as the method list shows it in Polish,
+// or in English ("Runge" or "Midpoint" for "Runge (2,2)"); a teacher's method
+// by its own name.
+std::string method_list_name(int m, bool english = false);
+// Whether name is m's name in the method list of either language ("Runge"
+// or "Midpoint" for 3); compare lines name methods so.
+bool is_method_list_name(int m, std::string_view name);
 
 }  // namespace numeric

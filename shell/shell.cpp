@@ -296,8 +296,10 @@ void main_program() {
     detail::state.menu_item = 1;
     textui::set_cursor(false);
 
+    // The menu keeps its width in either language (a shorter translation is
+    // padded to the Polish width).
     std::size_t width = 0;
-    for (std::string_view item : menu_items) width = std::max(width, lang::tr(item).size() + 1);
+    for (std::string_view item : menu_items) width = std::max({width, item.size() + 1, lang::tr(item).size() + 1});
     std::string padded[menu_count];
     std::string_view items[menu_count];
     for (int k = 0; k < menu_count; ++k) {

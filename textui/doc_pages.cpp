@@ -350,6 +350,9 @@ constexpr std::string_view worded_lines[] = {
     NC_("doc page", "Okno  y-ydokl"),
     NC_("doc page", "Okno"),
     NC_("doc page", "      1.  Euler (1,1)                    2.  Modyfikacja (1,2)"),
+    NC_("doc page", "      3.  Runge (2,2)                    4.  Euler-Cauchy (2,2)"),
+    NC_("doc page", "     1.  Euler (1,1)                      2.  Euler-Cauchy (2,2)"),
+    NC_("doc page", "    3.  Heun (3,3)                         4.  Runge-Kutta (4,4)"),
 };
 
 uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

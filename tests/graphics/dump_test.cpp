@@ -238,7 +238,7 @@ TEST_F(Dump, TheAbortLineSpeaksTheChosenLanguage) {
     graphics::dump_screen(130);
     lang::set_language(lang::Language::polish);
     const Bytes out = printed();
-    const std::string tail = "\x1b*rB*** Picture output interrupted ***\r\n";
+    const std::string tail = "\x1b*rB*** Printing cancelled ***\r\n";
     ASSERT_GT(out.size(), tail.size());
     EXPECT_EQ(str(out, out.size() - tail.size(), tail.size()), tail);
 }

@@ -203,6 +203,33 @@ TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
     }
 }
 
+// A compare line names the built-in methods as the method list shows them
+// in either language; a name of neither list (or with its bracket) is none.
+TEST(CatalogueFile, CompareTakesTheListNamesOfEitherLanguage) {
+    struct Compare {
+        const char* names;
+        int16_t ids[4];  // 0: the line is refused
+    };
+    // clang-format off
+    const Compare cases[] = {
+        {"Euler, End-Slope Euler, Midpoint, Improved Euler",  {1, 2, 3, 4}},
+        {"Euler, Modyfikacja, Runge, Euler-Cauchy",           {1, 2, 3, 4}},
+        {"Heun 3rd order, Heun, Runge-Kutta, Midpoint",       {5, 5, 6, 3}},
+        {"Euler, Modified Euler, Runge, Heun",                {0, 0, 0, 0}},
+        {"Euler, Midpoint (2,2), Runge, Heun",                {0, 0, 0, 0}},
+    };
+    // clang-format on
+    for (const Compare& k : cases) {
+        UserCatalogue c;
+        std::string error;
+        ASSERT_TRUE(numeric::read_catalogue(std::string("compare = ") + k.names + "\n", "cat.txt", c, error)) << error;
+        const bool resolved = numeric::finish_catalogue(c, error);
+        EXPECT_EQ(resolved, k.ids[0] != 0) << k.names << ": " << error;
+        if (!resolved) continue;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(c.compare[i], k.ids[i]) << k.names;
+    }
+}
+
 TEST(CatalogueFile, AtMostSevenProblemsAndFourteenMethodsFitTheLists) {
     std::string problems;
     for (int i = 1; i <= 8; ++i) problems += "problem P" + std::to_string(i) + "\n  f = y\n  t0 = 0 T = 1 y0 = 1\n";

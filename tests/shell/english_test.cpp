@@ -3,7 +3,11 @@
 // every text inside its frame, box or panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -30,6 +34,38 @@ std::vector<std::string> numbers_in(const std::string& text) {
     std::vector<std::string> found;
     for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) found.push_back(it->str());
     return found;
+}
+
+std::string upper_trimmed(std::string_view text) {
+    std::string out(text.substr(std::min(text.size(), text.find_first_not_of(' '))));
+    out.erase(out.find_last_not_of(' ') + 1);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+// A line with every English text of the catalogue that holds digits put back
+// as its Polish one, as it stands and as a list's title in capitals: the
+// digits of a name ("Heun 3rd order", "Space - steps + 1") are not numbers
+// the screen computed.
+std::string with_polish_texts(std::string line) {
+    static const std::vector<std::pair<std::string, std::string>> texts = [] {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (std::size_t i = 0; i < lang::detail::catalogue_en_size; ++i) {
+            const lang::detail::Entry& e = lang::detail::catalogue_en[i];
+            if (e.english.find_first_of("0123456789") == std::string_view::npos || e.english == e.polish) continue;
+            found.emplace_back(e.english, e.polish);
+            if (upper_trimmed(e.english).size() > 1)
+                found.emplace_back(upper_trimmed(e.english), upper_trimmed(e.polish));
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        return found;
+    }();
+    for (const auto& [english, polish] : texts)
+        for (std::size_t at = 0; (at = line.find(english, at)) != std::string::npos; at += polish.size())
+            line.replace(at, english.size(), polish);
+    return line;
 }
 
 // The quoted text of a snapshot's "text X Y HJUST VJUST COLOR SIZE "TEXT"" line.
@@ -67,8 +103,14 @@ std::vector<std::string> screen_lines(const Snapshot& s) {
     return out;
 }
 
-// Words of the Polish texts that no English text uses: none of them may be
-// left on an English screen.
+std::string lower(std::string word) {
+    for (char& c : word)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return word;
+}
+
+// Words of the Polish texts that no English text uses, in either case
+// ("PROGRAM" is English too): none of them may be left on an English screen.
 const std::set<std::string>& polish_only_words() {
     static const std::set<std::string> words = [] {
         static const std::regex word("[A-Za-z]{3,}");
@@ -77,7 +119,8 @@ const std::set<std::string>& polish_only_words() {
             const lang::detail::Entry& e = lang::detail::catalogue_en[i];
             for (auto [text, into] : {std::pair{e.polish, &polish}, std::pair{e.english, &english}}) {
                 const std::string t(text);
-                for (std::sregex_iterator it(t.begin(), t.end(), word), end; it != end; ++it) into->insert(it->str());
+                for (std::sregex_iterator it(t.begin(), t.end(), word), end; it != end; ++it)
+                    into->insert(lower(it->str()));
             }
         }
         std::set<std::string> only;
@@ -88,10 +131,12 @@ const std::set<std::string>& polish_only_words() {
     return words;
 }
 
-std::string polish_word_in(const std::string& line) {
-    static const std::regex word("[A-Za-z]{3,}");
+// A Polish name given as such (Polish: "Modyfikacja") is no leak.
+std::string polish_word_in(const std::string& shown) {
+    static const std::regex word("[A-Za-z]{3,}"), quoted_polish("Polish: \"[^\"]*\"");
+    const std::string line = std::regex_replace(shown, quoted_polish, "");
     for (std::sregex_iterator it(line.begin(), line.end(), word), end; it != end; ++it)
-        if (polish_only_words().count(it->str())) return it->str();
+        if (polish_only_words().count(lower(it->str()))) return it->str();
     return {};
 }
 
@@ -282,7 +327,8 @@ TEST_P(BothLanguages, SameScreensWithTheSameNumbers) {
         const std::string bar = e.text_mode() ? e.row_text(25) : "";
         const bool help_page = bar.find("Esc - back") != std::string::npos && bar.find("Enter") == std::string::npos;
         for (std::size_t i = 0; i < pl_lines.size() && !help_page; ++i)
-            EXPECT_EQ(numbers_in(pl_lines[i]), numbers_in(en_lines[i])) << pl_lines[i] << "\n" << en_lines[i];
+            EXPECT_EQ(numbers_in(pl_lines[i]), numbers_in(with_polish_texts(en_lines[i]))) << pl_lines[i] << "\n"
+                                                                                           << en_lines[i];
         EXPECT_EQ(p.tones, e.tones);
     }
 }
@@ -316,11 +362,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, BothLanguages, testing::ValuesIn(scenarios),
 TEST(EnglishMainMenu, TitleItemsAndKeyBar) {
     const ProgramRun r = run_in("en", "Enter snap");
     const Snapshot& s = r.snaps.at(0);
-    EXPECT_TRUE(s.shows("VELDANO program menu"));
-    for (const char* item : {" Information", " Family of solutions", " Primer of methods", " effect of Step length",
-                             " comparing methods of orders 1..4", " comparing methods of orders 1..2", " Quit"})
+    EXPECT_TRUE(s.shows("VELDANO main menu"));
+    for (const char* item :
+         {" Information", " Family of solutions", " Primer: a method stage by stage", " Step size and error",
+          " 1..4: compare orders 1 to 4", " 1..2: compare orders 1 and 2", " Quit"})
         EXPECT_TRUE(s.shows(item)) << item;
-    EXPECT_TRUE(s.shows("Esc - back     Enter - select     F1 - help"));
+    // Esc in the main menu asks whether to quit.
+    EXPECT_TRUE(s.shows("Esc - quit     Enter - select     F1 - help"));
+    // The frame keeps the Polish menu's width: columns 21 to 58.
+    EXPECT_EQ(s.text(21, 5, 1), "╔");
+    EXPECT_EQ(s.text(58, 5, 1), "╗");
 }
 
 struct HotKeyCase {
@@ -347,17 +398,49 @@ INSTANTIATE_TEST_SUITE_P(Keys, EnglishHotKey, testing::Values(
     //          keys                     what it opens
     HotKeyCase{"Enter I snap",           "VELDANO - WHAT THE PROGRAM TEACHES"},
     HotKeyCase{"Enter f snap",           "FAMILY OF SOLUTIONS"},
-    HotKeyCase{"Enter P snap",           "PRIMER OF METHODS"},
-    HotKeyCase{"Enter s snap",           "EFFECT OF STEP LENGTH"},
-    HotKeyCase{"Enter 1 snap",           "COMPARING METHODS OF ORDERS 1..4"},
-    HotKeyCase{"Enter 2 snap",           "COMPARING METHODS OF ORDERS 1..2"},
+    HotKeyCase{"Enter P snap",           "PRIMER: A METHOD STAGE BY STAGE"},
+    HotKeyCase{"Enter s snap",           "STEP SIZE AND ERROR"},
+    HotKeyCase{"Enter 1 snap",           "1..4: COMPARE ORDERS 1 TO 4"},
+    HotKeyCase{"Enter 2 snap",           "1..2: COMPARE ORDERS 1 AND 2"},
     HotKeyCase{"Enter P Enter E snap",   "Euler (1,1)  -  1 step"},
-    HotKeyCase{"Enter P Enter M snap",   "Modified Euler (1,2)  -  1 step"},
-    HotKeyCase{"Enter P Enter R snap",   "Runge (2,2)  -  1 step"},
-    HotKeyCase{"Enter P Enter C snap",   "Euler-Cauchy (2,2)  -  1 step"},
-    HotKeyCase{"Enter P Enter H snap",   "Heun (3,3)  -  1 step"},
-    HotKeyCase{"Enter P Enter K snap",   "Runge-Kutta (4,4)  -  1 step"}));
+    HotKeyCase{"Enter P Enter S snap",   "End-Slope Euler (1,2)  -  1 step"},
+    HotKeyCase{"Enter P Enter M snap",   "Midpoint (2,2)  -  1 step"},
+    HotKeyCase{"Enter P Enter i snap",   "Improved Euler (2,2)  -  1 step"},
+    HotKeyCase{"Enter P Enter H snap",   "Heun 3rd order (3,3)  -  1 step"},
+    HotKeyCase{"Enter P Enter R snap",   "Runge-Kutta (4,4)  -  1 step"},
+    // the order in a bracket is no hot key: the list stays
+    HotKeyCase{"Enter P Enter 1 snap",   "Choose a method (order,stages)"}));
 // clang-format on
+
+// The English names of the methods, alike in the list and on every kind of
+// screen that names them: the list's lines are 21 columns, the brackets in
+// one column.
+TEST(EnglishMethodNames, TheListAndTheScreensNameThemAlike) {
+    const ProgramRun list = run_in("en", "Enter P Enter snap");
+    const Snapshot& s = list.snaps.at(0);
+    const char* lines[] = {"Euler           (1,1)", "End-Slope Euler (1,2)", "Midpoint        (2,2)",
+                           "Improved Euler  (2,2)", "Heun 3rd order  (3,3)", "Runge-Kutta     (4,4)"};
+    for (int m = 0; m < 6; ++m) EXPECT_EQ(s.text(30, 6 + m, 21), lines[m]) << s.row_text(6 + m);
+
+    struct Screen {
+        const char* keys;
+        std::vector<const char*> texts;
+    };
+    const Screen screens[] = {
+        {"Enter 2 Enter snap",
+         {"1.  Euler (1,1)", "2.  End-Slope Euler (1,2)", "3.  Midpoint (2,2)", "4.  Improved Euler (2,2)"}},
+        {"Enter 1 Enter snap",
+         {"1.  Euler (1,1)", "2.  Midpoint (2,2)", "3.  Heun 3rd order (3,3)", "4.  Runge-Kutta (4,4)"}},
+        {"Enter S Enter S snap", {"A:  y' = pi*sin(pi*t) + 1/8  -  method: End-Slope Euler (1,2)"}},
+    };
+    for (const Screen& screen : screens) {
+        const ProgramRun r = run_in("en", screen.keys);
+        ASSERT_FALSE(r.snaps.empty()) << screen.keys;
+        const std::vector<std::string> shown = screen_lines(r.snaps.front());
+        for (const char* text : screen.texts)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << screen.keys << ": " << text;
+    }
+}
 
 TEST(EnglishMainMenu, QKeyEndsAtOnce) {
     const ProgramRun r = run_in("en", "Enter Q");
@@ -369,13 +452,13 @@ TEST(EnglishQuitQuestion, YesNoFieldsAndTheKeysThatAnswer) {
     const ProgramRun r = run_in("en", "Enter Esc snap N snap Esc y");
     ASSERT_EQ(r.snaps.size(), 3u);
     const Snapshot& q = r.snaps[0];
-    // The question of 27 characters: the frame spans columns 17 to 62.
-    EXPECT_EQ(q.text(19, 19, 43), " Quit the VELDANO program?     Yes    No   ");
-    EXPECT_EQ(q.text(17, 18, 1), "┌");
-    EXPECT_EQ(q.text(62, 18, 1), "┐");
+    // The question of 15 characters: the frame spans columns 23 to 56.
+    EXPECT_EQ(q.text(25, 19, 31), " Quit VELDANO?     Yes    No   ");
+    EXPECT_EQ(q.text(23, 18, 1), "┌");
+    EXPECT_EQ(q.text(56, 18, 1), "┐");
     EXPECT_EQ(q.row_text(25).find("Y - yes     N - no     Enter - select"), 21u);
     // N keeps the program, y ends it.
-    EXPECT_TRUE(r.snaps[1].shows("VELDANO program menu"));
+    EXPECT_TRUE(r.snaps[1].shows("VELDANO main menu"));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.last().blank());
 }
@@ -383,7 +466,7 @@ TEST(EnglishQuitQuestion, YesNoFieldsAndTheKeysThatAnswer) {
 TEST(EnglishQuitQuestion, TheTOfTakAnswersNothing) {
     const ProgramRun r = run_in("en", "Enter Esc T snap Enter Q");
     ASSERT_GE(r.snaps.size(), 1u);
-    EXPECT_TRUE(r.snaps[0].shows("Quit the VELDANO program?"));
+    EXPECT_TRUE(r.snaps[0].shows("Quit VELDANO?"));
 }
 
 TEST(EnglishHelp, F1ShowsTheTopicOfTheEnglishFile) {
@@ -396,9 +479,57 @@ TEST(EnglishFaultWindow, TextsOfTheRunTimeError) {
     const ProgramRun r = run_in("en", "Enter P Enter Enter snap x", {{"VELDANO_FAULT", "div"}});
     const Snapshot& s = r.snaps.at(0);
     EXPECT_TRUE(s.shows("Division by zero"));
-    EXPECT_TRUE(s.shows("Please report this error to the authors of the system."));
+    EXPECT_TRUE(s.shows("Please report this error to the program's authors."));
     EXPECT_TRUE(s.shows("press any key"));
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// ---------------------------------------------------------------- the help index
+
+// The topics of a help file beside the program, each as its lines.
+std::vector<std::vector<std::string>> help_topics(const char* file) {
+    std::ifstream in(std::filesystem::path(VELDANO_PROGRAM).parent_path() / file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    std::vector<std::vector<std::string>> topics;
+    std::istringstream counts(lines.at(0));
+    std::size_t next = 1;
+    for (std::size_t n; counts >> n; next += n)
+        topics.emplace_back(lines.begin() + long(next), lines.begin() + long(std::min(next + n, lines.size())));
+    return topics;
+}
+
+// F1 on a help page lists every topic; each opens from there, in either
+// language, the ones no menu item leads to as well.
+TEST(HelpIndex, EveryTopicOpensFromTheIndexInBothLanguages) {
+    struct Language {
+        const char *name, *file, *quit_key;
+    };
+    for (const Language& language : {Language{"pl", "VELDANO.HLP", "K"}, Language{"en", "VELDANO-EN.HLP", "Q"}}) {
+        SCOPED_TRACE(language.name);
+        const std::vector<std::vector<std::string>> topics = help_topics(language.file);
+        ASSERT_EQ(topics.size(), 40u);
+        // F1 on the first menu item shows topic 2; the index opens on it.
+        std::string keys = "Enter F1 F1 Up";
+        for (std::size_t k = 1; k <= topics.size(); ++k) keys += " Enter snap Esc Down";
+        // Back from the index to the page, from the page to the menu; quit.
+        const ProgramRun r = run_in(language.name, keys + " Esc Esc " + language.quit_key);
+        ASSERT_EQ(r.snaps.size(), topics.size() + 1) << r.err;
+        EXPECT_EQ(r.exit_code, 0);
+        for (std::size_t k = 1; k <= topics.size(); ++k) {
+            const Snapshot& s = r.snaps[k - 1];
+            const std::vector<std::string>& topic = topics[k - 1];
+            // Its first page, whole, and the viewer's key bar, not the index's.
+            for (std::size_t i = 0; i < std::min<std::size_t>(topic.size(), 20); ++i)
+                if (topic[i].find_first_not_of(' ') != std::string::npos) {
+                    EXPECT_TRUE(s.shows(topic[i])) << "topic " << k << ": " << topic[i];
+                }
+            EXPECT_EQ(s.row_text(25).find("Enter"), std::string::npos) << "topic " << k;
+        }
+    }
 }
 
 TEST(CommandLine, UnknownLanguageIsExitCodeTwo) {
@@ -409,7 +540,7 @@ TEST(CommandLine, UnknownLanguageIsExitCodeTwo) {
 
 TEST(CommandLine, LangTakesItsValueEitherWayAndBeatsTheVariable) {
     const ProgramRun joined = run_program("Enter snap", {{"VELDANO_LANG", "pl"}}, {"--lang=en"});
-    EXPECT_TRUE(joined.snaps.at(0).shows("VELDANO program menu"));
+    EXPECT_TRUE(joined.snaps.at(0).shows("VELDANO main menu"));
     const ProgramRun missing = run_program("Enter", {}, {"--lang"});
     EXPECT_EQ(missing.exit_code, 2);
     const ProgramRun bad_variable = run_program("Enter", {{"VELDANO_LANG", "de"}});
@@ -422,7 +553,7 @@ TEST(CommandLine, VeldanoLangAndLocaleChooseEnglish) {
          std::vector<std::pair<std::string, std::string>>{{"VELDANO_LANG", "en"}, {"LANG", "en_GB.UTF-8"}}) {
         const ProgramRun r = run_program("Enter snap", {env});
         ASSERT_FALSE(r.snaps.empty()) << env.first;
-        EXPECT_TRUE(r.snaps[0].shows("VELDANO program menu")) << env.first;
+        EXPECT_TRUE(r.snaps[0].shows("VELDANO main menu")) << env.first;
     }
     const ProgramRun polish = run_program("Enter snap", {{"LANG", "C.UTF-8"}});
     EXPECT_TRUE(polish.snaps.at(0).shows("Oferta programu VELDANO"));

@@ -75,7 +75,7 @@ void PrintTo(const HelpLanguage& c, std::ostream* os) { *os << c.name; }
 // language  file in the tree          file beside the program          problem         exact     order
 const HelpLanguage languages[] = {
     {"polish",  VELDANO_HELP_SOURCE,    VELDANO_HELP_BESIDE_PROGRAM,    "ZAGADNIENIE ", "ydokl",  "rzad "},
-    {"english", VELDANO_HELP_EN_SOURCE, VELDANO_HELP_EN_BESIDE_PROGRAM, "PROBLEM ",     "yexact", "order "},
+    {"english", VELDANO_HELP_EN_SOURCE, VELDANO_HELP_EN_BESIDE_PROGRAM, "PROBLEM ",     "y_exact", "order "},
 };
 // clang-format on
 
@@ -169,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Languages, HelpFile_, testing::ValuesIn(languages),
                              return std::string(param.param.name);
                          });
 
+// An ordinal ("Heun 3rd order") is a word, not a number.
 std::vector<std::string> numbers_in(const std::string& text) {
-    static const std::regex number(R"(\d+(\.\d+)?)");
+    static const std::regex number(R"(\d+(\.\d+)?(?!(st|nd|rd|th)\b))", std::regex::icase);
     std::vector<std::string> found;
     for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) found.push_back(it->str());
     std::sort(found.begin(), found.end());
@@ -191,7 +192,7 @@ TEST(HelpFileEnglish, EveryTopicHasTheNumbersAndFormulasOfThePolishOne) {
         // name of the exact solution and "in" for "w".
         for (std::string line : pl.topics[std::size_t(k - 1)]) {
             if (line.rfind("   ", 0) != 0 || line.find_first_of("=|") == std::string::npos) continue;
-            for (std::size_t p; (p = line.find("ydokl")) != std::string::npos;) line.replace(p, 5, "yexact");
+            for (std::size_t p; (p = line.find("ydokl")) != std::string::npos;) line.replace(p, 5, "y_exact");
             for (std::size_t p; (p = line.find(" w [")) != std::string::npos;) line.replace(p, 4, " in [");
             EXPECT_NE(english.find(line), std::string::npos) << line;
         }
@@ -235,12 +236,12 @@ void expect_phrases(int topic, std::initializer_list<Phrase> phrases) {
 TEST(HelpFileNumbers, StabilityLimitsOfJAreWhatTheTableShows) {
     numeric::reset_numeric_state();
     expect_phrases(9 + problem_j,
-                   {{"Euler, Runge i Euler-Cauchy: h < 0.2 (N > 10)", "Euler-Cauchy: h < 0.2 (N > 10)"},
-                    {"Heun (3,3): h < 0.251", "Heun (3,3): h < 0.251"},
+                   {{"Euler, Runge i Euler-Cauchy: h < 0.2 (N > 10)", "Improved Euler: h < 0.2 (N > 10)"},
+                    {"Heun (3,3): h < 0.251", "Heun 3rd order (3,3): h < 0.251"},
                     {"Runge-Kutta (4,4): h < 0.278 (oba N >= 8)", "Runge-Kutta (4,4): h < 0.278 (both N >= 8)"},
-                    {"Modyfikacja: h < 0.1 (N > 20)", "Modified Euler: h < 0.1 (N > 20)"},
+                    {"Modyfikacja: h < 0.1 (N > 20)", "End-Slope Euler: h < 0.1 (N > 20)"},
                     {"przy N = 10 (Modyfikacja: N = 20), blad nie maleje",
-                     "at N = 10 (Modified Euler: N = 20), the error does not shrink"},
+                     "at N = 10 (End-Slope Euler: N = 20), the error does not shrink"},
                     {"Heun przy N = 8", "Heun at N = 8"}});
     struct Margin {
         int16_t method, n;
@@ -277,8 +278,8 @@ TEST(HelpFileNumbers, ErrorsQuotedForMAreTheTablesNumbers) {
     const Quote quotes[] = {
         {6,  1024, "2.1e-2", {"Runge-Kutta (4,4) ma w t = 2 blad 2.1e-2 przy N = 1024", "the error 2.1e-2 at t = 2 with N = 1024"}},
         {6, 16384, "3.2e-7", {"3.2e-7 przy N = 16384",                                  "3.2e-7 with N = 16384"}},
-        {5, 16384, "6.7e-4", {"Heun (3,3) 6.7e-4 przy N = 16384",                       "Heun (3,3) 6.7e-4 with N = 16384"}},
-        {3, 16384, "2.5",    {"Runge o 2.5",                                            "Runge by 2.5"}},
+        {5, 16384, "6.7e-4", {"Heun (3,3) 6.7e-4 przy N = 16384",                       "Heun 3rd order (3,3) 6.7e-4 with N = 16384"}},
+        {3, 16384, "2.5",    {"Runge o 2.5",                                            "Midpoint by 2.5"}},
         {1, 16384, "8.2e3",  {"Euler o 8.2e3",                                          "Euler by 8.2e3"}},
     };
     // clang-format on
@@ -296,7 +297,7 @@ TEST(HelpFileNumbers, ErrorsQuotedForMAreTheTablesNumbers) {
 // three tones; the short tone at every key wait stays.
 TEST(HelpFileNumbers, AltGIsToldForWhatItSilences) {
     expect_phrases(9, {{"wylacza i wlacza tylko potrojny sygnal bledu pakietu; krotki sygnal zostaje.",
-                        "switches only the three-tone package error alarm off and on; the short tone stays."},
+                        "switches only the three-tone internal-error alarm off and on; the short tone stays."},
                        {"veldano --quiet", "veldano --quiet"}});
 }
 
