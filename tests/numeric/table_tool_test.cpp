@@ -64,7 +64,7 @@ TEST(TableTool, CsvRowsAreTheScreensNumbers) {
         ASSERT_EQ(fields.size(), 10u) << lines[i];
         const numeric::ConvergenceRow row = numeric::convergence_row(1, 6, static_cast<int16_t>(i));
         EXPECT_EQ(fields[0], "A");
-        EXPECT_EQ(fields[1], "6");
+        EXPECT_EQ(fields[1], "Runge-Kutta");
         EXPECT_EQ(fields[2], std::to_string(i));
         // Printed with enough digits to read every value back unchanged.
         EXPECT_EQ(std::strtold(fields[3].c_str(), nullptr), row.h);
@@ -74,7 +74,7 @@ TEST(TableTool, CsvRowsAreTheScreensNumbers) {
         EXPECT_EQ(std::strtold(fields[7].c_str(), nullptr), row.max_error);
         EXPECT_EQ(std::strtold(fields[8].c_str(), nullptr), row.t_max_error);
     }
-    EXPECT_EQ(lines[1].substr(0, 28), "A,6,1,1,2.219395102393195492");
+    EXPECT_EQ(lines[1].substr(0, 38), "A,Runge-Kutta,1,1,2.219395102393195492");
     EXPECT_EQ(split(lines[1], ',')[9], "");
     EXPECT_NEAR(std::strtold(split(lines[2], ',')[9].c_str(), nullptr), 4.3717L, 1e-4L);
 }
@@ -122,20 +122,22 @@ TEST(TableTool, ProblemByLetterEitherCaseOrNumber) {
     ASSERT_EQ(upper.code, 0);
     EXPECT_EQ(upper.out, lower.out);
     EXPECT_EQ(upper.out, number.out);
-    EXPECT_EQ(split(upper.out, '\n')[1].substr(0, 6), "M,2,4,");
+    EXPECT_EQ(split(upper.out, '\n')[1].substr(0, 16), "M,Modyfikacja,4,");
 }
 
 // ---------------------------------------------------------------- text
 
 TEST(TableTool, AlignedTextWithHeader) {
-    const Outcome r = run({"A", "all", "1", "2"});
+    const Outcome r = run({"--lang", "en", "A", "all", "1", "2"});
     ASSERT_EQ(r.code, 0);
     const auto lines = split(r.out, '\n');
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0].substr(0, 2), "P ");
     EXPECT_NE(lines[0].find("t_max_error"), std::string::npos);
     EXPECT_EQ(lines[0].substr(lines[0].size() - 5), "order");
-    EXPECT_EQ(lines[1].substr(0, 21), "A  Euler (1,1)       ");
+    // The method column is as wide as the longest English name.
+    EXPECT_EQ(lines[1].substr(0, 25), "A  Euler (1,1)           ");
+    EXPECT_EQ(lines[3].substr(0, 25), "A  End-Slope Euler (1,2) ");
     EXPECT_NE(lines[12].find("Runge-Kutta (4,4)"), std::string::npos);
     EXPECT_NE(lines[11].find("2.2193951024e+00"), std::string::npos);
     // Rows with an order are as long as the header; the others stop before it.
@@ -166,6 +168,11 @@ TEST(TableTool, BadArgumentsGiveOneLineAndCode2) {
         {"A", "all", "2.5"},
         {"A", "all", ""},
         {"--bogus", "A"},
+        {"--lang", "fr", "A"},
+        {"A", "--lang"},
+        {"--lang=", "A"},
+        {"A", "Midpoint (2,2)"},
+        {"A", "Modified Euler"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -175,6 +182,30 @@ TEST(TableTool, BadArgumentsGiveOneLineAndCode2) {
         EXPECT_TRUE(r.out.empty()) << shown;
         ASSERT_FALSE(r.err.empty()) << shown;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << shown << ": " << r.err;
+    }
+}
+
+// A method by its name as either language's method list shows it, in
+// either case, or by its number.
+TEST(TableTool, MethodByItsNameInEitherLanguage) {
+    struct Named {
+        const char* argument;
+        const char* polish_name;  // the CSV's method column in Polish
+    };
+    // clang-format off
+    const Named cases[] = {
+        {"euler",           "Euler"},
+        {"End-Slope Euler", "Modyfikacja"},   {"modyfikacja",    "Modyfikacja"},
+        {"Midpoint",        "Runge"},         {"RUNGE",          "Runge"},
+        {"improved euler",  "Euler-Cauchy"},  {"Euler-Cauchy",   "Euler-Cauchy"},
+        {"Heun 3rd order",  "Heun"},          {"heun",           "Heun"},
+        {"Runge-Kutta",     "Runge-Kutta"},   {"6",              "Runge-Kutta"},
+    };
+    // clang-format on
+    for (const Named& c : cases) {
+        const Outcome r = run({"--csv", "A", c.argument, "1"});
+        ASSERT_EQ(r.code, 0) << c.argument << ": " << r.err;
+        EXPECT_EQ(split(split(r.out, '\n').at(1), ',').at(1), c.polish_name) << c.argument;
     }
 }
 
@@ -226,7 +257,7 @@ TEST_F(TableCatalogue, AUserCopyOfAProblemGivesTheBuiltInNumbersBitForBit) {
     const Outcome copy = run({"--csv", "--catalogue", path.c_str(), "copy of c", "6"});
     ASSERT_EQ(copy.code, 0) << copy.err;
     EXPECT_EQ(rows_without_problem(copy.out), rows_without_problem(builtin.out));
-    EXPECT_EQ(split(copy.out, '\n')[1].substr(0, 14), "Copy of C,6,1,");
+    EXPECT_EQ(split(copy.out, '\n')[1].substr(0, 24), "Copy of C,Runge-Kutta,1,");
 }
 
 TEST_F(TableCatalogue, AUserCopyOfAMethodGivesTheBuiltInDigits) {
@@ -236,7 +267,7 @@ TEST_F(TableCatalogue, AUserCopyOfAMethodGivesTheBuiltInDigits) {
     const auto b = split(builtin.out, '\n');
     const auto c = split(copy.out, '\n');
     ASSERT_EQ(c.size(), b.size() + 1);
-    EXPECT_EQ(c[0], "# Klasyczna (4,4): order 4");
+    EXPECT_EQ(c[0], "# Klasyczna (4,4): rzad 4");
     // The weights 1/6 and 1/3 round differently from the built-in sum: the
     // printed digits agree while the errors are far above rounding, and the
     // value itself agrees at every N.
@@ -253,7 +284,7 @@ TEST_F(TableCatalogue, AUserCopyOfAMethodGivesTheBuiltInDigits) {
 }
 
 TEST_F(TableCatalogue, WithoutAnExactSolutionTheErrorColumnsAreDashes) {
-    const Outcome text = run({"--catalogue", path.c_str(), "bez dokladnego", "all", "4", "8"});
+    const Outcome text = run({"--lang", "en", "--catalogue", path.c_str(), "bez dokladnego", "all", "4", "8"});
     ASSERT_EQ(text.code, 0) << text.err;
     const auto lines = split(text.out, '\n');
     ASSERT_EQ(lines.size(), 7u + 1 + 14);  // the orders, the header, 7 methods of 2 rows
@@ -295,7 +326,8 @@ TEST_F(TableCatalogue, AFailingUserRightHandSideIsARunTimeError) {
 // ---------------------------------------------------------------- the program
 
 // Standard output goes to the file out, or where stdout_redirect says.
-Outcome run_program(const std::string& args, const std::string& stdout_redirect = "") {
+Outcome run_program(const std::string& args, const std::string& stdout_redirect = "",
+                    const std::string& variables = "") {
     // CTest runs the cases as parallel processes: the files must not be shared.
     const std::string dir = ::testing::TempDir();
     const std::string stem = dir + "veldano_table_" + std::to_string(getpid()) + "_" +
@@ -303,7 +335,8 @@ Outcome run_program(const std::string& args, const std::string& stdout_redirect 
     const std::string out = stem + "_out.txt";
     const std::string err = stem + "_err.txt";
     const std::string to = stdout_redirect.empty() ? ">'" + out + "'" : stdout_redirect;
-    const std::string command = std::string("'") + VELDANO_TABLE_EXE + "' " + args + " " + to + " 2>'" + err + "'";
+    const std::string command =
+        variables + std::string(" '") + VELDANO_TABLE_EXE + "' " + args + " " + to + " 2>'" + err + "'";
     const int status = std::system(command.c_str());
     auto read = [](const std::string& path) {
         std::ifstream in(path);
@@ -332,10 +365,49 @@ TEST(TableProgram, ExitCodesOfBadArguments) {
     }
 }
 
+// Names and headings in the language chosen as the program chooses it:
+// --lang, else VELDANO_LANG, else the locale.
+TEST(TableProgram, LangAndVeldanoLangChooseNamesAndHeadings) {
+    struct Case {
+        const char* variables;  // shell commands before the program
+        const char* args;
+        const char* heading;  // of the method column; empty for CSV
+        const char* row;      // the start of the first row
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"",                              "--csv A 2 1",           "",       "A,Modyfikacja,1,"},
+        {"",                              "--lang en --csv A 2 1", "",       "A,End-Slope Euler,1,"},
+        {"",                              "--lang=en --csv A 2 1", "",       "A,End-Slope Euler,1,"},
+        {"export VELDANO_LANG=en;",       "--csv A 2 1",           "",       "A,End-Slope Euler,1,"},
+        {"export VELDANO_LANG=en;",       "--lang pl --csv A 2 1", "",       "A,Modyfikacja,1,"},
+        {"export LANG=en_GB.UTF-8;",      "--csv A 2 1",           "",       "A,End-Slope Euler,1,"},
+        {"",                              "A 4 1",                 "metoda", "A  Euler-Cauchy (2,2)  "},
+        {"",                              "--lang en A 4 1",       "method", "A  Improved Euler (2,2)"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string shown = std::string(c.variables) + " " + c.args;
+        const Outcome r = run_program(c.args, "", c.variables);
+        ASSERT_EQ(r.code, 0) << shown << ": " << r.err;
+        const auto lines = split(r.out, '\n');
+        ASSERT_GE(lines.size(), 2u) << shown;
+        if (*c.heading) {
+            EXPECT_EQ(lines[0].rfind(std::string("P  ") + c.heading, 0), 0u) << shown << ": " << lines[0];
+        }
+        EXPECT_EQ(lines[1].rfind(c.row, 0), 0u) << shown << ": " << lines[1];
+    }
+    const Outcome bad = run_program("A", "", "export VELDANO_LANG=de;");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, "veldano-table: VELDANO_LANG takes en or pl, not de\n");
+}
+
 TEST(TableProgram, HelpGoesToStandardOutput) {
     const Outcome r = run_program("--help");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out.rfind("usage: veldano-table [--csv] [--catalogue FILE] PROBLEM [METHOD|all] [N ...]\n", 0), 0u);
+    EXPECT_EQ(
+        r.out.rfind("usage: veldano-table [--csv] [--lang en|pl] [--catalogue FILE] PROBLEM [METHOD|all] [N ...]\n", 0),
+        0u);
     EXPECT_TRUE(r.err.empty());
 }
 

@@ -278,25 +278,29 @@ struct TableCase {
 };
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
+// Taken again when the CSV came to name each method and the headings to
+// follow the language (Polish here, as the tests run): every number stayed.
 // clang-format off
 const TableCase table_cases[] = {
     // name        arguments                                  stdout
-    {"CsvA",      {"--csv", "A", "all"},                      0xa9062224cf9b064dull},
-    {"CsvB",      {"--csv", "B", "all"},                      0xb28c27689e3107e0ull},
-    {"CsvC",      {"--csv", "C", "all"},                      0x8620d6d1eafe7071ull},
-    {"CsvD",      {"--csv", "D", "all"},                      0x952e995caebcc17bull},
-    {"CsvE",      {"--csv", "E", "all"},                      0xf946b0be2f02ee05ull},
-    {"CsvF",      {"--csv", "F", "all"},                      0x61db5b9b28b47682ull},
-    {"CsvG",      {"--csv", "G", "all"},                      0x56db931f3bbedb58ull},
-    {"CsvH",      {"--csv", "H", "all"},                      0xe83e00c0565a96f9ull},
-    {"CsvI",      {"--csv", "I", "all"},                      0xc906a83d03f08f65ull},
-    {"CsvJ",      {"--csv", "J", "all"},                      0x8cdb5ab3cd38cbffull},
-    {"CsvK",      {"--csv", "K", "all"},                      0x0e704d9c097fdb80ull},
-    {"CsvL",      {"--csv", "L", "all"},                      0x96f250bc4f88f5c9ull},
-    {"CsvM",      {"--csv", "M", "all"},                      0xfb30b4fe35817192ull},
-    {"CsvOddN",   {"--csv", "10", "all", "3", "7", "100", "999"}, 0x2115c8ecb4952792ull},
-    {"TextA",     {"A", "all"},                               0x6d437b0e6507f431ull},
-    {"TextM6",    {"M", "6", "1", "5", "25", "125"},          0x8ab17de860d06b2cull},
+    {"CsvA",      {"--csv", "A", "all"},                      0xefc8d68896a996c2ull},
+    {"CsvB",      {"--csv", "B", "all"},                      0x1128b7b399a8f295ull},
+    {"CsvC",      {"--csv", "C", "all"},                      0x116db1db01bbace6ull},
+    {"CsvD",      {"--csv", "D", "all"},                      0x41f9eeba46454ad8ull},
+    {"CsvE",      {"--csv", "E", "all"},                      0xa07ece9b5f29bbacull},
+    {"CsvF",      {"--csv", "F", "all"},                      0x6b9527b8f75d617full},
+    {"CsvG",      {"--csv", "G", "all"},                      0xc818657e3de32b4bull},
+    {"CsvH",      {"--csv", "H", "all"},                      0x108018d77f0a12e8ull},
+    {"CsvI",      {"--csv", "I", "all"},                      0xe0b7932dc2e61b6cull},
+    {"CsvJ",      {"--csv", "J", "all"},                      0x75dfbfbade1036e0ull},
+    {"CsvK",      {"--csv", "K", "all"},                      0x4d053f482d6245bfull},
+    {"CsvL",      {"--csv", "L", "all"},                      0x88f4654b9e0deebeull},
+    {"CsvM",      {"--csv", "M", "all"},                      0x29a60b97fc3f0597ull},
+    {"CsvOddN",   {"--csv", "10", "all", "3", "7", "100", "999"}, 0x69d92393f217d1d2ull},
+    {"TextA",     {"A", "all"},                               0x72a91ca5769e7aadull},
+    {"TextM6",    {"M", "6", "1", "5", "25", "125"},          0x682fd8ef81382090ull},
+    {"TextAEn",   {"--lang", "en", "A", "all"},               0x51c57c397df7d5bdull},
+    {"CsvJEn",    {"--lang", "en", "--csv", "J", "all"},      0x3b98a04b1329d5a6ull},
 };
 // clang-format on
 

@@ -44,8 +44,8 @@ echo "== the web's convergence table against the binary128 oracle"
 problems=(A B C D E F G H I J K L M)
 pids=()
 for p in "${problems[@]}"; do
-  "${node[@]}" build-web/bin/veldano-table-node.js --csv "$p" > "$out/table-$p.csv" & pids+=($!)
-  "$desktop_bin/veldano-table" --csv "$p" > "$out/desktop-$p.csv" & pids+=($!)
+  "${node[@]}" build-web/bin/veldano-table-node.js --lang pl --csv "$p" > "$out/table-$p.csv" & pids+=($!)
+  "$desktop_bin/veldano-table" --lang pl --csv "$p" > "$out/desktop-$p.csv" & pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 : > "$out/table.csv"

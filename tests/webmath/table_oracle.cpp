@@ -49,6 +49,16 @@ std::string text(Q v, const char* format) {
 
 bool uses_functions(int k) { return k <= 5 || k == 10 || k == 12 || k == 13; }
 
+// The table names each method as the method list does, in either language.
+int method_id(const std::string& name) {
+    const char* const names[][2] = {{"Euler", "Euler"},         {"Modyfikacja", "End-Slope Euler"},
+                                    {"Runge", "Midpoint"},      {"Euler-Cauchy", "Improved Euler"},
+                                    {"Heun", "Heun 3rd order"}, {"Runge-Kutta", "Runge-Kutta"}};
+    for (int m = 1; m <= 6; ++m)
+        if (name == names[m - 1][0] || name == names[m - 1][1]) return m;
+    return 0;
+}
+
 struct Tally {
     int rows = 0, bitwise = 0, allowed = 0, failed = 0;
     double worst = 0;  // largest difference over the allowance
@@ -75,11 +85,12 @@ int main() {
             }
         }
         cols.push_back(cur);
-        if (cols.size() != 10 || cols[0].size() != 1 || cols[0][0] < 'A' || cols[0][0] > 'M') {
+        if (cols.size() != 10 || cols[0].size() != 1 || cols[0][0] < 'A' || cols[0][0] > 'M' ||
+            method_id(cols[1]) == 0) {
             std::fprintf(stderr, "table_oracle: cannot read: %s", line);
             return 1;
         }
-        const int k = cols[0][0] - 'A' + 1, m = std::atoi(cols[1].c_str()), n = std::atoi(cols[2].c_str());
+        const int k = cols[0][0] - 'A' + 1, m = method_id(cols[1]), n = std::atoi(cols[2].c_str());
         const Row o = problems.run(k, m, n);
         const Q web[6] = {strtoflt128(cols[3].c_str(), nullptr), strtoflt128(cols[4].c_str(), nullptr),
                           strtoflt128(cols[5].c_str(), nullptr), strtoflt128(cols[6].c_str(), nullptr),

@@ -31,12 +31,18 @@ def shown(value, form):
     return f'{value:.{decimals}E}'
 
 
+# veldano-table names each method as the Polish method list does; the true
+# values give its number.
+METHODS = {'Euler': 1, 'Modyfikacja': 2, 'Runge': 3, 'Euler-Cauchy': 4, 'Heun': 5, 'Runge-Kutta': 6}
+
+
 def table(lines):
     rows = {}
     # One CSV per problem, one after the other: the later headers are rows.
     for row in csv.DictReader(lines):
         if row['problem'] != 'problem':
-            rows[(row['problem'], int(row['method']), int(row['N']))] = row
+            method = METHODS.get(row['method']) or int(row['method'])
+            rows[(row['problem'], method, int(row['N']))] = row
     return rows
 
 

@@ -1,5 +1,6 @@
 #include "tools/table/table.h"
 
+#include "lang/lang.h"
 #include "numeric/catalogue_file.h"
 #include "numeric/convergence.h"
 #include "numeric/numeric.h"
@@ -21,7 +22,8 @@ using numeric::ConvergenceRow;
 using numeric::Real;
 
 constexpr int max_steps = 16384;
-constexpr std::string_view usage = "usage: veldano-table [--csv] [--catalogue FILE] PROBLEM [METHOD|all] [N ...]";
+constexpr std::string_view usage =
+    "usage: veldano-table [--csv] [--lang en|pl] [--catalogue FILE] PROBLEM [METHOD|all] [N ...]";
 constexpr std::string_view csv_header = "problem,method,N,h,y_num,y_exact,end_error,max_error,t_max_error,order";
 
 struct Request {
@@ -53,6 +55,19 @@ std::string lower(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// A method by its number, or by its name as the method list shows it (in
+// either language for the built-in ones, without the bracket), in either case.
+bool parse_method(std::string_view s, int16_t& method) {
+    const std::string wanted = lower(s);
+    for (int m = 1; m <= numeric::method_total(); ++m) {
+        if (lower(numeric::method_list_name(m)) == wanted || lower(numeric::method_list_name(m, true)) == wanted) {
+            method = static_cast<int16_t>(m);
+            return true;
+        }
+    }
+    return parse_count(s, numeric::method_total(), method);
 }
 
 bool parse_problem(std::string_view s, int16_t& problem) {
@@ -105,10 +120,15 @@ int flushed(std::FILE* out, std::FILE* err) {
 int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
     std::vector<std::string_view> positional;
     numeric::UserCatalogue catalogue;
+    std::string_view language_option;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--csv") {
             request.csv = true;
+        } else if (arg == "--lang" || arg.substr(0, 7) == "--lang=") {
+            if (arg == "--lang" && i + 1 >= argc) return fail(err, "missing language after", arg, usage);
+            language_option = arg == "--lang" ? std::string_view(argv[++i]) : arg.substr(7);
+            if (language_option.empty()) return fail(err, "missing language after", "--lang", usage);
         } else if (arg == "--catalogue") {
             if (i + 1 >= argc) return fail(err, "missing file after", arg, usage);
             std::string error;
@@ -124,8 +144,15 @@ int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
         else
             positional.push_back(arg);
     }
-    // Without --catalogue the built-in entries alone, whatever ran before.
+    // The language of the names and headers, chosen as the program chooses it.
+    lang::Language language{};
     std::string error;
+    if (!lang::choose_language(language_option, language, error)) {
+        std::fprintf(err, "veldano-table: %s\n", error.c_str());
+        return usage_error;
+    }
+    lang::set_language(language);
+    // Without --catalogue the built-in entries alone, whatever ran before.
     if (!numeric::finish_catalogue(catalogue, error)) {
         std::fprintf(err, "%s\n", error.c_str());
         return usage_error;
@@ -141,14 +168,11 @@ int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
     request.last_method = numeric::method_total();
     if (positional.size() > 1 && positional[1] != "all") {
         int16_t m = 0;
-        const auto& methods = numeric::user_catalogue().methods;
-        for (std::size_t u = 0; u < methods.size() && m == 0; ++u)
-            if (lower(methods[u].name) == lower(positional[1]))
-                m = static_cast<int16_t>(numeric::first_user_method + u);
-        if (m == 0 && !parse_count(positional[1], numeric::method_total(), m))
+        if (!parse_method(positional[1], m))
             return fail(err, "unknown method", positional[1],
-                        numeric::method_total() > numeric::method_count ? "1-6, a method of the catalogue or all"
-                                                                        : "1-6 or all");
+                        numeric::method_total() > numeric::method_count
+                            ? "1-6, a method's name, a method of the catalogue or all"
+                            : "1-6, a method's name or all");
         request.first_method = m;
         request.last_method = m;
     }
@@ -169,7 +193,10 @@ std::string problem_name(int16_t problem) {
     return std::string(1, static_cast<char>('A' + problem - 1));
 }
 
-// Column widths of the text table: the built-in names fit the defaults.
+// A method as the screens name it, in the language in force.
+std::string_view method_title(int m) { return lang::tr(numeric::method_name(m)); }
+
+// Column widths of the text table: at least as wide as the header's words.
 struct Widths {
     int problem = 2;
     int method = 18;
@@ -179,9 +206,21 @@ Widths widths_of(const Request& request) {
     Widths w;
     w.problem = std::max(w.problem, static_cast<int>(problem_name(request.problem).size()));
     for (int m = request.first_method; m <= request.last_method; ++m)
-        w.method = std::max(w.method, static_cast<int>(numeric::method_name(m).size()));
+        w.method = std::max(w.method, static_cast<int>(method_title(m).size()));
     return w;
 }
+
+// clang-format off
+// the text table's column headings (P, N and h read alike in both languages)
+constexpr const char* heading_method      = NC_("table", "metoda");
+constexpr const char* heading_y_exact     = NC_("table", "ydokl");
+constexpr const char* heading_end_error   = NC_("table", "blad_koncowy");
+constexpr const char* heading_max_error   = NC_("table", "blad_max");
+constexpr const char* heading_t_max_error = NC_("table", "t_blad_max");
+constexpr const char* heading_order       = NC_("table", "rzad");
+// clang-format on
+
+std::string heading(const char* polish) { return std::string(lang::trc("table", polish)); }
 
 void write_header(std::FILE* out, const Request& request, const Widths& w) {
     if (request.csv) {
@@ -191,12 +230,15 @@ void write_header(std::FILE* out, const Request& request, const Widths& w) {
     // The observed order is read against the order of the method itself.
     if (request.catalogue) {
         for (int m = request.first_method; m <= request.last_method; ++m) {
-            const std::string_view name = numeric::method_name(m);
-            std::fprintf(out, "# %.*s: order %d\n", int(name.size()), name.data(), numeric::method_order(m));
+            const std::string_view name = method_title(m);
+            std::fprintf(out, "# %.*s: %s %d\n", int(name.size()), name.data(), heading(heading_order).c_str(),
+                         numeric::method_order(m));
         }
     }
-    std::fprintf(out, "%-*s %-*s %5s %18s %18s %18s %18s %18s %18s %7s\n", w.problem, "P", w.method, "method", "N", "h",
-                 "y_num", "y_exact", "end_error", "max_error", "t_max_error", "order");
+    std::fprintf(out, "%-*s %-*s %5s %18s %18s %18s %18s %18s %18s %7s\n", w.problem, "P", w.method,
+                 heading(heading_method).c_str(), "N", "h", "y_num", heading(heading_y_exact).c_str(),
+                 heading(heading_end_error).c_str(), heading(heading_max_error).c_str(),
+                 heading(heading_t_max_error).c_str(), heading(heading_order).c_str());
 }
 
 void write_row(std::FILE* out, const Request& request, const Widths& w, const ConvergenceRow& r, bool has_order,
@@ -208,7 +250,8 @@ void write_row(std::FILE* out, const Request& request, const Widths& w, const Co
         // Enough significant digits to give every value back unchanged: 21
         // for the extended real, 36 for the web build's binary128.
         constexpr int digits = LDBL_DECIMAL_DIG;
-        std::fprintf(out, "%s,%d,%d,%.*Lg,%.*Lg,", problem.c_str(), r.method, r.n, digits, r.h, digits, r.y_num);
+        const std::string method = numeric::method_list_name(r.method, lang::english());
+        std::fprintf(out, "%s,%s,%d,%.*Lg,%.*Lg,", problem.c_str(), method.c_str(), r.n, digits, r.h, digits, r.y_num);
         if (exact)
             std::fprintf(out, "%.*Lg,%.*Lg,%.*Lg,%.*Lg,", digits, r.y_exact, digits, r.end_error, digits, r.max_error,
                          digits, r.t_max_error);
@@ -218,7 +261,7 @@ void write_row(std::FILE* out, const Request& request, const Widths& w, const Co
         std::fprintf(out, "\n");
         return;
     }
-    const std::string_view name = numeric::method_name(r.method);
+    const std::string_view name = method_title(r.method);
     std::fprintf(out, "%-*s %-*.*s %5d %18.10Le %18.10Le", w.problem, problem.c_str(), w.method, int(name.size()),
                  name.data(), r.n, r.h, r.y_num);
     if (exact)
@@ -236,9 +279,11 @@ int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     if (const int code = parse(argc, argv, request, err); code == help_shown) {
         std::fprintf(out, "%.*s\n", int(usage.size()), usage.data());
         std::fprintf(out,
-                     "PROBLEM is A-M or 1-13, METHOD 1-6 or all (default), N in 1..16384\n"
-                     "(default 1 2 4 ... 16384). --catalogue FILE (several allowed) adds the\n"
-                     "problems and methods of a catalogue file, named by their names.\n");
+                     "PROBLEM is A-M or 1-13, METHOD 1-6, a method's name as the method list\n"
+                     "shows it or all (default), N in 1..16384 (default 1 2 4 ... 16384).\n"
+                     "--lang en|pl: the language of the names and headings (else VELDANO_LANG,\n"
+                     "else the locale). --catalogue FILE (several allowed) adds the problems and\n"
+                     "methods of a catalogue file, named by their names.\n");
         return flushed(out, err);
     } else if (code != 0) {
         return code;
@@ -257,7 +302,7 @@ int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
             } catch (const platform::Halt& halt) {
                 // A teacher's f failed on the way: what the screens would
                 // report in their run-time error window.
-                const std::string_view name = numeric::method_name(m);
+                const std::string_view name = method_title(m);
                 std::fprintf(err, "veldano-table: run-time error %d in %s with %.*s, N = %d\n", halt.code,
                              problem_name(request.problem).c_str(), int(name.size()), name.data(), n);
                 return runtime_error;
