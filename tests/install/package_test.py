@@ -32,6 +32,7 @@ def clean_env():
 INSTALLED = [
     "bin/veldano", "bin/veldano-print", "bin/veldano-table",
     "share/veldano/VELDANO.HLP", "share/veldano/VELDANO-EN.HLP", "share/veldano/catalogue-sample.txt",
+    "share/veldano/catalogue-sample-pl.txt",
     "share/applications/veldano.desktop",
     "share/metainfo/org.veldano.Veldano.metainfo.xml",
     "share/icons/hicolor/scalable/apps/veldano.svg",
@@ -121,7 +122,7 @@ def check_installed(root, version, work):
     cwd = os.path.join(work, "cwd")
     os.makedirs(cwd)
     for lang, help_file, title, quit_key in (("pl", "VELDANO.HLP", "PROGRAM VELDANO", "T"),
-                                             ("en", "VELDANO-EN.HLP", "VELDANO PROGRAM", "Y")):
+                                             ("en", "VELDANO-EN.HLP", "for initial value problems", "Y")):
         shots = os.path.join(work, "shots-" + lang)
         r = run([os.path.join(usr, "bin", "veldano"), "--headless", "--lang", lang, "--keys",
                  "snap Enter F1 snap Esc Esc " + quit_key, "--snapshot-dir", shots], env=clean_env(), cwd=cwd)

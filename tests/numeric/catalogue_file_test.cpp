@@ -287,17 +287,26 @@ TEST(CatalogueFile, WhatIsNotASmallTextFileCannotBeRead) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(CatalogueFile, TheSampleBesideTheHelpFileReadsCleanly) {
-    UserCatalogue c;
+// The samples of both languages are the same catalogue under their names:
+// their compare lines name the built-in methods in either language.
+TEST(CatalogueFile, TheSamplesBesideTheHelpFileReadCleanlyAndAlike) {
+    UserCatalogue english, polish;
     std::string error;
-    ASSERT_TRUE(numeric::load_catalogue_file("shell/catalogue-sample.txt", c, error)) << error;
-    ASSERT_TRUE(numeric::finish_catalogue(c, error)) << error;
-    EXPECT_EQ(c.problems.size(), 2u);
-    EXPECT_FALSE(c.problems[1].has_exact);
-    EXPECT_EQ(c.equations.size(), 1u);
-    ASSERT_EQ(c.methods.size(), 3u);
-    EXPECT_EQ(c.methods[2].order, 4);
-    EXPECT_TRUE(c.has_compare);
+    ASSERT_TRUE(numeric::load_catalogue_file("shell/catalogue-sample.txt", english, error)) << error;
+    ASSERT_TRUE(numeric::finish_catalogue(english, error)) << error;
+    ASSERT_TRUE(numeric::load_catalogue_file("shell/catalogue-sample-pl.txt", polish, error)) << error;
+    ASSERT_TRUE(numeric::finish_catalogue(polish, error)) << error;
+    for (const UserCatalogue* c : {&english, &polish}) {
+        ASSERT_EQ(c->problems.size(), 2u);
+        EXPECT_FALSE(c->problems[1].has_exact);
+        EXPECT_EQ(c->equations.size(), 1u);
+        ASSERT_EQ(c->methods.size(), 3u);
+        EXPECT_EQ(c->methods[2].order, 4);
+        ASSERT_TRUE(c->has_compare);
+    }
+    for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(english.problems[k].f_text, polish.problems[k].f_text);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(english.compare[i], polish.compare[i]);
+    EXPECT_EQ(english.compare[2], 5);  // Heun 3rd order, Heun
 }
 
 }  // namespace
