@@ -27,7 +27,7 @@ def png_size(path):
 def desktop_entry(data):
     path = os.path.join(data, "veldano.desktop")
     r = run(["desktop-file-validate", path])
-    check(r.returncode == 0 and "error" not in r.stdout and "warning" not in r.stdout,
+    check(r.returncode == 0 and "error" not in r.stdout and "warning" not in r.stdout and "hint" not in r.stdout,
           "desktop-file-validate: " + r.stdout + r.stderr)
     entry = {}
     with open(path, encoding="utf-8") as f:
@@ -37,7 +37,8 @@ def desktop_entry(data):
                 entry[key] = value
     for key in ("Name", "GenericName", "GenericName[pl]", "Comment", "Comment[pl]", "Keywords"):
         check(entry.get(key), f"desktop entry has {key}")
-    check(entry.get("Categories") == "Education;Math;Science;", "Categories: " + entry.get("Categories", ""))
+    # One main category, so that the menu lists the entry once.
+    check(entry.get("Categories") == "Education;Math;", "Categories: " + entry.get("Categories", ""))
     check(entry.get("Exec") == "veldano" and entry.get("Icon") == "veldano", "Exec and Icon name the program")
 
 

@@ -532,6 +532,45 @@ TEST(HelpIndex, EveryTopicOpensFromTheIndexInBothLanguages) {
     }
 }
 
+// ---------------------------------------------------------------- the teachers' guide
+
+// The keys of the guide's command that makes the pictures for a handout,
+// as the shell reads them (the lines joined where they end in "\").
+std::string handout_keys() {
+    std::ifstream guide("docs/teachers.md");
+    std::string line, command;
+    while (std::getline(guide, line)) {
+        if (command.empty() && line.find("VELDANO_PICTURES=handout veldano --headless --keys \"") == std::string::npos)
+            continue;
+        const bool more = !line.empty() && line.back() == '\\';
+        command += line.substr(0, line.size() - (more ? 1 : 0));
+        if (!more) break;
+    }
+    const std::size_t open = command.find('"'), close = command.rfind('"');
+    if (open == std::string::npos || close <= open) return {};
+    std::istringstream words(command.substr(open + 1, close - open - 1));
+    std::string keys;
+    for (std::string word; words >> word;) keys += (keys.empty() ? "" : " ") + word;
+    return keys;
+}
+
+// The handout's command as the guide gives it ends the program in order in
+// either language, with the eight pictures.
+TEST(TeachersGuide, TheHandoutCommandEndsInOrderInBothLanguages) {
+    const std::string keys = handout_keys();
+    ASSERT_FALSE(keys.empty()) << "no handout command in docs/teachers.md";
+    for (const char* language : {"pl", "en"}) {
+        char pattern[] = "/tmp/veldano-handout-XXXXXX";
+        const std::filesystem::path pictures = mkdtemp(pattern);
+        const ProgramRun r = run_in(language, keys, {{"VELDANO_PICTURES", pictures.string()}});
+        EXPECT_EQ(r.exit_code, 0) << language << ": " << r.err;
+        std::size_t made = 0;
+        for (const auto& e : std::filesystem::directory_iterator(pictures)) made += e.path().extension() == ".png";
+        EXPECT_EQ(made, 8u) << language;
+        std::filesystem::remove_all(pictures);
+    }
+}
+
 TEST(CommandLine, UnknownLanguageIsExitCodeTwo) {
     const ProgramRun r = run_in("fr", "Enter");
     EXPECT_EQ(r.exit_code, 2);

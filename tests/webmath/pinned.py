@@ -10,7 +10,10 @@ import re
 import sys
 from decimal import Decimal, ROUND_HALF_UP
 
-METHODS = {'Euler': 1, 'Modyfikacja': 2, 'Runge': 3, 'Euler-Cauchy': 4, 'Heun': 5, 'Runge-Kutta': 6}
+# The methods by the names of either language's method list, as the page and
+# veldano-table name them.
+METHODS = {'Euler': 1, 'Modyfikacja': 2, 'Runge': 3, 'Euler-Cauchy': 4, 'Heun': 5, 'Runge-Kutta': 6,
+           'End-Slope Euler': 2, 'Midpoint': 3, 'Improved Euler': 4, 'Heun 3rd order': 5}
 # The measure a row names, the CSV columns it shows, and the screen's form:
 # the end error in the long form (7 decimals, 3 in exponent form), the
 # largest error and its t in the short one (5, 1).
@@ -40,7 +43,7 @@ def rows(path):
     table = {}
     for row in csv.DictReader(open(path)):
         if row['problem'] != 'problem':
-            table[(row['problem'], int(row['method']), int(row['N']))] = row
+            table[(row['problem'], METHODS[row['method']], int(row['N']))] = row
     return table
 
 
