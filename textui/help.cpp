@@ -190,6 +190,15 @@ struct Index {
 int index_row(const Index& index, int k) { return index.row + 1 + (k - 1) % index_rows; }
 int index_col(const Index& index, int k) { return index.col[(k - 1) / index_rows]; }
 
+// The entry a clicked cell lies on, 0 for none.
+int index_entry_at(const Index& index, platform::Cell cell) {
+    if (cell.row <= index.row || cell.row > index.row + index_rows) return 0;
+    for (int column = 0; column < 2; ++column)
+        if (cell.col >= index.col[column] && cell.col < index.col[column] + index.width)
+            return column * index_rows + cell.row - index.row;
+    return 0;
+}
+
 void paint_entry(const Index& index, int k, uint8_t attr) {
     put_attr(int16_t(index_col(index, k)), int16_t(index_row(index, k)), int16_t(index.width), attr);
     platform::goto_xy(index_col(index, k), index_row(index, k));
@@ -232,8 +241,17 @@ void help_index(int topic) {
     platform::flush_keys();
     for (;;) {
         bool extended = false;
-        const uint8_t key = read_viewer_key(extended);
+        uint8_t key = read_viewer_key(extended);
         int next = current;
+        if (extended && key == platform::scan_click) {
+            // A click on an entry moves the bar there; on the entry under the bar it opens it.
+            next = index_entry_at(index, platform::last_click());
+            if (next == 0) continue;
+            if (next == current) {
+                extended = false;
+                key = key_enter;
+            }
+        }
         if (extended && key == scan_up) next = current == 1 ? help_topic_count : current - 1;
         if (extended && key == scan_down) next = current == help_topic_count ? 1 : current + 1;
         if (extended && (key == scan_left || key == scan_right))

@@ -463,7 +463,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, HelpIndexWalk, ::testing::Values(
     IndexWalk{"F1 Right Left Left Enter",       22},
     IndexWalk{"F1 Up Up Down Enter",            1},    // down from the last wraps to the first
     IndexWalk{"F1 Down Right Enter Esc Enter",  23},   // the bar stays where it was
-    IndexWalk{"F1 Enter F1 Down Enter",         3}));  // F1 there goes back to the index
+    IndexWalk{"F1 Enter F1 Down Enter",         3},    // F1 there goes back to the index
+    IndexWalk{"F1 click:45,5 click:45,5",       22},   // a click moves the bar, a second opens
+    IndexWalk{"F1 click:70,5 click:45,6 Enter", 23}));  // a click beside the entries does nothing
 // clang-format on
 
 TEST_F(HelpIndex, EscOnATopicGoesBackToTheIndexAndEscThereToThePage) {
