@@ -18,11 +18,11 @@
 #include "platform/detail/pieces.h"
 #include "platform/detail/poll_pace.h"
 #include "platform/detail/sdl_api.h"
-#include "platform/detail/shared_library.h"
 #include "platform/detail/window_frame.h"
 #include "platform/detail/window_keys.h"
 #include "platform/picture.h"
 #include "platform/png.h"
+#include "platform/shared_library.h"
 
 namespace platform {
 namespace {
@@ -49,9 +49,9 @@ constinit SdlLibrary sdl{};
 bool load_sdl(std::string& error) {
     if (sdl.loaded) return true;
     const char* soname = sdl.soname ? sdl.soname : detail::sdl_soname;
-    sdl.loaded = detail::open_functions(soname, error, [&](void* handle) {
+    sdl.loaded = open_functions(soname, error, [&](void* handle) {
         bool all = true;
-#define VELDANO_TAKE_SDL(name) all = all && detail::take_function(handle, soname, #name, sdl.name, error);
+#define VELDANO_TAKE_SDL(name) all = all && take_function(handle, soname, #name, sdl.name, error);
         VELDANO_SDL_FUNCTIONS(VELDANO_TAKE_SDL)
 #undef VELDANO_TAKE_SDL
         return all;

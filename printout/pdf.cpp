@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/detail/shared_library.h"
+#include "platform/shared_library.h"
 #include "printout/printout.h"
 
 namespace printout {
@@ -43,9 +43,9 @@ constinit CairoLibrary cairo{};
 bool load_cairo(std::string& error) {
     if (cairo.loaded) return true;
     const char* soname = cairo.soname ? cairo.soname : cairo_soname;
-    cairo.loaded = platform::detail::open_functions(soname, error, [&](void* handle) {
+    cairo.loaded = platform::open_functions(soname, error, [&](void* handle) {
         bool all = true;
-#define VELDANO_TAKE_CAIRO(name) all = all && platform::detail::take_function(handle, soname, #name, cairo.name, error);
+#define VELDANO_TAKE_CAIRO(name) all = all && platform::take_function(handle, soname, #name, cairo.name, error);
         VELDANO_CAIRO_FUNCTIONS(VELDANO_TAKE_CAIRO)
 #undef VELDANO_TAKE_CAIRO
         return all;

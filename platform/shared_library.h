@@ -4,30 +4,23 @@
 // the system's search path finds it, never a path of the user's.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <string>
 
-namespace platform::detail {
+namespace platform {
 
 // The library, or nullptr with a one-line reason that names it.
-inline void* open_library(const char* soname, std::string& error) {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        error = std::string("cannot load ") + soname + " (" + (why ? why : "not found") + ")";
-    }
-    return handle;
-}
+void* open_library(const char* soname, std::string& error);
+void close_library(void* handle);
+// The library's function of that name, or nullptr with a one-line reason
+// (an older version than the one built for).
+void* library_function(void* handle, const char* soname, const char* name, std::string& error);
 
-// Points f at the library's function of that name; false with a one-line
-// reason when the library has none (an older version than the one built for).
+// Points f at the library's function of that name; false with the reason
+// when the library has none.
 template <typename F>
 bool take_function(void* handle, const char* soname, const char* name, F*& f, std::string& error) {
-    f = reinterpret_cast<F*>(dlsym(handle, name));
-    if (f) return true;
-    error = std::string("cannot load ") + soname + " (it has no " + name + ")";
-    return false;
+    f = reinterpret_cast<F*>(library_function(handle, soname, name, error));
+    return f != nullptr;
 }
 
 // Opens the library and lets take(handle) fetch its functions; a library
@@ -37,8 +30,8 @@ bool open_functions(const char* soname, std::string& error, Take take) {
     void* handle = open_library(soname, error);
     if (!handle) return false;
     if (take(handle)) return true;
-    dlclose(handle);
+    close_library(handle);
     return false;
 }
 
-}  // namespace platform::detail
+}  // namespace platform
