@@ -327,7 +327,7 @@ public:
         }
         // Nobody is left to press a key.
         if (!state.snapshot_dir.empty() && !take_snapshot()) halt(exit_output_lost);
-        halt(3);
+        halt(exit_no_more_keys);
     }
 
     void tone(int freq_hz) override {

@@ -49,7 +49,7 @@ uint8_t read_key() {
     if (state.read_hook) state.read_hook();
     while (state.count == 0) {
         Backend* backend = current_backend();
-        if (!backend) halt(3);  // nobody can ever type a key
+        if (!backend) halt(exit_no_more_keys);
         detail::present_now();
         backend->pump_keys(true);
     }

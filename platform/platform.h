@@ -43,6 +43,9 @@ bool start(const Options& options, std::string& error);
 // be written (it was reported on stderr then).
 bool stop();
 
+// Exit code of a run that waits for a key nobody can press: a headless key
+// script is used up, or no backend is there to type one.
+constexpr int exit_no_more_keys = 3;
 // Exit code of a run whose snapshots or window dump could not be written.
 constexpr int exit_output_lost = 6;
 

@@ -340,7 +340,8 @@ int end_program(int code) {
     if (loop.headless && fault >= 200 && fault <= 255 && code == 0)
         std::fprintf(stderr, "veldano: run-time error %d reported in its window\n", fault);
     // The screen as the run leaves it, for whoever reads the snapshots.
-    if (loop.headless && code != 3 && code != platform::exit_output_lost) platform::headless_snapshot();
+    if (loop.headless && code != platform::exit_no_more_keys && code != platform::exit_output_lost)
+        platform::headless_snapshot();
     detail::remove_fault_traps();
     // A run whose snapshots or window dump were lost does not end as a success.
     if (!platform::stop()) code = platform::exit_output_lost;
