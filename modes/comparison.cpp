@@ -33,9 +33,9 @@ void init_comparison_windows() {
     for (int w = 1; w <= 4; ++w) detail::state.windows[w].axes = AxisState{1, 1, 0};
 }
 
-void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source, PointSource reference, Real t_from,
-                Real t_to, int16_t n, int16_t style, int16_t colour, int16_t thickness, int16_t marks,
-                int16_t mark_colour, Real& last_diff, Real& max_diff, Real& t_of_max) {
+WindowErrors plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source, PointSource reference,
+                        Real t_from, Real t_to, int16_t n, const LineLook& look) {
+    const auto [style, colour, thickness, marks, mark_colour] = look;
     const Real h = (t_to - t_from) / n;
     detail::area_viewport(area);
     platform::set_color(colour);
@@ -44,11 +44,13 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
     // The largest error so far and its node, handed out at the end: an
     // extended real stored at each node is dear, and the node's t is worked
     // out again from it.
+    Real last_diff = 0;
     Real largest_diff = 0;
     int node_of_max = -1;
-    const auto report_max = [&] {
-        max_diff = largest_diff;
-        t_of_max = node_of_max < 0 ? t_from : t_from + node_of_max * h;
+    const auto measured = [&] {
+        return WindowErrors{.end_error = last_diff,
+                            .max_error = largest_diff,
+                            .t_of_max = node_of_max < 0 ? t_from : t_from + node_of_max * h};
     };
     bool first = true;
     const int16_t width_px = int16_t(area.x2 - area.x1);
@@ -65,10 +67,7 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
     const bool plain = n >= 20 && marks != 1 && style == platform::solid_ln && thickness == platform::norm_width;
 
     for (int i = 0; i <= n; ++i) {
-        if (textui::check_escape()) {
-            report_max();
-            return;
-        }
+        if (textui::check_escape()) return measured();
         const bool edge = first || i == n;
         // From i, not by accumulation: the last node lands on t_to.
         const Real t = t_from + i * h;
@@ -112,7 +111,7 @@ void plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source
             platform::set_line_style(style, 0, thickness);
         }
     }
-    report_max();
+    return measured();
 }
 
 namespace detail {
@@ -128,9 +127,13 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
                    solution_colours[4], platform::thick_width, 0, 0);
 
     numeric::source_start = true;
-    plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
-               step_count, platform::solid_ln, solution_colours[3], platform::norm_width, detail::state.mark_nodes,
-               white, errors.end_error, errors.max_error, errors.t_of_max);
+    errors = plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
+                        step_count,
+                        {.style = platform::solid_ln,
+                         .colour = solution_colours[3],
+                         .thickness = platform::norm_width,
+                         .marks = detail::state.mark_nodes,
+                         .mark_colour = white});
     return calc_status != numeric::status_escape;
 }
 
@@ -160,11 +163,14 @@ void write_window_errors(int16_t k, const WindowErrors& errors, int16_t x, int16
 void draw_end_error_bar(int16_t k) {
     if (!numeric::has_exact_solution(numeric::problem_index)) return;
     // After the numerical pass the end-error source gives the two end values.
-    Real unused1 = 0, unused2 = 0, unused3 = 0;
     numeric::source_start = true;
     plot_nodes(checked_at(detail::state.windows, k).area, numeric::plot_ranges[k], numeric::end_error_source,
-               numeric::exact_solution, numeric::t_start, numeric::t_end, 1, platform::solid_ln, solution_colours[2],
-               platform::thick_width, detail::state.mark_nodes, white, unused1, unused2, unused3);
+               numeric::exact_solution, numeric::t_start, numeric::t_end, 1,
+               {.style = platform::solid_ln,
+                .colour = solution_colours[2],
+                .thickness = platform::thick_width,
+                .marks = detail::state.mark_nodes,
+                .mark_colour = white});
 }
 
 namespace {

@@ -29,9 +29,25 @@ void next_step_count(int16_t limit);
 
 // ---------------------------------------------------------------- node plotter
 
-void plot_nodes(const graphics::PlotArea& area, const numeric::PlotRange& range, numeric::PointSource source,
-                numeric::PointSource reference, Real t_from, Real t_to, int16_t n, int16_t style, int16_t colour,
-                int16_t thickness, int16_t marks, int16_t mark_colour, Real& last_diff, Real& max_diff, Real& t_of_max);
+// How the node plotter draws its polyline.
+struct LineLook {
+    int16_t style;
+    int16_t colour;
+    int16_t thickness;
+    int16_t marks;  // 1: a circle round every node
+    int16_t mark_colour;
+};
+
+// What a comparison window measures while it draws its numerical solution:
+// source minus reference at the last node and where it was largest.
+struct WindowErrors {
+    Real end_error, max_error, t_of_max;
+};
+
+// The polyline of source at the n + 1 nodes from t_from to t_to and its
+// errors against reference; Esc breaks it off with the errors so far.
+WindowErrors plot_nodes(const graphics::PlotArea& area, const numeric::PlotRange& range, numeric::PointSource source,
+                        numeric::PointSource reference, Real t_from, Real t_to, int16_t n, const LineLook& look);
 
 // ---------------------------------------------------------------- family tracing
 
@@ -134,10 +150,6 @@ Real trace_h_max();
 
 // ---------------------------------------------------------------- comparisons
 
-// What a comparison window measures while it draws its numerical solution.
-struct WindowErrors {
-    Real end_error, max_error, t_of_max;
-};
 // Frame, exact solution and the numerical polyline of window k, already
 // integrated for its range; false when Esc broke the drawing off.
 bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors);

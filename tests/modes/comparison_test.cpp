@@ -176,6 +176,9 @@ TEST_F(Comparison, PrinterReadyGetsTheDump) {
     std::remove(path.c_str());
 }
 
+// A thin solid yellow polyline without circles.
+constexpr modes::LineLook plain_look = {.style = 0, .colour = 14, .thickness = 1, .marks = 0, .mark_colour = 15};
+
 // The node plotter on a coloured background, where flanks and circles show.
 class Nodes : public Screen {
 protected:
@@ -212,9 +215,8 @@ TEST_F(Nodes, FlanksBelowTwentyNodesCirclesOnlyWhenMarked) {
         platform::bar(area.x1, area.y1, area.x2, area.y2);
         numeric::method_index = 1;
         numeric::source_start = true;
-        long double last = 0, largest = 0, t_of_max = 0;
-        modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, c.n, 0, 14, 1, c.marks,
-                          15, last, largest, t_of_max);
+        modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, c.n,
+                          {.style = 0, .colour = 14, .thickness = 1, .marks = c.marks, .mark_colour = 15});
         EXPECT_EQ(count_in_area(area, 0) > 0, c.black) << c.n;
         EXPECT_EQ(count_in_area(area, 15) > 0, c.white) << c.n;
         EXPECT_GT(count_in_area(area, 14), 0) << c.n;
@@ -273,9 +275,8 @@ TEST_F(Nodes, ManyNodesDrawTheirSegmentsOneByOne) {
         if (c.source == up_then_still) r = {0, 1, 0, 1};
         if (c.y_max > 0) r.y_max = c.y_max;
         platform::clear_device();
-        long double last = 0, largest = 0, t_of_max = 0;
-        modes::plot_nodes(small, r, c.source, numeric::exact_solution, 0, 1, c.n, c.style, 14, c.thickness, 0, 15, last,
-                          largest, t_of_max);
+        modes::plot_nodes(small, r, c.source, numeric::exact_solution, 0, 1, c.n,
+                          {.style = c.style, .colour = 14, .thickness = c.thickness, .marks = 0, .mark_colour = 15});
         const std::vector<uint8_t> nodes = framebuffer();
 
         platform::clear_device();
@@ -304,20 +305,18 @@ TEST_F(Nodes, ManyNodesDrawTheirSegmentsOneByOne) {
 TEST_F(Nodes, MeasuresTheSignedLargestErrorAndKeepsTheFirstOnTies) {
     numeric::method_index = 1;
     numeric::source_start = true;
-    long double last = 0, largest = 0, t_of_max = 0;
-    modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, 8, 0, 14, 1, 0, 15, last,
-                      largest, t_of_max);
+    modes::WindowErrors e =
+        modes::plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, 0, 1, 8, plain_look);
     const numeric::ConvergenceRow r = numeric::convergence_row(1, 1, 8);
-    EXPECT_EQ(last, r.end_error);
-    EXPECT_EQ(largest, r.max_error);
-    EXPECT_EQ(t_of_max, r.t_max_error);
+    EXPECT_EQ(e.end_error, r.end_error);
+    EXPECT_EQ(e.max_error, r.max_error);
+    EXPECT_EQ(e.t_of_max, r.t_max_error);
 
     // Equal sources: every difference 0, the first node reported.
     numeric::problem_index = 8;
-    modes::plot_nodes(area, range, numeric::exact_solution, numeric::exact_solution, 0.25L, 1, 4, 0, 14, 1, 0, 15, last,
-                      largest, t_of_max);
-    EXPECT_EQ(largest, 0);
-    EXPECT_EQ(t_of_max, 0.25L);
+    e = modes::plot_nodes(area, range, numeric::exact_solution, numeric::exact_solution, 0.25L, 1, 4, plain_look);
+    EXPECT_EQ(e.max_error, 0);
+    EXPECT_EQ(e.t_of_max, 0.25L);
 }
 
 // Esc at the fourth node's poll: the errors are those of the three nodes
@@ -326,23 +325,21 @@ TEST_F(Nodes, EscKeepsTheErrorsOfTheNodesBeforeIt) {
     TearDown();
     start("wait:4 Esc");
     graphics::start_graphics();
-    long double last = -1, largest = -1, t_of_max = -1;
-    modes::plot_nodes(area, range, t_squared, zero, 0.5L, 1.5L, 10, 0, 14, 1, 0, 15, last, largest, t_of_max);
+    modes::WindowErrors e = modes::plot_nodes(area, range, t_squared, zero, 0.5L, 1.5L, 10, plain_look);
     EXPECT_EQ(numeric::calc_status, -2);
     const long double t2 = 0.5L + 2 * ((1.5L - 0.5L) / 10);
-    EXPECT_EQ(last, t2 * t2);
-    EXPECT_EQ(largest, t2 * t2);
-    EXPECT_EQ(t_of_max, t2);
+    EXPECT_EQ(e.end_error, t2 * t2);
+    EXPECT_EQ(e.max_error, t2 * t2);
+    EXPECT_EQ(e.t_of_max, t2);
 
-    // Esc before the first node: nothing measured, the largest is 0 at the start.
+    // Esc before the first node: nothing measured, every error 0 and the largest at the start.
     TearDown();
     start("wait:1 Esc");
     graphics::start_graphics();
-    last = -1;
-    modes::plot_nodes(area, range, t_squared, zero, 0.5L, 1.5L, 10, 0, 14, 1, 0, 15, last, largest, t_of_max);
-    EXPECT_EQ(last, -1);
-    EXPECT_EQ(largest, 0);
-    EXPECT_EQ(t_of_max, 0.5L);
+    e = modes::plot_nodes(area, range, t_squared, zero, 0.5L, 1.5L, 10, plain_look);
+    EXPECT_EQ(e.end_error, 0);
+    EXPECT_EQ(e.max_error, 0);
+    EXPECT_EQ(e.t_of_max, 0.5L);
 }
 
 }  // namespace
