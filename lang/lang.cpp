@@ -1,10 +1,10 @@
-// Language choice and the lookup in the compiled catalogue.
+// Language choice and the lookup in the English message table.
 #include "lang/lang.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "lang/detail/catalogue.h"
+#include "lang/detail/messages.h"
 
 namespace lang {
 
@@ -39,8 +39,8 @@ Language language() { return state.language; }
 bool english() { return state.language == Language::english; }
 
 std::string_view english_of(std::string_view context, std::string_view polish) {
-    const detail::Entry* first = detail::catalogue_en;
-    const detail::Entry* last = first + detail::catalogue_en_size;
+    const detail::Entry* first = detail::messages_en;
+    const detail::Entry* last = first + detail::messages_en_size;
     const detail::Entry* it = std::lower_bound(first, last, polish, [&](const detail::Entry& e, std::string_view text) {
         return e.context != context ? e.context < context : e.polish < text;
     });

@@ -1,12 +1,12 @@
 // The language of the interface: Polish, the program's own, or English from
-// the compiled catalogue. Every text the user sees passes through tr or trc.
+// the compiled message table. Every text the user sees passes through tr or trc.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// Marks a text for the catalogue where it stands in a table; the lookup is
+// Marks a text for the message table where it stands in a table; the lookup is
 // made where the text is shown.
 #define N_(text) text
 #define NC_(context, text) text
@@ -20,7 +20,7 @@ Language language();
 bool english();
 
 // The text in the chosen language. A Polish text stands for itself; a text
-// the catalogue does not hold is shown as it is.
+// the message table does not hold is shown as it is.
 std::string_view tr(std::string_view polish);
 // The same for a text whose English depends on where it stands.
 std::string_view trc(std::string_view context, std::string_view polish);

@@ -1,10 +1,10 @@
-// The choice of the language and the lookup in the compiled catalogue.
+// The choice of the language and the lookup in the English message table.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "lang/detail/catalogue.h"
+#include "lang/detail/messages.h"
 #include "lang/lang.h"
 
 namespace {
@@ -100,12 +100,12 @@ TEST_F(Lookup, PolishTextsStandForThemselves) {
     EXPECT_EQ(lang::trc("key bar", "Esc - powrot"), "Esc - powrot");
 }
 
-TEST_F(Lookup, EnglishComesFromTheCatalogueByContext) {
+TEST_F(Lookup, EnglishComesFromTheMessageTableByContext) {
     lang::set_language(Language::english);
     EXPECT_EQ(lang::tr(" Koniec"), " Quit");
     EXPECT_EQ(lang::trc("key bar", "Esc - powrot"), "Esc - back");
     EXPECT_EQ(lang::trc("yes/no dialog", "    Tak    Nie  "), "    Yes    No   ");
-    // A formula is not in the catalogue and reads alike in both languages.
+    // A formula is not in the message table and reads alike in both languages.
     EXPECT_EQ(lang::tr("y(t) = sin(t)"), "y(t) = sin(t)");
     // The same text under another context is another entry.
     EXPECT_EQ(lang::trc("no such context", " Koniec"), " Koniec");
@@ -118,14 +118,14 @@ TEST_F(Lookup, FillPutsTheValueWhereTheLanguagePutsIt) {
 }
 
 // The table is searched by halving: it must be sorted and hold each text once.
-TEST(Catalogue, SortedUniqueAndPlainAscii) {
-    ASSERT_GT(lang::detail::catalogue_en_size, 100u);
-    for (std::size_t i = 0; i < lang::detail::catalogue_en_size; ++i) {
-        const lang::detail::Entry& e = lang::detail::catalogue_en[i];
+TEST(MessageTable, SortedUniqueAndPlainAscii) {
+    ASSERT_GT(lang::detail::messages_en_size, 100u);
+    for (std::size_t i = 0; i < lang::detail::messages_en_size; ++i) {
+        const lang::detail::Entry& e = lang::detail::messages_en[i];
         EXPECT_FALSE(e.english.empty()) << e.polish;
         for (char c : e.english) EXPECT_TRUE(c >= 32 && c < 127) << e.english;
         if (i == 0) continue;
-        const lang::detail::Entry& before = lang::detail::catalogue_en[i - 1];
+        const lang::detail::Entry& before = lang::detail::messages_en[i - 1];
         EXPECT_TRUE(before.context < e.context || (before.context == e.context && before.polish < e.polish))
             << before.polish << " / " << e.polish;
         EXPECT_EQ(lang::english_of(e.context, e.polish), e.english);

@@ -1,5 +1,5 @@
 // The English interface as a person sees it: the same screens as in Polish
-// with the same keys and the same numbers, every text from the catalogue and
+// with the same keys and the same numbers, every text from the message table and
 // every text inside its frame, box or panel.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/detail/catalogue.h"
+#include "lang/detail/messages.h"
 #include "tests/shell/program_run.h"
 
 namespace {
@@ -51,8 +51,8 @@ std::string upper_trimmed(std::string_view text) {
 std::string with_polish_texts(std::string line) {
     static const std::vector<std::pair<std::string, std::string>> texts = [] {
         std::vector<std::pair<std::string, std::string>> found;
-        for (std::size_t i = 0; i < lang::detail::catalogue_en_size; ++i) {
-            const lang::detail::Entry& e = lang::detail::catalogue_en[i];
+        for (std::size_t i = 0; i < lang::detail::messages_en_size; ++i) {
+            const lang::detail::Entry& e = lang::detail::messages_en[i];
             if (e.english.find_first_of("0123456789") == std::string_view::npos || e.english == e.polish) continue;
             found.emplace_back(e.english, e.polish);
             if (upper_trimmed(e.english).size() > 1)
@@ -115,8 +115,8 @@ const std::set<std::string>& polish_only_words() {
     static const std::set<std::string> words = [] {
         static const std::regex word("[A-Za-z]{3,}");
         std::set<std::string> polish, english;
-        for (std::size_t i = 0; i < lang::detail::catalogue_en_size; ++i) {
-            const lang::detail::Entry& e = lang::detail::catalogue_en[i];
+        for (std::size_t i = 0; i < lang::detail::messages_en_size; ++i) {
+            const lang::detail::Entry& e = lang::detail::messages_en[i];
             for (auto [text, into] : {std::pair{e.polish, &polish}, std::pair{e.english, &english}}) {
                 const std::string t(text);
                 for (std::sregex_iterator it(t.begin(), t.end(), word), end; it != end; ++it)

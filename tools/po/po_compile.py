@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Turns a gettext catalogue into a compiled C++ table of the program.
+"""Turns a gettext .po file into the program's compiled C++ message table.
 
 Every text marked in the sources (tr, trc, N_, NC_) must have exactly one
-translated entry in the catalogue, and every entry must still be marked
+translated entry in the .po file, and every entry must still be marked
 somewhere: a missing or left-over entry fails the build with a list of them.
 
-    po_compile.py --po en.po --out table.cpp [--name catalogue_en] SOURCE...
+    po_compile.py --po en.po --out table.cpp [--name messages_en] SOURCE...
 """
 import argparse
 import re
@@ -128,7 +128,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--po', required=True)
     ap.add_argument('--out', required=True)
-    ap.add_argument('--name', default='catalogue_en')
+    ap.add_argument('--name', default='messages_en')
     ap.add_argument('sources', nargs='+')
     args = ap.parse_args()
 
@@ -155,13 +155,13 @@ def main():
             problems.append('%s: text without an English entry%s: %r' % (place, ctx, key[1].decode('latin-1')))
     if problems:
         sys.stderr.write('\n'.join(problems) + '\n')
-        sys.stderr.write('%s: %d problem(s) in the catalogue\n' % (args.po, len(problems)))
+        sys.stderr.write('%s: %d problem(s) in the English texts\n' % (args.po, len(problems)))
         return 1
 
     rows = sorted((k[0], k[1], v) for k, v in table.items())
     with open(args.out, 'w', encoding='ascii') as out:
         out.write('// Generated from %s by tools/po/po_compile.py; do not edit.\n' % args.po.split('/')[-1])
-        out.write('#include "lang/detail/catalogue.h"\n\nnamespace lang::detail {\n\n')
+        out.write('#include "lang/detail/messages.h"\n\nnamespace lang::detail {\n\n')
         out.write('// context, Polish text, translation; sorted by context, then text\n')
         out.write('const Entry %s[] = {\n' % args.name)
         for ctx, msgid, msgstr in rows:

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The build's catalogue check: a Polish text without an English entry, an
+"""The build's check of the English texts: a Polish text without an English entry, an
 entry whose text is gone, an untranslated or fuzzy entry, and a non-ASCII
-translation each fail the build with the place named; a whole catalogue
-compiles into a sorted table."""
+translation each fail the build with the place named; a whole .po file
+compiles into a sorted message table."""
 import os
 import subprocess
 import sys
@@ -32,7 +32,7 @@ msgstr "Error!"
 '''
 
 
-class CatalogueCheck(unittest.TestCase):
+class MessagesCheck(unittest.TestCase):
     def run_tool(self, po_text):
         with tempfile.TemporaryDirectory() as d:
             src = os.path.join(d, 'texts.cpp')
@@ -47,7 +47,7 @@ class CatalogueCheck(unittest.TestCase):
             table = open(out).read() if os.path.exists(out) else ''
             return r.returncode, r.stderr, table
 
-    def test_a_whole_catalogue_compiles_sorted(self):
+    def test_a_whole_po_file_compiles_sorted(self):
         code, err, table = self.run_tool(WHOLE)
         self.assertEqual(code, 0, err)
         rows = [l for l in table.splitlines() if l.startswith('    {')]

@@ -1,4 +1,4 @@
-// The compiled English catalogue, generated from lang/en.po at build time.
+// The English message table, compiled from lang/en.po at build time.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@ struct Entry {
     std::string_view context, polish, english;
 };
 
-extern const Entry catalogue_en[];
-extern const std::size_t catalogue_en_size;
+extern const Entry messages_en[];
+extern const std::size_t messages_en_size;
 
 }  // namespace lang::detail
