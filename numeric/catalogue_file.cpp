@@ -10,16 +10,12 @@
 #include "numeric/detail/state.h"
 #include "lang/lang.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/small_file.h"
 
 namespace numeric {
 
@@ -643,37 +639,8 @@ bool read_lines(Reader& r, std::string_view text) {
     return finish_block(r, block);
 }
 
-// A catalogue is a small text file: a FIFO must not hold the program in
-// open, nor a device or a huge file fill its memory.
+// A catalogue is a small text file: a huge file or a device must not fill the memory.
 constexpr std::size_t catalogue_max_bytes = 1 << 20;
-
-bool read_small_file(const std::string& path, std::string& text, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    why = ok ? "" : "not a regular file";
-    char chunk[4096];
-    while (ok) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) why = std::strerror(errno);
-            ok = n == 0;
-            break;
-        }
-        text.append(chunk, std::size_t(n));
-        if (text.size() > catalogue_max_bytes) {
-            why = "larger than 1 MiB";
-            ok = false;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
 
 }  // namespace
 
@@ -689,7 +656,7 @@ bool read_catalogue(std::string_view text, std::string_view file_name, UserCatal
 
 bool load_catalogue_file(const std::string& path, UserCatalogue& catalogue, std::string& error) {
     std::string text, why;
-    if (!read_small_file(path, text, why)) {
+    if (!platform::read_small_file(path, catalogue_max_bytes, text, why)) {
         error = path + ":0: cannot be read (" + why + ")";
         return false;
     }

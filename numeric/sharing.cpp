@@ -5,12 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#endif
-
 #include "numeric/detail/state.h"
 #include "numeric/numeric.h"
+#include "platform/zeroed_pages.h"
 
 namespace numeric {
 namespace detail {
@@ -29,34 +26,14 @@ constexpr long spare_slots = 2;  // the end of the interval, and its probe
 constexpr std::size_t rhs_entries = rhs_slots + spare_slots;
 constexpr std::size_t exact_entries = exact_slots + spare_slots;
 
-// Zeroed memory for the tables, kept for the whole session: every redraw
-// takes them again. On Linux in huge pages where the system gives them out:
-// a fresh process then takes a few page faults for its tables instead of one
-// for every small page they touch, which in a virtual machine cost
-// microseconds each.
-void* zeroed_block(std::size_t bytes) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    constexpr std::size_t huge_page = std::size_t(2) << 20;
-    const std::size_t length = (bytes + huge_page - 1) / huge_page * huge_page + huge_page;
-    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    // From the first boundary of a huge page inside; a hint only.
-    const std::size_t past = reinterpret_cast<std::uintptr_t>(p) % huge_page;
-    char* start = static_cast<char*>(p) + (past == 0 ? 0 : huge_page - past);
-    madvise(start, length - huge_page, MADV_HUGEPAGE);
-    return start;
-#else
-    return std::calloc(bytes, 1);
-#endif
-}
-
 // The memo tables and the node store in one block, made at the first pass
 // that shares; false when there is no memory for it.
 bool reserve_tables(Sharing& s) {
     if (s.rhs.entries != nullptr) return true;
     constexpr std::size_t bytes = (rhs_entries + exact_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real) +
                                   (max_nodes - 1) * sizeof(StepSlopes);
-    void* block = zeroed_block(bytes);
+    // Kept for the whole session: every redraw takes the tables again.
+    void* block = platform::zeroed_pages(bytes);
     if (block == nullptr) return false;
     // All zero: every entry empty (stamp 0).
     MemoEntry* entries = static_cast<MemoEntry*>(block);

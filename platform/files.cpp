@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -235,60 +234,6 @@ bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& b
         return false;
     }
     return true;
-}
-
-bool line_file_open(LineFile& f, std::string_view path, uint64_t max_bytes) {
-    f = LineFile{};
-    const std::string p(path);
-    if (p.empty()) return false;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > max_bytes) {
-        ::close(fd);
-        return false;
-    }
-    f.fd = fd;
-    f.left = max_bytes;
-    return true;
-}
-
-bool line_file_read(LineFile& f, std::string& line) {
-    if (f.fd < 0 || f.failed) return false;
-    for (;;) {
-        const size_t lf = f.buffer.find('\n', f.at);
-        if (lf != std::string::npos) {
-            line.assign(f.buffer, f.at, lf - f.at);
-            f.at = lf + 1;
-            break;
-        }
-        f.buffer.erase(0, f.at);
-        f.at = 0;
-        char chunk[4096];
-        // One byte past the limit tells a file that grew from one that ends there.
-        const size_t want = size_t(std::min<uint64_t>(sizeof chunk, f.left + 1));
-        const ssize_t n = ::read(f.fd, chunk, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || uint64_t(n) > f.left) {
-            f.failed = true;
-            return false;
-        }
-        if (n == 0) {
-            if (f.buffer.empty()) return false;
-            line = std::move(f.buffer);
-            f.buffer.clear();
-            break;
-        }
-        f.left -= uint64_t(n);
-        f.buffer.append(chunk, size_t(n));
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-
-void line_file_close(LineFile& f) {
-    if (f.fd >= 0) ::close(f.fd);
-    f = LineFile{};
 }
 
 std::string find_data_file(std::string_view name) {

@@ -10,6 +10,7 @@
 
 #include "platform/detail/render.h"
 #include "platform/png.h"
+#include "platform/small_file.h"
 
 namespace platform {
 namespace {
@@ -31,17 +32,17 @@ std::string xdg_pictures_dir(const std::string& home) {
     std::string config = get_env("XDG_CONFIG_HOME");
     if (config.empty()) config = home + "/.config";
     // A small regular file, opened without blocking: a FIFO there must not stop the picture.
-    LineFile in;
-    if (!line_file_open(in, config + "/user-dirs.dirs", 64 * 1024)) return {};
+    SmallFile in;
+    if (!open_small_file(in, config + "/user-dirs.dirs", 64 * 1024)) return {};
     std::string line, found;
-    while (found.empty() && line_file_read(in, line)) {
+    while (found.empty() && read_small_file_line(in, line)) {
         const std::string key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
         if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, home);
         found = value;
     }
-    line_file_close(in);
+    close_small_file(in);
     return found;
 }
 

@@ -206,19 +206,6 @@ bool file_name_free(std::string_view path);  // no entry of the name, in a folde
 // behind and error says why.
 bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
-// A small text file read line by line: only a regular file of at most
-// max_bytes is opened (without blocking), and no more than that is read.
-struct LineFile {
-    int fd = -1;
-    uint64_t left = 0;  // bytes that may still be read
-    std::string buffer;
-    size_t at = 0;
-    bool failed = false;  // a read error, or the file grew past its limit
-};
-bool line_file_open(LineFile& f, std::string_view path, uint64_t max_bytes);
-// The next line without its LF (and a CR before it); false at the end or on an error.
-bool line_file_read(LineFile& f, std::string& line);
-void line_file_close(LineFile& f);
 // A data file of the program (the help file): in the folder VELDANO_DATA_DIR
 // names, else beside the program, else in ../share/veldano/ from the
 // program's folder; the first that has an entry of the name. Only looks,

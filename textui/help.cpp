@@ -9,6 +9,7 @@
 #include "lang/lang.h"
 #include "platform/checked.h"
 #include "platform/platform.h"
+#include "platform/small_file.h"
 #include "textui/detail/text.h"
 #include "textui/screen.h"
 #include "textui/help.h"
@@ -32,17 +33,17 @@ struct HelpState {
 constinit HelpState help{};
 
 // The file holds at most 40 topics of 80 lines: anything larger is not a help file.
-constexpr uint64_t help_file_max_bytes = 1 << 20;
+constexpr std::size_t help_file_max_bytes = 1 << 20;
 
 // The lines of one topic of the open help file, read only as far as it needs.
-bool read_open_topic(platform::LineFile& file, int topic, std::vector<std::string>& out) {
+bool read_open_topic(platform::SmallFile& file, int topic, std::vector<std::string>& out) {
     return read_help_topic(
-        topic, [&file](std::string& line) { return platform::line_file_read(file, line); }, out);
+        topic, [&file](std::string& line) { return platform::read_small_file_line(file, line); }, out);
 }
 
-bool read_open_titles(platform::LineFile& file, std::vector<std::string>& out) {
+bool read_open_titles(platform::SmallFile& file, std::vector<std::string>& out) {
     return read_help_titles(
-        help_topic_count, [&file](std::string& line) { return platform::line_file_read(file, line); }, out);
+        help_topic_count, [&file](std::string& line) { return platform::read_small_file_line(file, line); }, out);
 }
 
 void help_colours() {
@@ -165,10 +166,10 @@ bool help_file_there() {
 
 // Reads from the help file; false, after saying so in the message window,
 // when it does not hold what is asked for.
-bool read_help_file(const std::function<bool(platform::LineFile&)>& read) {
-    platform::LineFile file;
-    const bool ok = platform::line_file_open(file, help_path, help_file_max_bytes) && read(file);
-    platform::line_file_close(file);
+bool read_help_file(const std::function<bool(platform::SmallFile&)>& read) {
+    platform::SmallFile file;
+    const bool ok = platform::open_small_file(file, help_path, help_file_max_bytes) && read(file);
+    platform::close_small_file(file);
     // A damaged file is reported like a missing one rather than ending the run.
     if (!ok) show_message(std::string(lang::tr("Blad pliku ")) + help_path);
     return ok;
@@ -209,7 +210,8 @@ void paint_entry(const Index& index, int k, uint8_t attr) {
 // topic of the page. Enter shows the topic under the bar, Esc goes back.
 void help_index(int topic) {
     std::vector<std::string> titles;
-    if (!help_file_there() || !read_help_file([&](platform::LineFile& file) { return read_open_titles(file, titles); }))
+    if (!help_file_there() ||
+        !read_help_file([&](platform::SmallFile& file) { return read_open_titles(file, titles); }))
         return;
 
     Index index{};
@@ -265,7 +267,7 @@ void help_index(int topic) {
         } else if (!extended && key == key_enter) {
             std::vector<std::string> lines;
             if (help_file_there() &&
-                read_help_file([&](platform::LineFile& file) { return read_open_topic(file, current, lines); })) {
+                read_help_file([&](platform::SmallFile& file) { return read_open_topic(file, current, lines); })) {
                 help_colours();
                 show_topic_lines(lines, {current, true});
             }
@@ -400,7 +402,7 @@ void show_help(uint8_t item) {
     help_colours();
 
     std::vector<std::string> lines;
-    if (read_help_file([&](platform::LineFile& file) { return read_open_topic(file, topic, lines); }))
+    if (read_help_file([&](platform::SmallFile& file) { return read_open_topic(file, topic, lines); }))
         show_topic_lines(lines, {topic, false});
 
     platform::text_color(detail::state.text_foreground);

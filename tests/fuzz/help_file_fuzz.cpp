@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/small_file.h"
 #include "textui/detail/text.h"
 
 namespace {
 
-constexpr uint64_t help_file_max_bytes = 1 << 20;
+constexpr std::size_t help_file_max_bytes = 1 << 20;
 
 }  // namespace
 
@@ -25,27 +25,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = memfd_create("VELDANO.HLP", MFD_CLOEXEC);
     if (fd < 0) return 0;
     if (size > 1 && ::write(fd, data + 1, size - 1) != ssize_t(size - 1)) std::abort();
-    platform::LineFile file;
+    platform::SmallFile file;
     std::vector<std::string> lines;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    if (platform::line_file_open(file, path, help_file_max_bytes)) {
-        auto next = [&file](std::string& line) { return platform::line_file_read(file, line); };
+    if (platform::open_small_file(file, path, help_file_max_bytes)) {
+        auto next = [&file](std::string& line) { return platform::read_small_file_line(file, line); };
         if (textui::read_help_topic(topic, next, lines)) {
             if (lines.size() > 32767) std::abort();
             for (const std::string& l : lines)
                 if (l.size() > 60) std::abort();
         }
     }
-    platform::line_file_close(file);
-    if (platform::line_file_open(file, path, help_file_max_bytes)) {
-        auto next = [&file](std::string& line) { return platform::line_file_read(file, line); };
+    platform::close_small_file(file);
+    if (platform::open_small_file(file, path, help_file_max_bytes)) {
+        auto next = [&file](std::string& line) { return platform::read_small_file_line(file, line); };
         if (textui::read_help_titles(textui::help_topic_count, next, lines)) {
             if (lines.size() != std::size_t(textui::help_topic_count)) std::abort();
             for (const std::string& l : lines)
                 if (l.size() > 60) std::abort();
         }
     }
-    platform::line_file_close(file);
+    platform::close_small_file(file);
     ::close(fd);
     return 0;
 }
