@@ -65,6 +65,22 @@ using QuitHandler = void (*)();
 QuitHandler set_quit_handler(QuitHandler handler);  // returns the previous one
 void request_quit();                                // backends call this; runs the handler, or halt(0) without one
 
+// The processor's faults in the calling thread (division by zero, overflow
+// and invalid operations of the floating-point unit, the stack running out,
+// a bad address) are handed to the handler as run-time error codes (200,
+// 205, 207, 202, 204; 206 and 208 for the rest). It is called on a stack of
+// its own, in place of the faulting instruction, with the floating-point
+// unit clean and its traps off, and ends the program there: it never returns
+// into the interrupted code nor jumps out of it, so no frame of it is left
+// without its destructors run. Should it return, the fault's default action
+// ends the program. The web build has no traps: platform/checked.h's checks
+// end the program by a Halt instead.
+using TrapHandler = void (*)(int code) noexcept;
+void install_traps(TrapHandler handler);
+void remove_traps();
+// The floating-point unit as at start, every trap off.
+void reset_floating_point();
+
 // ---------------------------------------------------------------- text screen
 
 constexpr int text_cols = 80;

@@ -1,10 +1,5 @@
-// Run-time faults: the exit handler's window, the traps that turn hardware
-// faults into exit codes, and the faults that VELDANO_FAULT raises on purpose.
-#include <signal.h>
-#include <sys/resource.h>
-#include <ucontext.h>
-
-#include <cfenv>
+// Run-time faults: the exit handler's window, the end of a run at a trapped
+// fault, and the faults that VELDANO_FAULT raises on purpose.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -87,80 +82,29 @@ constexpr FaultName fault_names[] = {
 };
 // clang-format on
 
-#ifndef __EMSCRIPTEN__
-// The codes of the faults that the desktop traps.
-constexpr int code_division = 200;
-constexpr int code_stack = 202;
-constexpr int code_pointer = 204;
-constexpr int code_overflow = 205;
-constexpr int code_underflow = 206;
-constexpr int code_invalid = 207;
-
-constexpr int trapped_exceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
-constexpr std::size_t alt_stack_bytes = 256 * 1024;
-// A fault this far below the lowest allowed stack address still counts as
-// running out of stack: the guard gap lies there.
-constexpr uintptr_t stack_slack = 1024 * 1024;
-constexpr rlim_t default_stack_limit = 8 * 1024 * 1024;
-#endif
 // More than any address space holds: 2 GB of 4 in 32 bits (WebAssembly), 4 EB of 16 in 64.
 constexpr std::size_t impossible_block = SIZE_MAX / (sizeof(std::size_t) == 4 ? 2 : 4);
 // The heap that VELDANO_FAULT=heap exhausts when no limit is given.
 constexpr const char* fault_heap_limit = "1048576";
 
 struct FaultState {
-    detail::Recovery* innermost;
     Fault requested;
     bool in_menu;  // raised at the first key wait of the main menu instead
     bool armed;
     bool installed;
-    bool reporting;
-    uintptr_t stack_high, stack_low;
-    struct sigaction old_fpe, old_segv, old_bus;
-    stack_t old_alt_stack;
+    bool ending;  // the run's end has begun: a trap there takes the system's default action
     std::new_handler old_new_handler;
-    fenv_t saved_env;
 };
 constinit FaultState faults{};
 
-#ifndef __EMSCRIPTEN__
-alignas(16) char alt_stack[alt_stack_bytes];
-
-int fpe_code(int si_code) {
-    switch (si_code) {
-        case FPE_INTDIV:
-        case FPE_FLTDIV:
-            return code_division;
-        case FPE_FLTOVF:
-            return code_overflow;
-        case FPE_FLTUND:
-            return code_underflow;
-        case FPE_FLTINV:
-            return code_invalid;
-        default:
-            return code_other;
-    }
+// A trapped fault ends the run where it struck, on the trap's own stack. The
+// frames it interrupted are neither resumed nor jumped over: as at any
+// std::exit they stay as they are, and what they hold is still theirs when
+// the process ends.
+void end_at_trap(int code) noexcept {
+    if (faults.ending) return;
+    std::exit(detail::end_program(code));
 }
-
-bool on_stack_edge(uintptr_t address) {
-    return address < faults.stack_high && address + stack_slack >= faults.stack_low;
-}
-
-void on_fault(int sig, siginfo_t* info, void*) {
-    int code = code_other;
-    if (sig == SIGFPE)
-        code = fpe_code(info->si_code);
-    else
-        code = on_stack_edge(reinterpret_cast<uintptr_t>(info->si_addr)) ? code_stack : code_pointer;
-    if (faults.innermost == nullptr || faults.reporting) {
-        // A fault with no place to go back to, or inside the report itself:
-        // the default action ends the program when the instruction runs again.
-        signal(sig, SIG_DFL);
-        return;
-    }
-    siglongjmp(faults.innermost->jump, code);
-}
-#endif
 
 void out_of_memory() { platform::halt(code_heap); }
 
@@ -231,79 +175,12 @@ void cause(Fault f) {
     (void)int_out;
 }
 
-// Raises the fault with a recovery point of its own, so that the code comes
-// back here and leaves through the ordinary end of the program: the frames of
-// the teaching screen unwind and release what they hold.
+// A trap ends the run from inside cause, as any fault of the program's own
+// code would; the faults without a trap end it by a Halt.
 void raise_fault(Fault f) {
-    detail::Recovery inner{};
-    int code = sigsetjmp(inner.jump, 1);
-    if (code == 0) {
-        detail::push_recovery(inner);
-        try {
-            cause(f);
-        } catch (...) {
-            detail::pop_recovery(inner);
-            throw;
-        }
-        detail::pop_recovery(inner);
-        std::fprintf(stderr, "veldano: VELDANO_FAULT raised no fault\n");
-        return;
-    }
-    detail::pop_recovery(inner);
-    detail::reset_fp_after_fault();
-    platform::halt(code);
+    cause(f);
+    std::fprintf(stderr, "veldano: VELDANO_FAULT raised no fault\n");
 }
-
-#ifdef __EMSCRIPTEN__
-// WebAssembly has no floating-point traps and no signals: the faults the
-// desktop traps are checked for where they arise.
-void install_hardware_traps() {}
-void remove_hardware_traps() {}
-#else
-void install_hardware_traps() {
-    // The stack ends where the limit says; an unlimited stack would swallow
-    // the machine's memory before it ran out.
-    rlimit limit{};
-    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY) {
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > default_stack_limit ? default_stack_limit
-                                                                                                 : limit.rlim_max;
-        setrlimit(RLIMIT_STACK, &limit);
-    }
-    const rlim_t stack_bytes =
-        getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : default_stack_limit;
-    volatile char here = 0;
-    faults.stack_high = reinterpret_cast<uintptr_t>(&here) + 64 * 1024;
-    faults.stack_low = faults.stack_high > stack_bytes ? faults.stack_high - stack_bytes : 0;
-
-    stack_t alt{};
-    alt.ss_sp = alt_stack;
-    alt.ss_size = sizeof alt_stack;
-    sigaltstack(&alt, &faults.old_alt_stack);
-
-    struct sigaction action {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, &faults.old_fpe);
-    sigaction(SIGSEGV, &action, &faults.old_segv);
-    sigaction(SIGBUS, &action, &faults.old_bus);
-
-    // Only this thread traps: threads the platform started earlier keep
-    // their own floating-point environment.
-    fegetenv(&faults.saved_env);
-    feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(trapped_exceptions);
-}
-
-void remove_hardware_traps() {
-    fedisableexcept(FE_ALL_EXCEPT);
-    fesetenv(&faults.saved_env);
-    sigaction(SIGFPE, &faults.old_fpe, nullptr);
-    sigaction(SIGSEGV, &faults.old_segv, nullptr);
-    sigaction(SIGBUS, &faults.old_bus, nullptr);
-    sigaltstack(&faults.old_alt_stack, nullptr);
-}
-#endif
 
 // The first key wait of a teaching screen is the first read of the keyboard
 // while a graphics screen is shown; that of the main menu the first read on
@@ -329,7 +206,7 @@ std::string_view fault_text(int code) {
 void report_exit(int code) {
     const std::string_view text = fault_text(code);
     if (text.empty()) return;
-    faults.reporting = true;
+    faults.ending = true;
     if (graphics::graphics_active) textui::leave_graphics();
     textui::open_frame(lang::tr(text), lang::tr(report_line), textui::dialog_colors, 3, 78, 17, 20);
     textui::show_keybar(textui::keybar_any_key);
@@ -342,15 +219,6 @@ void report_exit(int code) {
 }
 
 namespace detail {
-
-void push_recovery(Recovery& r) {
-    r.outer = faults.innermost;
-    faults.innermost = &r;
-}
-
-void pop_recovery(Recovery& r) {
-    if (faults.innermost == &r) faults.innermost = r.outer;
-}
 
 void prepare_requested_fault() {
     faults.requested = Fault::none;
@@ -369,9 +237,9 @@ void prepare_requested_fault() {
 }
 
 void install_fault_traps() {
-    install_hardware_traps();
+    platform::install_traps(end_at_trap);
     faults.old_new_handler = std::set_new_handler(out_of_memory);
-    faults.reporting = false;
+    faults.ending = false;
     faults.armed = faults.requested != Fault::none;
     // Every keyboard read of every package passes the platform's hook.
     if (faults.armed) platform::set_key_read_hook(raise_when_due);
@@ -382,23 +250,12 @@ void remove_fault_traps() {
     if (!faults.installed) return;
     faults.installed = false;
     faults.armed = false;
-    remove_hardware_traps();
+    platform::remove_traps();
     platform::set_key_read_hook(nullptr);
     std::set_new_handler(faults.old_new_handler);
-    faults.innermost = nullptr;
 }
 
-#ifdef __EMSCRIPTEN__
-void reset_fp_after_fault() {}
-#else
-void reset_fp_after_fault() {
-    feclearexcept(FE_ALL_EXCEPT);
-#if defined(__x86_64__) || defined(__i386__)
-    __asm__ volatile("fninit");
-#endif
-    fedisableexcept(FE_ALL_EXCEPT);
-}
-#endif
+void note_run_ending() { faults.ending = true; }
 
 }  // namespace detail
 }  // namespace shell

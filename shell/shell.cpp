@@ -2,7 +2,6 @@
 // title screen, the main menu loop with its lists, and the end of the run.
 #include <algorithm>
 #include <cctype>
-#include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -326,8 +325,10 @@ int guarded_program() {
     }
 }
 
-// The end of every run: the exit handler sees the code and may replace it.
-int end_program(int code) {
+}  // namespace
+
+int detail::end_program(int code) {
+    detail::note_run_ending();
     const int fault = code;
     try {
         if (platform::ExitHandler handler = platform::exit_handler()) handler(code);
@@ -347,8 +348,6 @@ int end_program(int code) {
     if (!platform::stop()) code = platform::exit_output_lost;
     return code;
 }
-
-}  // namespace
 
 bool monochrome_display(int start_mode, std::string_view argument) {
     if (start_mode == 7) return true;
@@ -447,17 +446,7 @@ int run(int argc, char** argv, platform::PageHandler pages) {
     loop.headless = options.headless;
 
     detail::install_fault_traps();
-    // A trapped fault comes back here with its code, past the frames it left.
-    static detail::Recovery recovery;
-    volatile int code = sigsetjmp(recovery.jump, 1);
-    if (code == 0) {
-        detail::push_recovery(recovery);
-        code = guarded_program();
-    } else {
-        detail::reset_fp_after_fault();
-    }
-    detail::pop_recovery(recovery);
-    return end_program(code);
+    return detail::end_program(guarded_program());
 }
 
 }  // namespace shell

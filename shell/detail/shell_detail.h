@@ -1,7 +1,6 @@
 // What the pieces of the shell tell each other; nothing outside shell/ uses it.
 #pragma once
 
-#include <csetjmp>
 #include <cstdint>
 #include <string_view>
 
@@ -31,23 +30,17 @@ extern ModuleState state;
 // long title and the box "PROGRAM VELDANO".
 void show_title_boxes();
 
-// faults.cpp: a place to come back to from a trapped fault. The innermost
-// one that is registered receives the fault's exit code from sigsetjmp.
-struct Recovery {
-    sigjmp_buf jump;
-    Recovery* outer;
-};
-void push_recovery(Recovery& r);
-void pop_recovery(Recovery& r);
+// shell.cpp: the end of every run, by a Halt or at a trapped fault. The exit
+// handler sees the code and may replace it; returns the exit code.
+int end_program(int code);
 
-// Before the platform starts: reads VELDANO_FAULT.
+// faults.cpp. Before the platform starts: reads VELDANO_FAULT.
 void prepare_requested_fault();
-// After the platform has started: signal handlers on their own stack, the
-// new-handler and the floating-point traps of this thread.
+// After the platform has started: the processor's traps, which end the run
+// through end_program where the fault strikes, and the new-handler.
 void install_fault_traps();
 void remove_fault_traps();
-// After coming back from a trap: a clean floating-point unit, traps off, so
-// that the report itself cannot trap.
-void reset_fp_after_fault();
+// From the start of end_program on, a trap takes the system's default action.
+void note_run_ending();
 
 }  // namespace shell::detail

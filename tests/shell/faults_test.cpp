@@ -1,16 +1,19 @@
-// ProgramRun-time faults end through the fault window, from a teaching screen and
+// Run-time faults end through the fault window, from a teaching screen and
 // from a text screen; other exit codes pass through unchanged.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/shell/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using shell_test::ProgramRun;
 using shell_test::run_program;
 using shell_test::Snapshot;
+using test_support::TempDir;
 
 const std::string report_line = "Poinformuj o tym bledzie autorow systemu.";
 
@@ -91,6 +94,21 @@ std::string fault_case_name(const ::testing::TestParamInfo<FaultCase>& param_inf
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultWindow, ::testing::ValuesIn(fault_cases), fault_case_name);
+
+// A trap in the program's own arithmetic, deep under the frames of a
+// teaching screen and the main menu, which hold strings and the saved
+// screens: the stages of y' = y from 1e4931 overflow the extended reals.
+// The window comes as for a fault on purpose, and the sanitizer build's leak
+// check at the exit finds nothing those frames held lost.
+TEST(FaultWindow, FromATrapInAComputation) {
+    TempDir dir;
+    std::ofstream(dir / "catalogue.txt") << "problem Zoom\n"
+                                            "  f = y\n"
+                                            "  t0 = 0   T = 1   y0 = 1e4931\n"
+                                            "  window = 0 1 0 1\n";
+    ProgramRun r = run_program("Enter D Z Enter snap Enter x", {}, {"--catalogue", dir / "catalogue.txt"});
+    expect_fault_window(r, "Nadmiar zmiennopozycyjny");
+}
 
 // operator new's failure: sanitizer allocators end the program themselves.
 TEST(FaultWindow, OperatorNewOutOfMemory) {
