@@ -24,6 +24,7 @@ struct Options {
     std::string keys;                     // --keys SCRIPT (headless)
     std::string snapshot_dir;             // --snapshot-dir DIR (headless)
     std::string printer;                  // --printer PATH, else VELDANO_PRINTER
+    bool printer_named = false;           // --printer given, even as "" (no printer)
     std::string lang;                     // --lang en|pl, checked by the program
     std::vector<std::string> catalogues;  // --catalogue FILE, each one given
     std::vector<std::string> args;        // plain arguments; args[0] is the first argument
@@ -31,7 +32,8 @@ struct Options {
 };
 
 // Splits argv into our options and the plain arguments. Returns false with a
-// message for an option that is missing its value.
+// one-line message for an unknown option (naming the nearest known one), a
+// value given to a flag, or an option that is missing its value.
 bool parse_command_line(int argc, char** argv, Options& out, std::string& error);
 
 // Starts the machine and its backend; the start video mode comes from

@@ -1,11 +1,13 @@
 // Options, start and end of the machine, and the program's end handlers.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/detail/machine.h"
@@ -70,6 +72,57 @@ uint64_t heap_limit_from_env() {
     return limit;
 }
 
+// The program's own options; every other word of two dashes is a typo.
+struct KnownOption {
+    std::string_view name;
+    bool takes_value;
+    bool Options::*flag;
+    std::string Options::*text;  // --catalogue gathers its values apart
+};
+// clang-format off
+// name              value  flag               text
+constexpr KnownOption known_options[] = {
+    {"--headless",     false, &Options::headless, nullptr},
+    {"--quiet",        false, &Options::quiet,    nullptr},
+    {"--help",         false, &Options::help,     nullptr},
+    {"--version",      false, &Options::version,  nullptr},
+    {"--keys",         true,  nullptr,            &Options::keys},
+    {"--snapshot-dir", true,  nullptr,            &Options::snapshot_dir},
+    {"--printer",      true,  nullptr,            &Options::printer},
+    {"--lang",         true,  nullptr,            &Options::lang},
+    {"--catalogue",    true,  nullptr,            nullptr},
+};
+// clang-format on
+
+// Edits (insert, delete, replace) that turn a into b.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known option a typo most likely meant: one that starts with it, else
+// the closest within a third of its length; "" when none is near.
+std::string_view nearest_option(std::string_view typed) {
+    std::string_view best;
+    std::size_t best_distance = std::max<std::size_t>(2, (typed.size() - 2) / 3) + 1;
+    for (const KnownOption& o : known_options) {
+        if (typed.size() > 3 && o.name.substr(0, typed.size()) == typed) return o.name;
+        const std::size_t d = edit_distance(typed, o.name);
+        if (d < best_distance) best = o.name, best_distance = d;
+    }
+    return best;
+}
+
 void reset_all() {
     state.backend.reset();
     state.started = false;
@@ -101,36 +154,35 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
             plain_only = true;
             continue;
         }
+        if (!plain_only && arg == "-h") {
+            out.help = true;
+            continue;
+        }
         if (plain_only || arg.size() < 3 || arg.substr(0, 2) != "--") {
             out.args.emplace_back(arg);
             continue;
         }
-        if (arg == "--headless" || arg == "--quiet") {
-            (arg == "--headless" ? out.headless : out.quiet) = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "--version") {
-            (arg == "--help" ? out.help : out.version) = true;
-            continue;
-        }
-        std::string* target = nullptr;
         std::string_view name = arg, value;
         const size_t eq = arg.find('=');
         if (eq != std::string_view::npos) name = arg.substr(0, eq);
-        if (name == "--keys")
-            target = &out.keys;
-        else if (name == "--snapshot-dir")
-            target = &out.snapshot_dir;
-        else if (name == "--printer")
-            target = &out.printer;
-        else if (name == "--lang")
-            target = &out.lang;
-        else if (name == "--catalogue")
-            target = &out.catalogues.emplace_back();
-        if (!target) {
-            out.args.emplace_back(arg);
+        const KnownOption* known = nullptr;
+        for (const KnownOption& o : known_options)
+            if (o.name == name) known = &o;
+        if (!known) {
+            error = "unknown option " + std::string(name);
+            const std::string_view nearest = nearest_option(name);
+            error += nearest.empty() ? " (see --help)" : " (did you mean " + std::string(nearest) + "?)";
+            return false;
+        }
+        if (!known->takes_value) {
+            if (eq != std::string_view::npos) {
+                error = "option " + std::string(name) + " takes no value";
+                return false;
+            }
+            out.*(known->flag) = true;
             continue;
         }
+        std::string* target = name == "--catalogue" ? &out.catalogues.emplace_back() : &(out.*(known->text));
         if (eq != std::string_view::npos) {
             value = arg.substr(eq + 1);
         } else if (i + 1 < argc) {
@@ -140,6 +192,8 @@ bool parse_command_line(int argc, char** argv, Options& out, std::string& error)
             return false;
         }
         *target = value;
+        // An empty --printer is "no printer", not "ask the environment".
+        if (name == "--printer") out.printer_named = true;
     }
     return true;
 }
@@ -151,7 +205,8 @@ bool start(const Options& options, std::string& error) {
     if (state.options.program_path.empty()) state.options.program_path = self_exe();
     if (env_is("VELDANO_VIDEO", "headless")) state.options.headless = true;
     if (env_is("VELDANO_SOUND", "off")) state.options.quiet = true;
-    if (state.options.printer.empty()) state.options.printer = get_env("VELDANO_PRINTER");
+    if (!state.options.printer_named && state.options.printer.empty())
+        state.options.printer = get_env("VELDANO_PRINTER");
 
     std::unique_ptr<Backend> backend =
         state.options.headless ? make_headless_backend(state.options) : make_window_backend(state.options);

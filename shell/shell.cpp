@@ -80,14 +80,14 @@ constexpr std::string_view usage_text =
     "  --keys SCRIPT       headless: the keys to deliver, tokens separated by blanks\n"
     "  --snapshot-dir DIR  headless: write every snapshot there as NNN.png and NNN.txt\n"
     "  --printer PATH      where the printer output goes: a file or a device, or\n"
-    "                      lp: (lp:QUEUE) for the system's print queue\n"
+    "                      lp: (lp:QUEUE) for the system's print queue; \"\" for none\n"
     "  --lang en|pl        the language of the screens (else VELDANO_LANG, else the\n"
     "                      locale: English for en*, Polish for everything else)\n"
     "  --catalogue FILE    the teacher's problems and methods (several allowed); else\n"
     "                      $XDG_CONFIG_HOME/veldano/catalogue.txt when it exists\n"
     "  ARG                 a second character M or m (/m, -M) selects monochrome colours\n"
     "  --version           print the version and end\n"
-    "  --help              print this text and end\n"
+    "  -h, --help          print this text and end\n"
     "\n"
     "Environment variables, exit codes and files: man veldano.\n";
 

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/detail/machine.h"
+#include "platform/detail/pieces.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/platform/platform_fixture.h"
@@ -28,15 +29,15 @@ class Start : public platform_test::Machine {};
 TEST_F(Start, OptionsAreTakenOutAndEverythingElseIsAPlainArgument) {
     Options o;
     std::string error;
-    ASSERT_TRUE(parse(
-        {"-m", "--headless", "--keys", "snap Esc", "--snapshot-dir", "/tmp/s", "--printer=/dev/null", "--other", "x"},
-        o, error))
+    ASSERT_TRUE(
+        parse({"-m", "--headless", "--keys", "snap Esc", "--snapshot-dir", "/tmp/s", "--printer=/dev/null", "-v", "x"},
+              o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.keys, "snap Esc");
     EXPECT_EQ(o.snapshot_dir, "/tmp/s");
     EXPECT_EQ(o.printer, "/dev/null");
-    EXPECT_EQ(o.args, (std::vector<std::string>{"-m", "--other", "x"}));
+    EXPECT_EQ(o.args, (std::vector<std::string>{"-m", "-v", "x"}));
     EXPECT_FALSE(o.program_path.empty());
 
     ASSERT_TRUE(parse({}, o, error));
@@ -57,6 +58,74 @@ TEST_F(Start, HelpAndVersionAreOptionsOnlyBeforeTheEndOfOptions) {
     ASSERT_TRUE(parse({"--", "--help", "--version"}, o, error));
     EXPECT_FALSE(o.help || o.version);
     EXPECT_EQ(o.args, (std::vector<std::string>{"--help", "--version"}));
+}
+
+struct BadOptionCase {
+    std::vector<std::string> words;
+    std::string error;  // the whole one-line message
+};
+void PrintTo(const BadOptionCase& c, std::ostream* os) { *os << c.words.back(); }
+
+// A typo is never taken as a plain argument: the run would go on without
+// what the user asked for.
+TEST_F(Start, AnUnknownOptionIsRefusedNamingTheNearestKnownOne) {
+    // clang-format off
+    const BadOptionCase cases[] = {
+        {{"--headless", "--catalog", "f.txt"}, "unknown option --catalog (did you mean --catalogue?)"},
+        {{"--headles"},                        "unknown option --headles (did you mean --headless?)"},
+        {{"--quite"},                          "unknown option --quite (did you mean --quiet?)"},
+        {{"--printr=/dev/null"},               "unknown option --printr (did you mean --printer?)"},
+        {{"--snapshot", "/tmp"},               "unknown option --snapshot (did you mean --snapshot-dir?)"},
+        {{"--mono"},                           "unknown option --mono (see --help)"},
+        {{"--bogus"},                          "unknown option --bogus (see --help)"},
+        {{"/m", "--x"},                        "unknown option --x (see --help)"},
+        {{"--headless=yes"},                   "option --headless takes no value"},
+        {{"--help=all"},                       "option --help takes no value"},
+    };
+    // clang-format on
+    for (const BadOptionCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parse(c.words, o, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(Start, DashHIsHelpAndOtherShortWordsArePlainArguments) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"-h"}, o, error)) << error;
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(o.args.empty());
+    for (const char* plain : {"-v", "-M", "/m", "-", "-hm", "xM"}) {
+        ASSERT_TRUE(parse({plain}, o, error)) << plain << ": " << error;
+        EXPECT_FALSE(o.help) << plain;
+        EXPECT_EQ(o.args, (std::vector<std::string>{plain}));
+    }
+    ASSERT_TRUE(parse({"--", "-h", "--catalog"}, o, error)) << error;
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.args, (std::vector<std::string>{"-h", "--catalog"}));
+}
+
+// An empty --printer is no printer at all, whatever the environment names.
+TEST_F(Start, AnEmptyPrinterOptionOverridesTheEnvironment) {
+    setenv("VELDANO_PRINTER", "/dev/null", 1);
+    struct Case {
+        std::vector<std::string> words;
+        const char* printer;
+    };
+    for (const Case& c : {Case{{}, "/dev/null"}, Case{{"--printer", ""}, ""}, Case{{"--printer="}, ""},
+                          Case{{"--printer", "/tmp/p"}, "/tmp/p"}}) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(parse(c.words, o, error)) << error;
+        o.headless = true;
+        ASSERT_TRUE(start(o, error)) << error;
+        EXPECT_EQ(detail::options().printer, c.printer) << c.words.size();
+        platform::stop();
+    }
+    unsetenv("VELDANO_PRINTER");
 }
 
 TEST_F(Start, AnOptionWithoutItsValueIsRefused) {

@@ -86,7 +86,7 @@ const Case cases[] = {
     {"SlashUpperM",         {"/M"},               {},                                      Prog::built,  "",             3, {title_bar}, {},                         "text",     "", nullptr, mono_bar},
     {"LoneM",               {"M"},                {},                                      Prog::built,  "",             3, {title_bar}, {},                         "text",     "", nullptr, colour_bar},
     {"PlainX",              {"x"},                {},                                      Prog::built,  "",             3, {title_bar}, {},                         "text",     "", nullptr, colour_bar},
-    {"UnknownOption",       {"--bogus=1", "/m"},  {},                                      Prog::built,  "",             3, {title_bar}, {},                         "text",     "", nullptr, colour_bar},
+    {"UnknownOption",       {"--bogus=1", "/m"},  {},                                      Prog::built,  "",             2, {}, {},                                  "",         "unknown option --bogus (see --help)"},
     {"OptionWithoutValue",  {"--printer"},        {},                                      Prog::built,  "",             2, {}, {},                                  "",         "--printer needs a value"},
     {"ManyArguments",       {"/m", "a", "b", long_arg, ""}, {},                            Prog::built,  "Esc",          0, {}, {},                                  "text",     ""},
 

@@ -450,6 +450,19 @@ TEST(CommandLine, MissingOptionValueIsExitCodeTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+// A misspelled option stops the run before anything starts, with one line
+// that names it; the catalogue it meant is not read in silence.
+TEST(CommandLine, AMisspelledOptionIsExitCodeTwoWithOneLine) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--catalog", "tests/robust/catalogue.txt"}, {"--quite"}, {"--mono"}}) {
+        ProgramRun r = run_program("Enter snap Esc T", {}, args);
+        EXPECT_EQ(r.exit_code, 2) << args[0];
+        EXPECT_EQ(r.err.rfind("veldano: unknown option " + args[0], 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.snaps.empty()) << args[0];
+    }
+}
+
 TEST(CommandLine, NoDisplayIsExitCodeOneWithOneLine) {
     ProgramRun r = run_program("Esc", {}, {}, false);
     EXPECT_EQ(r.exit_code, 1);
@@ -515,7 +528,7 @@ std::string lower(std::string s) {
 TEST(CommandLine, HelpPrintsTheUsageTheManualPageGives) {
     const std::string synopsis = manual_synopsis();
     ASSERT_NE(synopsis.find("--headless"), std::string::npos) << "no synopsis in data/man/veldano.1: " << synopsis;
-    for (const char* args : {"--help", "--headless --help /m"}) {
+    for (const char* args : {"--help", "--headless --help /m", "-h"}) {
         const auto [out, code] = printed(args);
         EXPECT_EQ(code, 0) << args;
         EXPECT_EQ(lower(out.substr(0, out.find('\n'))), "usage: " + synopsis) << args;
