@@ -296,6 +296,64 @@ TEST_F(TableCatalogue, WithoutAnExactSolutionTheErrorColumnsAreDashes) {
     EXPECT_EQ(split(csv.out, '\n')[2].substr(split(csv.out, '\n')[2].size() - 5), ",,,,,");
 }
 
+// The fields of one CSV record as RFC 4180 reads them: quoted fields keep
+// their commas, and a doubled quote inside is one quote.
+std::vector<std::string> csv_record(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            fields.back() += c, ++i;
+        else if (c == '"' && (quoted || fields.back().empty()))
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+struct CsvNameCase {
+    const char* name;  // the problem's name in the catalogue
+    const char* cell;  // what a spreadsheet reads in its cell
+};
+void PrintTo(const CsvNameCase& c, std::ostream* os) { *os << c.name; }
+
+// A teacher's problem or method name never shifts the columns nor runs as a
+// formula.
+TEST(TableCsv, ANameIsOneFieldThatStaysText) {
+    // clang-format off
+    const CsvNameCase cases[] = {
+        {"P,1",          "P,1"},
+        {"say \"hi\", ok", "say \"hi\", ok"},
+        {"+1",           "'+1"},
+        {"+SUM(A1,A2)",  "'+SUM(A1,A2)"},
+        {"-1",           "'-1"},
+        {"@cmd",         "'@cmd"},
+        {"x+1",          "x+1"},
+        {"it's",         "it's"},
+    };
+    // clang-format on
+    const std::string file = ::testing::TempDir() + "veldano_table_names_" + std::to_string(getpid()) + ".txt";
+    for (const CsvNameCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        std::ofstream(file) << "problem " << c.name << "\n  f = -y\n  exact = exp(-t)\n  t0 = 0  T = 1\n"
+                            << "method " << c.name << "\n  b = 1\n";
+        const Outcome r = run({"--csv", "--catalogue", file.c_str(), c.name, c.name, "2"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> lines = split(r.out, '\n');
+        ASSERT_EQ(lines.size(), 2u);
+        const std::vector<std::string> fields = csv_record(lines[1]);
+        ASSERT_EQ(fields.size(), csv_record(csv_header).size()) << lines[1];
+        EXPECT_EQ(fields[0], c.cell) << lines[1];
+        EXPECT_EQ(fields[1], c.cell) << lines[1];
+        EXPECT_EQ(fields[2], "2");
+    }
+    std::remove(file.c_str());
+}
+
 TEST_F(TableCatalogue, ABadFileOrAnUnknownNameGivesOneLineAndCode2) {
     const std::string bad = path + ".bad";
     std::ofstream(bad) << "method M\n  a = 1\n  b = 1/2, 1/4\n";

@@ -196,6 +196,19 @@ std::string problem_name(int16_t problem) {
 // A method as the screens name it, in the language in force.
 std::string_view method_title(int m) { return lang::tr(numeric::method_name(m)); }
 
+// A name as one CSV field: quoted when it holds a comma, a quote or a line
+// end, with its quotes doubled; a leading = + - or @ gets an apostrophe, so
+// that a spreadsheet keeps the name as text and never runs it as a formula.
+std::string csv_field(std::string_view name) {
+    std::string field;
+    if (!name.empty() && std::string_view("=+-@").find(name[0]) != std::string_view::npos) field = "'";
+    field += name;
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
+
 // Column widths of the text table: at least as wide as the header's words.
 struct Widths {
     int problem = 2;
@@ -251,7 +264,8 @@ void write_row(std::FILE* out, const Request& request, const Widths& w, const Co
         // for the extended real, 36 for the web build's binary128.
         constexpr int digits = LDBL_DECIMAL_DIG;
         const std::string method = numeric::method_list_name(r.method, lang::english());
-        std::fprintf(out, "%s,%s,%d,%.*Lg,%.*Lg,", problem.c_str(), method.c_str(), r.n, digits, r.h, digits, r.y_num);
+        std::fprintf(out, "%s,%s,%d,%.*Lg,%.*Lg,", csv_field(problem).c_str(), csv_field(method).c_str(), r.n, digits,
+                     r.h, digits, r.y_num);
         if (exact)
             std::fprintf(out, "%.*Lg,%.*Lg,%.*Lg,%.*Lg,", digits, r.y_exact, digits, r.end_error, digits, r.max_error,
                          digits, r.t_max_error);
