@@ -91,6 +91,16 @@ bool in_program_dir(std::string_view path) {
     return ::stat(own.c_str(), &a) == 0 && ::stat(dir.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool program_installed() {
+    const std::string program = program_path();
+    if (program.empty()) return false;
+    std::string dir = fsplit(program).dir;
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    if (fsplit(dir).name + fsplit(dir).ext != "bin") return false;
+    struct stat st;
+    return ::stat((dir + "/../share/veldano").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool file_name_free(std::string_view path) {
     const std::string p(path);
     std::string dir = fsplit(path).dir;

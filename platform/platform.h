@@ -218,6 +218,9 @@ bool file_entry_exists(std::string_view path);  // any entry of the name, a dang
 bool file_create(std::string_view path);        // creates a new entry only, then closes
 bool file_erase(std::string_view path);
 bool in_program_dir(std::string_view path);  // the folder of path is the program's own
+// The program runs from an installation (a bin folder with ../share/veldano),
+// where it never writes, rather than from its build folder.
+bool program_installed();
 bool file_name_free(std::string_view path);  // no entry of the name, in a folder that is there
 // Writes the file whole under a temporary name beside it and renames it into
 // place, so that a reader never finds half a file; on failure nothing is left

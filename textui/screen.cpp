@@ -105,8 +105,9 @@ uint8_t file_state(std::string_view name) {
     if (platform::file_open_read(name)) return 1;
     // Whatever stands under the name is left exactly as it is.
     if (platform::file_entry_exists(name)) return file_unreadable;
-    // Files are created for the test only where the program itself lies.
-    if (!platform::in_program_dir(name)) return platform::file_name_free(name) ? 2 : 0;
+    // Files are created for the test only where the program itself lies,
+    // and never in an installation.
+    if (!platform::in_program_dir(name) || platform::program_installed()) return platform::file_name_free(name) ? 2 : 0;
     if (!platform::file_create(name)) return 0;
     // The entry is ours; should it stay behind, the program still goes on.
     platform::file_erase(name);

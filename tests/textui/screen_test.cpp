@@ -589,6 +589,46 @@ TEST_F(FileState, FilesAreCreatedForTheTestOnlyInTheProgramsFolder) {
     EXPECT_EQ(textui::file_state((other / "no_such_dir" / "VELDANO.HLP").string()), 0);
 }
 
+struct LayoutCase {
+    const char* program;  // the program's path under the case's folder
+    const char* share;    // a folder made beside it, or ""
+    bool created;         // the test creates and erases the help file beside the program
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.program << " with " << c.share; }
+
+// An installation is never written into, even by a superuser: there an
+// absent help file is told from its folder alone.
+TEST_F(FileState, NoFileIsCreatedBesideAnInstalledProgram) {
+    // clang-format off
+    const LayoutCase cases[] = {
+        // program                 made beside it              created
+        {"usr/bin/veldano",        "usr/share/veldano",        false},
+        {"opt/v/bin/veldano",      "opt/v/share/veldano",      false},
+        {"usr/bin/veldano",        "",                         true},   // no data folder: a build folder named bin
+        {"usr/bin/veldano",        "usr/share/other",          true},
+        {"build/bin/veldano",      "build/bin/share/veldano",  true},
+        {"build-dev/veldano",      "share/veldano",            true},
+    };
+    // clang-format on
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        const std::filesystem::path root = dir_ / "layout";
+        std::filesystem::remove_all(root);
+        const std::filesystem::path program = root / c.program;
+        std::filesystem::create_directories(program.parent_path());
+        if (*c.share) std::filesystem::create_directories(root / c.share);
+        stop();
+        start("", 3, false, program.string());
+        int state = -1;
+        const std::vector<std::string> created = created_during(program.parent_path(), [&] {
+            state = textui::file_state((program.parent_path() / "VELDANO.HLP").string());
+        });
+        EXPECT_EQ(state, 2);
+        EXPECT_EQ(created, c.created ? std::vector<std::string>{"VELDANO.HLP"} : std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(program.parent_path() / "VELDANO.HLP"));
+    }
+}
+
 // What a folder holds, entry by entry: type, mode, size, content or link target.
 std::string describe(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
