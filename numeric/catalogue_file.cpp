@@ -191,6 +191,19 @@ std::string fault_text(EvalFault f) {
 
 // ---------------------------------------------------------------- problems
 
+// What the screens make of one axis of a range: an eighth of its span added on
+// each side (the family), a little more for the labels, the product of its
+// ends (where the other axis crosses) and its map onto a few hundred pixels.
+constexpr Real widest_pixels = 2048;
+bool drawable_axis(Real lo, Real hi) {
+    const Real span = hi - lo;
+    const Real wide_lo = lo - span / 4;
+    const Real wide_hi = hi + span / 4;
+    return std::isfinite(span) && std::isfinite(wide_lo) && std::isfinite(wide_hi) &&
+           std::isfinite((wide_hi - wide_lo) * widest_pixels) && std::isfinite(widest_pixels / span) &&
+           std::isfinite(wide_lo * wide_hi);
+}
+
 // y and t of the RK4 pass that sizes an auto window without an exact solution.
 bool rk4_extremes(const UserProblem& p, Real& lo, Real& hi, EvalFault& fault, Real& t_fault) {
     const Real h = (p.t_end - p.t0) / auto_samples;
@@ -215,7 +228,7 @@ bool rk4_extremes(const UserProblem& p, Real& lo, Real& hi, EvalFault& fault, Re
     return true;
 }
 
-bool auto_window(Reader& r, UserProblem& p, int line) {
+bool auto_window(Reader& r, UserProblem& p, int line, const Pair& values) {
     Real lo = 0, hi = 0, t_fault = 0;
     EvalFault fault = EvalFault::none;
     if (p.has_exact) {
@@ -234,6 +247,8 @@ bool auto_window(Reader& r, UserProblem& p, int line) {
     // A constant solution still gets a window of some height.
     const Real spread = hi > lo ? hi - lo : std::max(std::fabs(hi), Real(1));
     p.window = PlotRange{p.t0, p.t_end, lo - spread * auto_margin, hi + spread * auto_margin};
+    if (!drawable_axis(p.window.y_min, p.window.y_max))
+        return r.fail_at(values.line, values.column, "window = auto: the solution's values are too large to draw");
     return true;
 }
 
@@ -256,6 +271,10 @@ bool explicit_window(Reader& r, const Pair& w, PlotRange& out) {
         if (!constant(r, words[i], w.line, columns[i], v[i])) return false;
     if (!(v[0] < v[1])) return r.fail_at(w.line, columns[1], "window: t_max must be greater than t_min");
     if (!(v[2] < v[3])) return r.fail_at(w.line, columns[3], "window: y_max must be greater than y_min");
+    if (!drawable_axis(v[0], v[1]))
+        return r.fail_at(w.line, columns[0], "window: the t range is too large or too small to draw");
+    if (!drawable_axis(v[2], v[3]))
+        return r.fail_at(w.line, columns[2], "window: the y range is too large or too small to draw");
     out = PlotRange{v[0], v[1], v[2], v[3]};
     return true;
 }
@@ -308,6 +327,8 @@ bool finish_problem(Reader& r, Block& b) {
         if (!constant(r, t0->value, t0->line, t0->column, p.t0)) return false;
         if (!constant(r, t_end->value, t_end->line, t_end->column, p.t_end)) return false;
         if (!(p.t_end > p.t0)) return r.fail_at(t_end->line, t_end->column, "T must be greater than t0");
+        if (!drawable_axis(p.t0, p.t_end))
+            return r.fail_at(t_end->line, t_end->column, "the interval from t0 to T is too large or too small to draw");
         if (exact != nullptr) {
             if (!compile(r, *exact, p.exact)) return false;
             if (p.exact.uses_y) return r.fail_at(exact->line, exact->column, "exact is a function of t alone");
@@ -337,7 +358,9 @@ bool finish_problem(Reader& r, Block& b) {
         }
         if (w == nullptr || w->value == "auto") {
             p.auto_window = true;
-            if (!auto_window(r, p, w == nullptr ? b.line : w->line)) return false;
+            // Without a window line, the values come from exact or f.
+            const Pair& values = w != nullptr ? *w : exact != nullptr ? *exact : *f;
+            if (!auto_window(r, p, w == nullptr ? b.line : w->line, values)) return false;
         } else if (!explicit_window(r, *w, p.window)) {
             return false;
         }

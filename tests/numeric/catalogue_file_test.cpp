@@ -174,6 +174,17 @@ TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
         {"problem P\n  f = y\n  exact = y\n  t0 = 0 T = 1\n",         "cat.txt:3: exact is a function of t alone (column 11)"},
         {"problem P\n  f = y\n  exact = 1/t\n  t0 = 0 T = 1\n",       "cat.txt:3: exact gives division by zero at t0 (column 11)"},
         {"problem P\n  f = 1/(t - 0.5)\n  t0 = 0 T = 1 y0 = 0\n",      "cat.txt:1: window = auto: f gives division by zero near t = 0.4990234375"},
+        // ranges that no screen can draw
+        {"problem P\n  f = 0\n  t0 = -1e4000  T = 1e4000  y0 = 1\n",  "cat.txt:3: the interval from t0 to T is too large or too small to draw (column 21)"},
+        {"problem P\n  f = 0\n  t0 = 0  T = 1e4931  y0 = 1\n",        "cat.txt:3: the interval from t0 to T is too large or too small to draw (column 15)"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = -1e4932 1e4932 -1 1\n", "cat.txt:4: window: the t range is too large or too small to draw (column 12)"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1 -1e4932 1e4932\n", "cat.txt:4: window: the y range is too large or too small to draw (column 16)"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1 1e3000 2e3000\n", "cat.txt:4: window: the y range is too large or too small to draw (column 16)"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1e-4930 -1 1\n", "cat.txt:4: window: the t range is too large or too small to draw (column 12)"},
+        {"equation Q\n  f = y\n  window = 0 1 -1e4932 1e4932\n",     "cat.txt:3: window: the y range is too large or too small to draw (column 16)"},
+        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 11356\n", "cat.txt:3: window = auto: the solution's values are too large to draw (column 11)"},
+        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 11356\n  window = auto\n", "cat.txt:5: window = auto: the solution's values are too large to draw (column 12)"},
+        {"problem P\n  f = 1e4931\n  t0 = 0 T = 1 y0 = 0\n",           "cat.txt:2: window = auto: the solution's values are too large to draw (column 7)"},
         {"equation Q\n  f = y\n",                                     "cat.txt:1: equation Q has no window"},
         {"equation Q\n  f = y\n  window = auto\n",                    "cat.txt:3: an equation needs its window as four numbers (column 12)"},
         // constants
