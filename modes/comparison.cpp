@@ -31,6 +31,7 @@ void init_comparison_windows() {
     keybar_height = 0;
     keybar_reserved = true;
     for (int w = 1; w <= 4; ++w) detail::state.windows[w].axes = AxisState{1, 1, 0};
+    screen_place = ScreenPlace{};
 }
 
 WindowErrors plot_nodes(const PlotArea& area, const PlotRange& range, PointSource source, PointSource reference,

@@ -19,6 +19,7 @@ using namespace graphics;
 
 constinit int16_t step_count = 1;
 constinit int16_t solution_colours[6] = {};
+constinit ScreenPlace screen_place = {};
 
 namespace detail {
 

@@ -102,11 +102,6 @@ int16_t slope_divisor(int16_t m) {
     return int16_t(s == 1 ? 1 : s == 2 ? 2 : 4);
 }
 
-int16_t step_limit(int16_t m) {
-    if (!user_method(m)) return checked_at(detail::step_limits, m);
-    return numeric::stage_count(m) == 1 ? 16 : 8;
-}
-
 // A teacher's stage s draws its slope to the next stage's abscissa when that
 // stage moves along this slope alone and further on (the last stage: when
 // the result does, short of t + h); otherwise centred on its point. This
@@ -145,8 +140,12 @@ void polyline_pen() {
 bool wait_for_space() {
     for (;;) {
         detail::read_screen_key();
-        if (textui::key_char == detail::key_space) return true;
+        if (textui::key_char == detail::key_space) {
+            ++screen_place.primer_spaces;
+            return true;
+        }
         if (textui::key_char == detail::key_esc) {
+            screen_place.primer_broken = true;
             calc_status = numeric::status_escape;
             return false;
         }
@@ -365,6 +364,8 @@ namespace detail {
 
 void primer_pass() {
     calc_status = numeric::status_ok;
+    screen_place.primer_spaces = 0;
+    screen_place.primer_broken = false;
     detail::state.mark_nodes = step_count <= 30 ? 1 : 0;
     const int16_t m = numeric::method_index;
     primer.method = m;
@@ -417,6 +418,11 @@ void primer_pass() {
 
 }  // namespace detail
 
+int16_t primer_step_limit(int16_t m) {
+    if (!user_method(m)) return checked_at(detail::step_limits, m);
+    return numeric::stage_count(m) == 1 ? 16 : 8;
+}
+
 void method_primer() {
     start_graphics();
     for (int m = 0; m < 7; ++m) detail::slope_divisors[m] = detail::slope_divisor_values[m];
@@ -424,7 +430,7 @@ void method_primer() {
     for (;;) {
         detail::primer_pass();
         if (detail::step_key_loop(graphic_bar_steps) == detail::StepKey::leave) return;
-        next_step_count(step_limit(numeric::method_index));
+        next_step_count(primer_step_limit(numeric::method_index));
     }
 }
 

@@ -63,6 +63,7 @@ void draw_window(int16_t k) {
 }  // namespace
 
 void draw_step_window(int16_t k) {
+    platform::checked_at(screen_place.window_steps, k) = step_count;
     numeric::share_evaluations(numeric::t_start, numeric::t_end, step_count);
     draw_window(k);
     numeric::stop_sharing();
@@ -105,6 +106,7 @@ void step_lengths_entry(int16_t panel_page) {
 
 void compare_step_lengths(int16_t panel_page) {
     start_graphics();
+    screen_place.next_window = 0;
     detail::step_lengths_entry(panel_page);
 
     int16_t next_window = 0;
@@ -113,6 +115,7 @@ void compare_step_lengths(int16_t panel_page) {
         detail::state.mark_nodes = step_count <= 20 ? 1 : 0;
         next_window = int16_t((next_window + 1) % 5);
         if (next_window == 0) next_window = 1;
+        screen_place.next_window = next_window;
         // A fresh range: the window must not keep the one of its earlier count.
         numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[next_window]);
         detail::draw_step_window(next_window);

@@ -21,6 +21,7 @@ struct Options {
     bool quiet = false;                   // --quiet or VELDANO_SOUND=off: the speaker never sounds
     bool help = false;                    // --help: print the usage and end
     bool version = false;                 // --version: print the version and end
+    bool screen_keys = false;             // --screen-keys: print the key script of the last screen at the end
     std::string keys;                     // --keys SCRIPT (headless)
     std::string snapshot_dir;             // --snapshot-dir DIR (headless)
     std::string printer;                  // --printer PATH, else VELDANO_PRINTER

@@ -80,17 +80,18 @@ struct KnownOption {
     std::string Options::*text;  // --catalogue gathers its values apart
 };
 // clang-format off
-// name              value  flag               text
+// name              value  flag                   text
 constexpr KnownOption known_options[] = {
-    {"--headless",     false, &Options::headless, nullptr},
-    {"--quiet",        false, &Options::quiet,    nullptr},
-    {"--help",         false, &Options::help,     nullptr},
-    {"--version",      false, &Options::version,  nullptr},
-    {"--keys",         true,  nullptr,            &Options::keys},
-    {"--snapshot-dir", true,  nullptr,            &Options::snapshot_dir},
-    {"--printer",      true,  nullptr,            &Options::printer},
-    {"--lang",         true,  nullptr,            &Options::lang},
-    {"--catalogue",    true,  nullptr,            nullptr},
+    {"--headless",     false, &Options::headless,    nullptr},
+    {"--quiet",        false, &Options::quiet,       nullptr},
+    {"--help",         false, &Options::help,        nullptr},
+    {"--version",      false, &Options::version,     nullptr},
+    {"--keys",         true,  nullptr,               &Options::keys},
+    {"--snapshot-dir", true,  nullptr,               &Options::snapshot_dir},
+    {"--printer",      true,  nullptr,               &Options::printer},
+    {"--lang",         true,  nullptr,               &Options::lang},
+    {"--catalogue",    true,  nullptr,               nullptr},
+    {"--screen-keys",  false, &Options::screen_keys, nullptr},
 };
 // clang-format on
 

@@ -73,7 +73,7 @@ constexpr int16_t method_panel_page = 29;
 // The usage as the manual page gives it.
 constexpr std::string_view usage_text =
     "usage: veldano [--headless] [--quiet] [--keys SCRIPT] [--snapshot-dir DIR] [--printer PATH] [--lang en|pl] "
-    "[--catalogue FILE] [ARG]\n"
+    "[--catalogue FILE] [--screen-keys] [ARG]\n"
     "\n"
     "  --headless          run without a window or sound, on a virtual clock\n"
     "  --quiet             the speaker stays silent (timing as with sound)\n"
@@ -85,6 +85,8 @@ constexpr std::string_view usage_text =
     "                      locale: English for en*, Polish for everything else)\n"
     "  --catalogue FILE    the teacher's problems and methods (several allowed); else\n"
     "                      $XDG_CONFIG_HOME/veldano/catalogue.txt when it exists\n"
+    "  --screen-keys       at the end, print the key script that leads from the title\n"
+    "                      to the last screen\n"
     "  ARG                 a second character M or m (/m, -M) selects monochrome colours\n"
     "  --version           print the version and end\n"
     "  -h, --help          print this text and end\n"
@@ -94,15 +96,18 @@ constexpr std::string_view usage_text =
 struct LoopState {
     std::string mode_title;
     bool headless;
+    bool screen_keys;               // print the key script of the last screen at the end
     std::string catalogue_warning;  // a broken default catalogue, shown once
 };
 constinit LoopState loop{};
 
-// The problem lists: A..M, then the teacher's problems (indices 25 and up).
-int16_t problem_of_item(int16_t item) {
+}  // namespace
+
+int16_t detail::problem_of_item(int16_t item) {
     return item <= numeric::ivp_count ? item : int16_t(item - numeric::ivp_count + numeric::equation_count);
 }
-int16_t item_of_problem(int16_t k) {
+
+int16_t detail::item_of_problem(int16_t k) {
     // The family screen may leave an equation without a list row: item 0
     // opens the list on its first row.
     if (k <= numeric::ivp_count) return k;
@@ -110,9 +115,18 @@ int16_t item_of_problem(int16_t k) {
     return int16_t(k - numeric::equation_count + numeric::ivp_count);
 }
 
+int16_t detail::problem_list_count() { return int16_t(numeric::ivp_count + numeric::user_catalogue().problems.size()); }
+
+namespace {
+
+using detail::item_of_problem;
+using detail::problem_of_item;
+using detail::Where;
+
 void problem_list(std::string_view title2) {
     const auto& user = numeric::user_catalogue().problems;
-    const auto count = int16_t(numeric::ivp_count + user.size());
+    const int16_t count = detail::problem_list_count();
+    detail::state.where = Where::problem_list;
     std::string_view lines[numeric::ivp_count + numeric::max_user_problems];
     for (int16_t item = 1; item <= count; ++item) lines[item - 1] = numeric::problem_list_line(problem_of_item(item));
     textui::show_keybar(textui::keybar_list);
@@ -152,6 +166,7 @@ void method_list() {
         lines[m - 1] = texts[m - 1];
     }
     textui::show_keybar(textui::keybar_list);
+    detail::state.where = Where::method_list;
     textui::set_help_topics(18, 22, 1);
     const auto& user = numeric::user_catalogue().methods;
     for (std::size_t u = 0; u < user.size(); ++u)
@@ -164,6 +179,7 @@ void run_family() {
     numeric::problem_index = 1;
     do {
         problem_list(family_title2);
+        detail::state.where = Where::screen;
         if (numeric::problem_index != 0) modes::family_of_solutions();
         textui::set_cursor(false);
     } while (numeric::problem_index != 0);
@@ -180,6 +196,7 @@ void run_one_method(bool primer) {
             modes::step_count = 1;
             method_list();
             if (numeric::method_index != 0) {
+                detail::state.where = Where::screen;
                 if (primer)
                     modes::method_primer();
                 else
@@ -194,6 +211,7 @@ void run_comparison(const int16_t methods[4]) {
     numeric::problem_index = 1;
     problem_list(ivp_title2);
     while (numeric::problem_index != 0) {
+        detail::state.where = Where::screen;
         modes::compare_methods(methods, method_panel_page);
         textui::set_cursor(false);
         problem_list(ivp_title2);
@@ -209,6 +227,7 @@ std::string mode_title_of(std::string_view item) {
 void dispatch() {
     switch (detail::state.menu_item) {
         case 1:
+            detail::state.where = Where::information;
             textui::set_help_topics(1, 9, 0);
             textui::show_help(1);
             break;
@@ -284,9 +303,12 @@ void main_program() {
     show_title(detail::state.banner_colors);
     detail::show_title_boxes();
     textui::help_path = help_file_name();
+    detail::state.where = Where::title;
     title_wait();
     textui::help_path = platform::find_data_file(help_file_name());
     if (!loop.catalogue_warning.empty()) {
+        detail::state.where = Where::warning;
+        detail::state.warned = true;
         textui::show_message(loop.catalogue_warning);
         loop.catalogue_warning.clear();
     }
@@ -340,6 +362,7 @@ int detail::end_program(int code) {
     // that a test driving the program can tell them from an orderly end.
     if (loop.headless && fault >= 200 && fault <= 255 && code == 0)
         std::fprintf(stderr, "veldano: run-time error %d reported in its window\n", fault);
+    if (loop.screen_keys) std::printf("%s\n", screen_keys().c_str());
     // The screen as the run leaves it, for whoever reads the snapshots.
     if (loop.headless && code != platform::exit_no_more_keys && code != platform::exit_output_lost)
         platform::headless_snapshot();
@@ -444,6 +467,7 @@ int run(int argc, char** argv, platform::PageHandler pages) {
         return 1;
     }
     loop.headless = options.headless;
+    loop.screen_keys = options.screen_keys;
 
     detail::install_fault_traps();
     return detail::end_program(guarded_program());

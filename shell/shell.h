@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -31,6 +32,11 @@ void set_display_colours();
 // The numerical core and the comparison windows as every run begins with
 // them: problem 1, method 1, one step on [0, 1].
 void start_run_state();
+
+// The shortest key script that leads from the title screen to the screen the
+// program waits at now, tokens as --keys takes them: arrows, Enter, Space,
+// Esc and PgDn only, so that it holds in either language.
+std::string screen_keys();
 
 // Monochrome when started in mode 7, or when the first argument (held to four
 // characters) has M or m as its second character.

@@ -64,6 +64,8 @@ int colour_set() { return textui::monochrome ? 0 : 1; }
 void init_title_menu() {
     detail::state.banner_colors = banner_set[colour_set()];
     detail::state.menu_item = 1;
+    detail::state.where = detail::Where::title;
+    detail::state.warned = false;
 }
 
 void put_centred_attr(int16_t row, uint16_t attr, std::string_view text) {
@@ -119,10 +121,12 @@ void main_menu(std::string_view name, int16_t count, const std::string_view* ite
         textui::menu_restore = false;
         textui::set_help_topics(count, 1, 1);
         textui::show_keybar(textui::keybar_menu);
+        detail::state.where = detail::Where::main_menu;
         textui::list_menu(40, 5, title, "", items, count, detail::state.menu_item, textui::menu_colors,
                           detail::state.menu_item);
         if (detail::state.menu_item != 0) break;
         textui::show_keybar(textui::keybar_enter);
+        detail::state.where = detail::Where::quit_question;
         if (textui::ask_yes_no(question, 18, true) == 1) {
             detail::state.menu_item = count;
             break;

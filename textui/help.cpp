@@ -18,6 +18,7 @@
 namespace textui {
 
 std::string help_path;
+int16_t help_page = 0;
 
 namespace {
 
@@ -31,6 +32,9 @@ struct HelpState {
     const std::vector<std::string>* texts[topic_slots];
 };
 constinit HelpState help{};
+// Viewers open, one over another: a topic opened from the index lies over the
+// page the index was called from.
+constinit int viewer_depth = 0;
 
 // The file holds at most 40 topics of 80 lines: anything larger is not a help file.
 constexpr std::size_t help_file_max_bytes = 1 << 20;
@@ -92,12 +96,15 @@ void show_one_page(const std::vector<std::string>& lines, const Shown& shown) {
     push_screen();
     show_help_bar(NC_("help bar", "Esc - powrot"));
     show_lines(lines.data(), int(lines.size()));
+    const bool outermost = viewer_depth++ == 0;
+    if (outermost) help_page = 1;
     platform::flush_keys();
     for (;;) {
         bool extended = false;
         const uint8_t key = read_viewer_key(extended);
         if (key == key_esc || (extended && key == scan_f1 && index_key(shown))) break;
     }
+    if (--viewer_depth == 0) help_page = 0;
     pop_screen();
 }
 
@@ -106,6 +113,7 @@ void show_pages(const std::vector<std::string>& lines, const Shown& shown) {
     int pages = n / page_lines + (n % page_lines != 0 ? 1 : 0);
     push_screen();
     int current = 1, shown_page = 0;
+    const bool outermost = viewer_depth++ == 0;
     for (;;) {
         if (current != shown_page) {
             push_screen();
@@ -118,6 +126,7 @@ void show_pages(const std::vector<std::string>& lines, const Shown& shown) {
             int first = (current - 1) * page_lines;
             show_lines(&lines[std::size_t(first)], std::min(page_lines, n - first));
             shown_page = current;
+            if (outermost) help_page = int16_t(current);
         }
         platform::flush_keys();
         uint8_t key = 0;
@@ -139,6 +148,7 @@ void show_pages(const std::vector<std::string>& lines, const Shown& shown) {
         }
         if (key == key_esc) break;
     }
+    if (--viewer_depth == 0) help_page = 0;
     pop_screen();
 }
 
@@ -356,7 +366,11 @@ bool read_help_titles(int topics, const std::function<bool(std::string&)>& next_
     return true;
 }
 
-void init_help() { help = HelpState{}; }
+void init_help() {
+    help = HelpState{};
+    help_page = 0;
+    viewer_depth = 0;
+}
 
 void set_help_text(int16_t item, const std::vector<std::string>* lines) {
     platform::checked_at(help.texts, item) = lines;

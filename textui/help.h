@@ -10,6 +10,7 @@ namespace textui {
 // ---------------------------------------------------------------- shared with other packages
 
 extern std::string help_path;  // the help file, set by the shell
+extern int16_t help_page;      // the page the viewer shows; 0 when it shows none
 
 void set_help_topics(int16_t count, int16_t first, int16_t step);
 // Item k of the open menu shows these lines instead of a topic of the file

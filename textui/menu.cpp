@@ -33,6 +33,7 @@ void paint_normal(const Menu& m, int16_t k) {
 }
 
 void paint_bar(const Menu& m, int16_t k) {
+    menu_bar_item = k;
     put_attr(m.col, int16_t(m.row + k), int16_t(m.items[k - 1].size()), m.bar);
     platform::goto_xy(m.col, m.row + k);
 }

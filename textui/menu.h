@@ -12,7 +12,8 @@ namespace textui {
 
 // False keeps the menu's window on the screen when the menu closes.
 extern bool menu_restore;
-// The item under the bar when the last menu closed, also after Esc.
+// The item under the bar: of the open menu while it waits, else of the last
+// menu when it closed (also after Esc).
 extern int16_t menu_bar_item;
 
 void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string_view title2,

@@ -13,6 +13,7 @@
 namespace textui {
 
 bool monochrome;
+int16_t yes_no_choice = 0;
 int16_t saved_screens;
 FrameColors menu_colors, dialog_colors;
 
@@ -90,6 +91,7 @@ void init_text_services() {
     detail::state.help_colors = help_set[set];
     dialog_colors = dialog_set[set];
     saved_screens = 0;
+    yes_no_choice = 0;
     std::fill(std::begin(screen.saved), std::end(screen.saved), nullptr);
 }
 
@@ -259,6 +261,7 @@ int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer) {
 
     const int16_t tak = int16_t(left + n + 5), nie = int16_t(left + n + 12), answer_row = int16_t(row + 1);
     auto show_choice = [&] {
+        yes_no_choice = choice;
         if (choice == 2) {
             put_attr(tak, answer_row, 5, unselected);
             put_attr(int16_t(tak + 1), answer_row, 1, hot);
@@ -321,6 +324,7 @@ int16_t ask_yes_no(std::string_view question, int16_t row, bool must_answer) {
                 break;
         }
     }
+    yes_no_choice = 0;
     pop_screen();
     return answer;
 }

@@ -24,6 +24,9 @@ constexpr int frame_back(FrameColors c) { return int((c >> 28) & 0xF); }
 extern bool monochrome;        // set by the display detection at start-up
 extern int16_t saved_screens;  // depth of the screen save stack
 extern FrameColors menu_colors, dialog_colors;
+// The answer under the Yes/No dialog's bar while it waits (1 yes, 2 no); 0
+// when no dialog is open.
+extern int16_t yes_no_choice;
 
 void init_text_services();
 void set_cursor(bool visible);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "textui/screen.h"
 
@@ -18,13 +19,47 @@ void main_menu(std::string_view name, int16_t count, const std::string_view* ite
 
 namespace shell::detail {
 
+// The screen the program waits at, as far as the shell leads there.
+enum class Where : uint8_t {
+    title,
+    warning,  // the message window of a broken default catalogue, after the title
+    main_menu,
+    quit_question,
+    information,  // the help pages of the first main menu item
+    problem_list,
+    method_list,
+    screen,  // the teaching screen of menu_item
+};
+
 // What the shell keeps between calls.
 struct ModuleState {
     int16_t menu_item;  // the main menu's current and chosen item, 1..7
     int video_mode;     // the text mode in force at program start
     textui::FrameColors title_colors, banner_colors;
+    Where where;
+    bool warned;  // the start showed the message window of a broken catalogue
 };
 extern ModuleState state;
+
+// The problem lists: A..M, then the teacher's problems (indices 25 and up).
+int16_t problem_of_item(int16_t item);
+// 0 for an equation without a list row.
+int16_t item_of_problem(int16_t k);
+int16_t problem_list_count();
+
+// screen_keys.cpp: the pieces of the shortest key script to a screen, as
+// key names of the key script.
+using Keys = std::vector<std::string_view>;
+// The bar of a list of count items from item `from` to item `to`, the
+// shorter way round.
+void add_bar_keys(Keys& keys, int from, int to, int count);
+// Space (one more) and Enter (twice as many) from 1 step to n: a count above
+// limit, or a doubling past 16 bits, starts again at 1.
+void add_step_keys(Keys& keys, int n, int limit);
+// The keys of the step-length screen after its entry (1, 2, 4 and 8 steps in
+// windows 1..4) that leave window w with window_steps[w] steps, next_window
+// the one drawn last (0: none since the entry); false when no keys do.
+bool add_step_length_keys(Keys& keys, const int16_t window_steps[5], int16_t next_window);
 
 // title.cpp: the two boxes under the title screen's banner, the program's
 // long title and the box "PROGRAM VELDANO".

@@ -51,7 +51,9 @@ struct Snapshot {
 struct ProgramRun {
     int exit_code = -1;
     std::vector<Snapshot> snaps;
-    std::string err;  // what the program wrote on stderr
+    std::string err;       // what the program wrote on stderr
+    std::string out;       // ... and on stdout
+    std::string last_png;  // the bytes of the last snapshot's picture
     // The screen as the program left it (the snapshot taken at its end).
     const Snapshot& last() const { return snaps.back(); }
 };
@@ -135,6 +137,7 @@ inline ProgramRun run_program(const std::string& keys, const std::vector<std::pa
     const std::filesystem::path dir = mkdtemp(pattern);
     const std::filesystem::path shots = dir / "shots";
     const std::filesystem::path err_file = dir / "stderr.txt";
+    const std::filesystem::path out_file = dir / "stdout.txt";
 
     std::vector<std::string> argv_s = {VELDANO_PROGRAM, "--headless", "--keys", keys, "--snapshot-dir", shots.string()};
     if (!headless) argv_s.erase(argv_s.begin() + 1);
@@ -146,6 +149,7 @@ inline ProgramRun run_program(const std::string& keys, const std::vector<std::pa
             unsetenv(v);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (std::FILE* f = std::freopen(err_file.c_str(), "w", stderr)) (void)f;
+        if (std::FILE* f = std::freopen(out_file.c_str(), "w", stdout)) (void)f;
         std::vector<char*> argv;
         for (std::string& a : argv_s) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -165,6 +169,12 @@ inline ProgramRun run_program(const std::string& keys, const std::vector<std::pa
     for (const auto& f : files) run.snaps.push_back(read_snapshot(f));
     std::ifstream err(err_file);
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    std::ifstream out(out_file);
+    run.out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+    if (!files.empty()) {
+        std::ifstream png(std::filesystem::path(files.back()).replace_extension(".png"), std::ios::binary);
+        run.last_png.assign(std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>());
+    }
     std::filesystem::remove_all(dir);
     return run;
 }
