@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/detail/graphics_device.h"
 #include "platform/detail/pieces.h"
 #include "platform/detail/poll_pace.h"
 #include "platform/detail/sdl_api.h"
@@ -155,7 +156,6 @@ public:
 
     void present() override {
         const MaskedFpTraps masked;
-        pending_ = true;
         const uint64_t now = sdl.SDL_GetTicks64();
         if (now - last_refresh_ms_ >= live_interval_ms_) refresh(now);
     }
@@ -187,8 +187,10 @@ public:
         detail::poll_restart(pace_, monotonic_ns());
     }
 
+    // The picture is shown before the tone that ends a computation starts.
     void tone(int freq_hz) override {
         const MaskedFpTraps masked;
+        if (freq_hz > 0 && sdl_started_) refresh(sdl.SDL_GetTicks64());
         speaker_.freq_hz.store(std::max(freq_hz, 0), std::memory_order_relaxed);
         if (audio_ != 0) sdl.SDL_PauseAudioDevice(audio_, freq_hz > 0 ? 0 : 1);
     }
@@ -196,8 +198,9 @@ public:
     void wait_ms(int delay_ms) override {
         const MaskedFpTraps masked;
         if (!sdl_started_) return;
+        // A silent run's tones are waits alone: the picture comes first here.
         uint64_t now = sdl.SDL_GetTicks64();
-        if (pending_) refresh(now);
+        refresh(now);
         const uint64_t end = now + static_cast<uint64_t>(std::max(delay_ms, 0));
         while (now < end) {
             SDL_Event event;
@@ -261,10 +264,18 @@ private:
     }
 
     // OpenGL drawn by the processor (llvmpipe on a virtual display) costs far
-    // more than SDL's own software renderer: take that one there.
+    // more than SDL's own software renderer: take that one there. Without a
+    // graphics card's device it is the processor's for certain, and the
+    // OpenGL driver is not even loaded (some 60 ms and 70 MB).
     void create_renderer() {
+        const bool chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+        if (!chosen && !detail::graphics_device_in("/dev")) {
+            sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = sdl.SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            return;
+        }
         renderer_ = sdl.SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && gl_is_software()) {
+        if (renderer_ && !chosen && gl_is_software()) {
             sdl.SDL_DestroyRenderer(renderer_);
             sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer_ = nullptr;
@@ -427,7 +438,6 @@ private:
         if (!renderer_) return;
         restore_title(now);
         last_refresh_ms_ = now;
-        pending_ = false;
         const Display d = display();
         if (d.graphics && (!d.pixels || d.width <= 0 || d.height <= 0)) return;
         blinking_ = !d.graphics && detail::cursor_rows(d.cursor_shape).visible;
@@ -540,7 +550,6 @@ private:
     std::vector<uint8_t> indices_;
     std::vector<uint32_t> argb_;
     bool blinking_ = false;
-    bool pending_ = false;
     bool repaint_ = false;
     uint64_t last_refresh_ms_ = 0;
     uint64_t live_interval_ms_ = live_refresh_ms;
