@@ -69,8 +69,10 @@ constexpr Real round_shift = [] {
     return m;
 }();
 
+// The compiler's own quiet comparison: the C library's is a call, on the web
+// through the exception trampolines.
 inline int16_t pixel_sum(int16_t base, Real v) {
-    if (!std::isless(std::fabs(v), 0x1p62L)) return pixel_sum_slow(base, v);
+    if (!__builtin_isless(std::fabs(v), 0x1p62L)) return pixel_sum_slow(base, v);
     const Real whole = (v + round_shift) - round_shift;
     const Real r = std::clamp(Real(base) + whole, Real(std::numeric_limits<int16_t>::min()),
                               Real(std::numeric_limits<int16_t>::max()));

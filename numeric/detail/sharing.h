@@ -97,9 +97,10 @@ inline bool same_bits(Real a, Real b) {
 // itself is on it, rounded a little past the last slot or not). The
 // comparisons of t are quiet: a NaN must not raise the trapped invalid
 // operation; and only a t near the grid reaches the cast to a double, which
-// must not overflow.
+// must not overflow. The compiler's own comparisons: the C library's are
+// calls, on the web through the exception trampolines.
 inline long memo_slot(const Memo& m, Real t) {
-    if (!std::isgreaterequal(t, Real(m.low)) || !std::isless(t, Real(m.high))) return -1;
+    if (!__builtin_isgreaterequal(t, Real(m.low)) || !__builtin_isless(t, Real(m.high))) return -1;
     // Half a slot on, so that the cast of a value not below 0 rounds.
     const double x = (double(t) - m.origin) * m.scale + 0.5;
     if (x < 0 || x >= m.slots + 1) return -1;
