@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/detail/dom_keys.h"
+#include "platform/detail/poll_pace.h"
 #include "platform/detail/window_frame.h"
 #include "platform/web.h"
 
@@ -62,9 +63,10 @@ namespace {
 
 using detail::KeyAction;
 
-constexpr double live_refresh_ms = 30;  // a running computation yields and looks live at this rate
-constexpr double blink_half_ms = 125;   // the text cursor is on, then off, this long
-constexpr int idle_wait_ms = 500;       // nothing to blink: wake up this seldom
+constexpr double live_refresh_ms = 30;            // a running computation yields and looks live at this rate
+constexpr uint64_t live_refresh_ns = 30'000'000;  // the same, for the pace of the polls
+constexpr double blink_half_ms = 125;             // the text cursor is on, then off, this long
+constexpr int idle_wait_ms = 500;                 // nothing to blink: wake up this seldom
 // Tone lengths are counted as the headless backend counts them: the delays
 // the program asked for, and a millisecond a poll.
 constexpr uint64_t poll_ms = 1;
@@ -79,6 +81,8 @@ constinit WebBackend* running = nullptr;  // the page's clicks go to it
 
 class WebBackend final : public Backend {
 public:
+    WebBackend() { pace_.visit_ns = live_refresh_ns; }
+
     bool start(std::string&) override {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
         running = this;
@@ -93,7 +97,6 @@ public:
     }
 
     void present() override {
-        pending_ = true;
         const double now = emscripten_get_now();
         if (now - last_refresh_ms_ >= live_refresh_ms) refresh(now);
     }
@@ -101,12 +104,12 @@ public:
     void pump_keys(bool wait) override {
         if (!wait) {
             script_clock_ms_ += poll_ms;
-            const double now = emscripten_get_now();
-            if (now - last_yield_ms_ >= live_refresh_ms) {
+            // Keys come in only while the program yields, here or in a delay.
+            if (detail::poll_reads_clock(pace_) && detail::poll_visits(pace_, now_ns())) {
                 // What the computation drew so far; refresh sends only a changed picture.
-                refresh(now);
+                refresh(emscripten_get_now());
                 page_yield();
-                last_yield_ms_ = emscripten_get_now();
+                detail::poll_visit_ended(pace_, now_ns());
             }
             deliver();
             return;
@@ -120,11 +123,13 @@ public:
             refresh(emscripten_get_now());
         }
         page_waiting(0);
-        last_yield_ms_ = emscripten_get_now();
+        detail::poll_restart(pace_, now_ns());
     }
 
+    // The picture is shown before the tone that ends a computation starts.
     void tone(int freq_hz) override {
         freq_hz = std::max(freq_hz, 0);
+        if (freq_hz > 0) refresh(emscripten_get_now());
         if (tone_hz_ > 0) page_tone_heard(tone_hz_, double(script_clock_ms_ - tone_start_ms_));
         tone_hz_ = freq_hz;
         tone_start_ms_ = script_clock_ms_;
@@ -134,15 +139,16 @@ public:
     void wait_ms(int delay_ms) override {
         if (delay_ms <= 0) return;
         script_clock_ms_ += uint64_t(delay_ms);
+        // A silent run's tones are delays alone: the picture comes first here.
         double now = emscripten_get_now();
-        if (pending_) refresh(now);
+        refresh(now);
         const double end = now + delay_ms;
         while (now < end) {
             page_sleep(int(std::min(end - now, double(sleep_ms(now)))) + 1);
             now = emscripten_get_now();
             refresh(now);
         }
-        last_yield_ms_ = now;
+        detail::poll_restart(pace_, now_ns());
     }
 
     uint64_t now_ms() override { return uint64_t(emscripten_get_now()); }
@@ -211,6 +217,8 @@ private:
         page_screen_text(text.c_str(), d.graphics ? 1 : 0, cursor_row);
     }
 
+    static uint64_t now_ns() { return uint64_t(emscripten_get_now() * 1e6); }
+
     int sleep_ms(double now) const {
         if (!blinking_) return idle_wait_ms;
         return int(blink_half_ms - std::fmod(now, blink_half_ms)) + 1;
@@ -219,7 +227,6 @@ private:
     // Shows display() when it differs from what the canvas shows, or the cursor blinked.
     void refresh(double now) {
         last_refresh_ms_ = now;
-        pending_ = false;
         const Display d = display();
         if (d.graphics && (!d.pixels || d.width <= 0 || d.height <= 0)) return;
         blinking_ = !d.graphics && detail::cursor_rows(d.cursor_shape).visible;
@@ -245,9 +252,8 @@ private:
     std::vector<uint8_t> indices_, shown_indices_, rgba_;
     int shown_w_ = 0, shown_h_ = 0;
     bool blinking_ = false;
-    bool pending_ = false;
     double last_refresh_ms_ = -1e9;
-    double last_yield_ms_ = 0;
+    detail::PollPace pace_;
     int tone_hz_ = 0;
     uint64_t script_clock_ms_ = 0;
     uint64_t tone_start_ms_ = 0;
