@@ -2,6 +2,7 @@
 // from a script delivered at the program's own waits and polls, and
 // snapshots of the display as PNG and text files.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,8 @@ struct HeadlessState {
     int presents;
     uint64_t bound_ms;     // 0: no bound on virtual time without a key
     uint64_t last_key_ms;  // virtual time of the last key delivered
+    FILE* wait_log;        // VELDANO_WAIT_LOG: the wall time of each key wait, for benchmarks
+    std::chrono::steady_clock::time_point started;
 };
 constinit HeadlessState state{};
 // Outlives the reset at the end of a run, so that a test can read it after.
@@ -157,12 +160,22 @@ public:
         detail::headless_reset();
         if (!detail::parse_key_script(keys_, state.script, error)) return false;
         if (!parse_bound(std::getenv("VELDANO_MAX_VIRTUAL_MS"), state.bound_ms, error)) return false;
+        if (const char* log = std::getenv("VELDANO_WAIT_LOG"); log && *log) {
+            state.wait_log = std::fopen(log, "w");
+            if (!state.wait_log) {
+                error = std::string("VELDANO_WAIT_LOG: cannot write ") + log;
+                return false;
+            }
+        }
+        state.started = std::chrono::steady_clock::now();
         state.snapshot_dir = dir_;
         return true;
     }
 
     void stop() override {
         tone(0);
+        if (state.wait_log) std::fclose(state.wait_log);
+        state.wait_log = nullptr;
         blocks_at_stop = heap_blocks_in_use();
     }
 
@@ -178,6 +191,7 @@ public:
             check_bound();
             return;
         }
+        if (state.wait_log) log_wait();
         for (; state.snaps_armed > 0; --state.snaps_armed)
             if (!take_snapshot()) halt(exit_output_lost);
         if (!take_pictures()) halt(exit_output_lost);
@@ -204,6 +218,14 @@ public:
     uint64_t now_ms() override { return state.clock_ms; }
 
 private:
+    // Milliseconds of wall time since the start, a line a wait, written at
+    // once: a benchmark reads how long each redraw took from one run.
+    static void log_wait() {
+        const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - state.started;
+        std::fprintf(state.wait_log, "%.3f\n", since.count());
+        std::fflush(state.wait_log);
+    }
+
     std::string keys_, dir_;
 };
 
@@ -261,7 +283,10 @@ std::string snapshot_text(const Display& d, const std::vector<DrawnText>& texts,
 
 namespace detail {
 
-void headless_reset() { state = HeadlessState{}; }
+void headless_reset() {
+    if (state.wait_log) std::fclose(state.wait_log);
+    state = HeadlessState{};
+}
 
 }  // namespace detail
 }  // namespace platform

@@ -2,7 +2,11 @@
 // virtual clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -152,6 +156,42 @@ TEST_F(KeyScript, FinalSnapshotFollowsTheNumberedOnesInTheDirectory) {
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     EXPECT_FALSE(std::filesystem::exists(dir / "004.txt"));
     EXPECT_EQ(headless_last_snapshot().substr(0, 21), "mode text\nlast screen");
+}
+
+// A benchmark's clock: VELDANO_WAIT_LOG gets the wall time of each blocking
+// wait, in milliseconds since the start, and nothing for polls or for keys
+// already queued.
+TEST_F(KeyScript, TheWaitLogHasTheWallTimeOfEachBlockingWait) {
+    platform_test::TempDir dir;
+    setenv("VELDANO_WAIT_LOG", (dir / "waits").c_str(), 1);
+    restart_with_keys("a wait:2 b c");
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_FALSE(key_pressed());
+    EXPECT_TRUE(key_pressed());
+    EXPECT_EQ(read_key(), 'b');
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read_key(), 'c');
+    EXPECT_EQ(halt_code_of_next_read(), 3);
+    stop();
+    unsetenv("VELDANO_WAIT_LOG");
+    std::ifstream log(dir / "waits");
+    std::vector<double> ms;
+    for (double v = 0; log >> v;) ms.push_back(v);
+    ASSERT_EQ(ms.size(), 3u);
+    EXPECT_GE(ms[0], 0);
+    EXPECT_GE(ms[1] - ms[0], 20);  // the sleep before c's wait
+    EXPECT_GE(ms[2], ms[1]);
+}
+
+TEST_F(KeyScript, AWaitLogThatCannotBeWrittenStopsTheStart) {
+    platform_test::TempDir dir;
+    setenv("VELDANO_WAIT_LOG", (dir / "no-such-folder/waits").c_str(), 1);
+    Options options;
+    options.headless = true;
+    std::string error;
+    EXPECT_FALSE(start(options, error));
+    EXPECT_NE(error.find("VELDANO_WAIT_LOG"), std::string::npos) << error;
+    unsetenv("VELDANO_WAIT_LOG");
 }
 
 TEST_F(KeyScript, AnUnknownKeyNameStopsTheStart) {
