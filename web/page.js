@@ -28,6 +28,7 @@
     frameMs: null,
     waitMs: null,
     toneMs: null,       // the last tone begun
+    framesSinceTone: 0, // frames shown after the last tone began
     firstFrameMs: null, // since navigation start
     titleMs: null,      // the first key wait: the title screen stands
     loadingMs: null,    // the loading line first showed bytes received
@@ -127,6 +128,7 @@
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     probe.frames++;
+    probe.framesSinceTone++;
     probe.frameMs = performance.now();
     if (probe.firstFrameMs === null) {
       probe.firstFrameMs = performance.now();
@@ -191,7 +193,10 @@
 
   function tone(hz) {
     frequency = hz;
-    if (hz > 0) probe.toneMs = performance.now();
+    if (hz > 0) {
+      probe.toneMs = performance.now();
+      probe.framesSinceTone = 0;
+    }
     if (!audio) return;
     const now = audio.currentTime;
     if (hz > 0) oscillator.frequency.setValueAtTime(hz, now);

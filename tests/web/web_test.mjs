@@ -183,6 +183,11 @@ async function playOnPage(browser, base, scenario, reference, dir, failures) {
     if (result.differ !== 0)
       failures.push(`${label}: canvas differs from the headless snapshot ${shot} ` +
                     (result.differ < 0 ? `(canvas ${result.size})` : `in ${result.differ} pixels, first at ${result.first}`));
+    // A graphics screen is finished before the key wait's beep: the picture
+    // the student sees while it sounds is the final one.
+    const late = await page.evaluate(() => window.veldano.framesSinceTone);
+    if (expected.picture.height !== 400 && late !== 0)
+      failures.push(`${label}: the picture was shown only after the key wait's tone began`);
   };
   const tokens = scenario.keys.split(/\s+/).filter(Boolean);
   for (let i = 0; i < tokens.length; i++) {
