@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/plot.h"
 #include "graphics/startup.h"
@@ -165,15 +166,19 @@ void method_comparison(benchmark::State& state) {
     state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=" + std::to_string(n));
 }
 
-// What a teacher shows: Enter after Enter, N = 1, 2, 4, ..., 16384.
+// What a teacher shows: Enter after Enter, N = 1, 2, 4, ..., 16384; or with
+// one Space at 2, N = 1, 2, 3, 6, ..., 12288 (threes set).
 void comparison_tour(benchmark::State& state) {
     const auto problem = int16_t(state.range(0));
+    const bool threes = state.range(1) != 0;
+    std::vector<int> counts = {1, 2};
+    for (int n = threes ? 3 : 4; n <= (threes ? 12288 : 16384); n *= 2) counts.push_back(n);
     start_comparison();
     // Each redraw may take the values of the ones before.
     const auto tour = [&] {
         numeric::forget_shared_values();
         numeric::problem_index = problem;
-        for (int n = 1; n <= 16384; n *= 2) {
+        for (int n : counts) {
             modes::step_count = int16_t(n);
             modes::detail::comparison_pass(modes::methods_order_1_to_4, 29);
         }
@@ -182,7 +187,8 @@ void comparison_tour(benchmark::State& state) {
     for (auto _ : state) tour();
     const double elapsed = watch.per_iteration(state);
     report(state, problem, count_evaluations(problem, tour), elapsed);
-    state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=1..16384, 15 redraws");
+    state.SetLabel(std::string(1, char('A' + problem - 1)) + (threes ? " N=1,2,3,6..12288, " : " N=1,2,4..16384, ") +
+                   std::to_string(counts.size()) + " redraws");
 }
 
 void step_length_window(benchmark::State& state) {
@@ -246,8 +252,8 @@ void primer_animation(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(method_comparison)->ArgsProduct({{1, 10}, {1, 1024, 16384}})->Unit(benchmark::kMillisecond);
-BENCHMARK(comparison_tour)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(method_comparison)->ArgsProduct({{1, 10}, {1, 1024, 12288, 16384}})->Unit(benchmark::kMillisecond);
+BENCHMARK(comparison_tour)->ArgsProduct({{1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(step_length_window)->ArgsProduct({{1, 10}, {1, 1024, 16384}})->Unit(benchmark::kMillisecond);
 BENCHMARK(family_picture)->DenseRange(1, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(primer_animation)->Iterations(primer_runs)->Unit(benchmark::kMillisecond);
