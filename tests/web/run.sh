@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The web tests: builds the web site (scripts/web.sh --build-only) and plays
-# the scenarios in headless Chromium against the headless run under node.
+# The web tests: builds the web site (scripts/web.sh --build-only), checks the
+# web build's own binary128 operators under node, and plays the scenarios in
+# headless Chromium against the headless run under node.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/web.sh --build-only
 cd tests/web
 npm ci --no-audit --no-fund --loglevel=error
+[ "${1:-}" = --only ] || node binary128_test.mjs ../../build-web/bin/veldano-binary128-test.js
 exec node web_test.mjs ../../build-web/site ../../build-web/bin/veldano-node.js "$@"
