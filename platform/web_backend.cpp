@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,7 +82,13 @@ constinit WebBackend* running = nullptr;  // the page's clicks go to it
 
 class WebBackend final : public Backend {
 public:
-    WebBackend() { pace_.visit_ns = live_refresh_ns; }
+    WebBackend() {
+        pace_.visit_ns = live_refresh_ns;
+        // A pixel's RGBA bytes read as one word: WebAssembly is little-endian.
+        for (size_t i = 0; i < palette_rgba_.size(); ++i)
+            palette_rgba_[i] = uint32_t(palette_rgb[i][0]) | uint32_t(palette_rgb[i][1]) << 8 |
+                               uint32_t(palette_rgb[i][2]) << 16 | uint32_t(255) << 24;
+    }
 
     bool start(std::string&) override {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
@@ -231,25 +238,43 @@ private:
         if (d.graphics && (!d.pixels || d.width <= 0 || d.height <= 0)) return;
         blinking_ = !d.graphics && detail::cursor_rows(d.cursor_shape).visible;
         const bool cursor_on = blinking_ && int64_t(now / blink_half_ms) % 2 == 0;
-        int w = 0, h = 0;
-        detail::draw_display_frame(d, cursor_on, indices_, w, h);
-        if (w == shown_w_ && h == shown_h_ && indices_ == shown_indices_) return;
+        // A graphics screen is its frame already; a text screen is drawn.
+        int w = d.width, h = d.height;
+        const uint8_t* frame = d.pixels;
+        if (!d.graphics) {
+            detail::draw_display_frame(d, cursor_on, indices_, w, h);
+            frame = indices_.data();
+        }
+        const size_t size = size_t(w) * size_t(h);
+        if (w == shown_w_ && h == shown_h_ && same_bytes(frame, shown_indices_.data(), size)) return;
         shown_w_ = w;
         shown_h_ = h;
-        shown_indices_ = indices_;
-        rgba_.resize(indices_.size() * 4);
-        for (size_t i = 0; i < indices_.size(); ++i) {
-            const uint8_t* rgb = palette_rgb[indices_[i] & 0x0F];
-            std::memcpy(&rgba_[i * 4], rgb, 3);
-            rgba_[i * 4 + 3] = 255;
+        shown_indices_.assign(frame, frame + size);
+        rgba_.resize(size);
+        for (size_t i = 0; i < size; ++i) rgba_[i] = palette_rgba_[frame[i] & 0x0F];
+        page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), w, h, d.cursor_col, d.cursor_row, blinking_ ? 1 : 0);
+    }
+
+    // Eight bytes at a time: a whole frame is compared at every visit and wait.
+    static bool same_bytes(const uint8_t* a, const uint8_t* b, size_t n) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x = 0, y = 0;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return false;
         }
-        page_show(rgba_.data(), w, h, d.cursor_col, d.cursor_row, blinking_ ? 1 : 0);
+        for (; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
     }
 
     std::string told_text_;
     int told_cursor_row_ = -1;
     std::vector<PcKey> typed_;
-    std::vector<uint8_t> indices_, shown_indices_, rgba_;
+    std::vector<uint8_t> indices_, shown_indices_;
+    std::vector<uint32_t> rgba_;  // the canvas's bytes, a pixel a word
+    std::array<uint32_t, 16> palette_rgba_{};
     int shown_w_ = 0, shown_h_ = 0;
     bool blinking_ = false;
     double last_refresh_ms_ = -1e9;
