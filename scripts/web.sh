@@ -30,10 +30,10 @@ cmake --build build-web/host -j"$jobs" --target veldano_font_convert >/dev/null
 
 # This emscripten finds its node modules only here.
 export NODE_PATH=/usr/share/nodejs
-# Optimised for size: the page's time goes to the arithmetic of the C
-# library's long double, which this does not change, and the site stays
-# small to load.
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel \
+# Optimised for speed at -O2: emcc's -Os also turns inlining off, which
+# costs the redraws a fifth of their time; the site is some 8 % larger.
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DVELDANO_HOST_FONT_CONVERT="$PWD/build-web/host/platform/veldano_font_convert" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
 cmake --build build-web -j"$jobs"
