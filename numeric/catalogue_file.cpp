@@ -57,13 +57,30 @@ struct Block {
     std::size_t definition_used = 0;  // lines up to the last that is not blank
 };
 
+// A message quotes the file's own words; a word too long for one line (a
+// number of 500,000 digits) keeps its start, so that the reason after it is
+// still read in the message window and on the terminal.
+std::string cut_long_words(const std::string& message) {
+    constexpr std::size_t longest = 24, kept = 16;
+    std::string out;
+    for (std::size_t start = 0; start <= message.size();) {
+        std::size_t end = message.find(' ', start);
+        if (end == std::string::npos) end = message.size();
+        const std::string_view word(message.data() + start, end - start);
+        out += word.size() > longest ? std::string(word.substr(0, kept)) + "..." : std::string(word);
+        if (end < message.size()) out += ' ';
+        start = end + 1;
+    }
+    return out;
+}
+
 struct Reader {
     std::string_view file;
     UserCatalogue* catalogue;
     std::string* error;
 
     bool fail(int line, const std::string& message) {
-        *error = std::string(file) + ":" + std::to_string(line) + ": " + message;
+        *error = std::string(file) + ":" + std::to_string(line) + ": " + cut_long_words(message);
         return false;
     }
     bool fail_at(int line, int column, const std::string& message) {

@@ -246,6 +246,32 @@ bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& b
     return true;
 }
 
+bool make_folder(const std::string& dir, std::string& error) {
+    for (std::size_t end = 1; end <= dir.size(); ++end) {
+        if (end < dir.size() && dir[end] != '/') continue;
+        const std::string part = dir.substr(0, end);
+        struct stat st;
+        if (::stat(part.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;
+            error = part + " is not a folder";
+            return false;
+        }
+        const int missing = errno;
+        if (missing == ENOENT && ::lstat(part.c_str(), &st) == 0) {
+            error = part + " is a link to a folder that is not there";
+            return false;
+        }
+        if (missing == ENOENT && (::mkdir(part.c_str(), 0777) == 0 || errno == EEXIST)) continue;
+        error = part + ": " + std::strerror(missing == ENOENT ? errno : missing);
+        return false;
+    }
+    // Another process may have put something else there meanwhile.
+    struct stat st;
+    if (dir.empty() || (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return true;
+    error = dir + " is not a folder";
+    return false;
+}
+
 std::string find_data_file(std::string_view name) {
     const std::string file(name);
     const std::string program_dir = fsplit(program_path()).dir;

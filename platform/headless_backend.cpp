@@ -1,10 +1,15 @@
 // The headless backend: a virtual clock, a speaker that logs its tones, keys
 // from a script delivered at the program's own waits and polls, and
 // snapshots of the display as PNG and text files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,15 +71,13 @@ bool take_snapshot() {
     if (state.snapshot_dir.empty()) return true;
     char name[16];
     std::snprintf(name, sizeof name, "/%03d", number);
-    std::error_code made;
-    std::filesystem::create_directories(state.snapshot_dir, made);
     const std::string base = state.snapshot_dir + name;
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
     detail::render_display(d, pixels, width, height);
     std::string error;
-    if (!write_png(base + ".png", width, height, pixels.data(), error)) {
-        detail::report_lost_output("snapshot " + base + ".png", made ? made.message() : error);
+    if (!make_folder(state.snapshot_dir, error) || !write_png(base + ".png", width, height, pixels.data(), error)) {
+        detail::report_lost_output("snapshot " + base + ".png", error);
         return false;
     }
     const std::vector<uint8_t> text(state.last_snapshot.begin(), state.last_snapshot.end());
@@ -83,6 +86,32 @@ bool take_snapshot() {
         std::remove((base + ".png").c_str());
         detail::report_lost_output("snapshot " + base + ".txt", error);
         return false;
+    }
+    return true;
+}
+
+// A snapshot's name: three digits or more, .png or .txt.
+bool snapshot_name(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || dot < 3 || (name.substr(dot) != ".png" && name.substr(dot) != ".txt")) return false;
+    return std::all_of(name.begin(), name.begin() + long(dot), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The snapshots of an earlier run into the folder go, so that the highest
+// number is always this run's last screen; every other file stays.
+bool clear_old_snapshots(const std::string& dir, std::string& error) {
+    // No folder yet, or one the first snapshot will report: nothing to clear.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat st;
+        if (!snapshot_name(name) || ::lstat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (::unlink(it->path().c_str()) != 0 && errno != ENOENT) {
+            error = "snapshot folder " + dir + ": the earlier snapshot " + name + " cannot be removed (" +
+                    std::strerror(errno) + ")";
+            return false;
+        }
     }
     return true;
 }
@@ -169,7 +198,7 @@ public:
         }
         state.started = std::chrono::steady_clock::now();
         state.snapshot_dir = dir_;
-        return true;
+        return state.snapshot_dir.empty() || clear_old_snapshots(state.snapshot_dir, error);
     }
 
     void stop() override {

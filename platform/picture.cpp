@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "platform/detail/render.h"
@@ -94,8 +93,7 @@ std::string desktop_pictures_dir() {
 
 bool save_picture(const Display& d, PictureStyle style, const std::string& dir, std::string& path_out,
                   std::string& error) {
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::create_directories(dir, ignored);
+    if (!make_folder(dir, error)) return false;
     path_out = picture_path(dir, std::time(nullptr));
     const std::vector<uint8_t> picture = picture_of(d, style);
     if (write_png(path_out, picture_width, picture_height, picture.data(), error)) return true;

@@ -223,6 +223,10 @@ bool in_program_dir(std::string_view path);  // the folder of path is the progra
 // where it never writes, rather than from its build folder.
 bool program_installed();
 bool file_name_free(std::string_view path);  // no entry of the name, in a folder that is there
+// Makes the folder dir with its parents, as mkdir -p does; false with the
+// reason (which part is a file, a dangling link, or what the system said)
+// when it is not a folder afterwards.
+bool make_folder(const std::string& dir, std::string& error);
 // Writes the file whole under a temporary name beside it and renames it into
 // place, so that a reader never finds half a file; on failure nothing is left
 // behind and error says why.

@@ -214,6 +214,27 @@ TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
     }
 }
 
+// A message quotes the file's words only as far as one line holds: the
+// reason after a huge number or name stays, and the line stays short.
+TEST(CatalogueFile, AHugeWordInTheFileIsCutInItsMessage) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::string digits(500000, '9'), name(1000, 'x');
+    for (const Case& k : {
+             Case{"problem P\n  f = y + " + digits + "\n  t0 = 0 T = 1 y0 = 1\n",
+                  "cat.txt:2: the number 9999999999999999... is out of range (column 11)"},
+             Case{"problem P\n  f = y + " + name + "\n  t0 = 0 T = 1 y0 = 1\n",
+                  "cat.txt:2: unknown name 'xxxxxxxxxxxxxxx... (column 11)"},
+         }) {
+        UserCatalogue c;
+        std::string error;
+        EXPECT_FALSE(read(k.text, c, error));
+        EXPECT_EQ(error, k.message);
+    }
+}
+
 // A compare line names the built-in methods as the method list shows them
 // in either language; a name of neither list (or with its bracket) is none.
 TEST(CatalogueFile, CompareTakesTheListNamesOfEitherLanguage) {

@@ -260,7 +260,7 @@ TEST_F(Snapshot, PictureNamesCarryTheTimeAndCountOnWhenTaken) {
 TEST_F(Snapshot, APictureThatCannotBeWrittenSaysWhy) {
     std::string path, error;
     EXPECT_FALSE(save_picture(display(), PictureStyle::screen, "/dev/null/pictures", path, error));
-    EXPECT_NE(error.find("/dev/null/pictures/veldano-"), std::string::npos) << error;
+    EXPECT_EQ(error, "/dev/null is not a folder");
 }
 
 TEST_F(Snapshot, TheDesktopKeepsPicturesWhereTheUserWants) {

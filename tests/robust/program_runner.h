@@ -245,6 +245,13 @@ inline std::vector<std::pair<std::string, std::string>> base_env() {
 
 using test_support::TempDir;
 
+// s with every from replaced by to.
+inline std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
 // The names in a directory, sorted.
 inline std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;

@@ -605,6 +605,34 @@ TEST(Snapshots, LostSnapshotIsOneLineNoPartialFileAndCodeSix) {
     std::filesystem::remove_all(dir);
 }
 
+// A folder that holds the snapshots of an earlier, longer run: this run's
+// numbers start at 001 and nothing older is left to be read as its last
+// screen; files that are not snapshots stay as they were.
+TEST(Snapshots, AnEarlierRunsSnapshotsAreCleared) {
+    char pattern[] = "/tmp/veldano-old-shots-XXXXXX";
+    const std::filesystem::path shots = mkdtemp(pattern);
+    for (int n = 1; n <= 6; ++n)
+        for (const char* ext : {".txt", ".png"}) std::ofstream(shots / ("00" + std::to_string(n) + ext)) << "old";
+    std::ofstream(shots / "1000.txt") << "old";
+    const std::vector<std::string> kept = {"notes.txt", "12.txt", "007.png.bak", "veldano-20260101-120000.png",
+                                           "x.png"};
+    for (const std::string& name : kept) std::ofstream(shots / name) << "mine";
+    std::filesystem::create_directory(shots / "008.txt");
+
+    const LostRun r = run_with_snapshots("Enter snap Esc T", shots.string(), 0);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> left = r.left, expected = kept;
+    expected.insert(expected.end(), {"001.png", "001.txt", "002.png", "002.txt", "008.txt"});
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    std::ifstream last(shots / "002.txt");
+    std::string first_line;
+    std::getline(last, first_line);
+    EXPECT_EQ(first_line, "mode text");
+    std::filesystem::remove_all(shots);
+}
+
 // A quiet classroom: no tone at any key wait, the run otherwise the same.
 TEST(CommandLine, QuietRunsListNoTones) {
     const ProgramRun loud = run_program("Enter snap Esc T");
