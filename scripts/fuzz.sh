@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang (build-fuzz/) and runs the three
+# Builds the libFuzzer harnesses with clang (build-fuzz/) and runs them all
 # at once for SECONDS each (default 30), from the seed corpus in
 # tests/fuzz/corpus. A crash leaves its input in build-fuzz/crashes/NAME/ and
 # fails the run; make it a regular test case.
@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
-harnesses=(print_stream help_file key_script)
+harnesses=(print_stream help_file key_script catalogue catalogue_run)
 jobs="$(nproc)"
 [ "$jobs" -gt 6 ] && jobs=6
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
@@ -17,7 +17,8 @@ pids=()
 for h in "${harnesses[@]}"; do
     # The seeds stay as they are; what the fuzzer finds grows a copy.
     mkdir -p "build-fuzz/corpus/$h" "build-fuzz/crashes/$h"
-    cp -n "tests/fuzz/corpus/$h"/* "build-fuzz/corpus/$h"/
+    # A run of what a reader accepted starts from the reader's own seeds.
+    cp -n "tests/fuzz/corpus/${h%_run}"/* "build-fuzz/corpus/$h"/
     "build-fuzz/bin/fuzz_$h" "build-fuzz/corpus/$h" -max_total_time="$seconds" -timeout=10 \
         -artifact_prefix="build-fuzz/crashes/$h/" -print_final_stats=1 >"build-fuzz/fuzz_$h.log" 2>&1 &
     pids+=($!)
