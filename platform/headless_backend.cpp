@@ -108,8 +108,10 @@ bool clear_old_snapshots(const std::string& dir, std::string& error) {
         struct stat st;
         if (!snapshot_name(name) || ::lstat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
         if (::unlink(it->path().c_str()) != 0 && errno != ENOENT) {
-            error = "snapshot folder " + dir + ": the earlier snapshot " + name + " cannot be removed (" +
-                    std::strerror(errno) + ")";
+            const std::string reason = std::strerror(errno);
+            error = "snapshot folder " + dir;
+            error += ": the earlier snapshot " + name;
+            error += " cannot be removed (" + reason + ")";
             return false;
         }
     }
