@@ -25,6 +25,8 @@ constinit FilesState state{};
 
 // So many names taken in a row means the folder is being played with.
 constexpr int temporary_attempts = 64;
+// How many names of one moment a new file may try before it gives up.
+constexpr int max_new_names = 9999;
 
 // Beside the file, a name nobody can foresee.
 std::string random_temporary_name(const std::string& path) {
@@ -212,21 +214,20 @@ bool file_erase(std::string_view path) {
 
 void detail::use_temporary_names(TemporaryNames names) { state.temporary_names = names; }
 
-bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    // Only an entry made here and now is written: a link planted under the
-    // name, or another writer's file, is never opened.
-    std::string part;
+namespace {
+
+// The bytes whole in a new entry beside path, made here and now: a link
+// planted under a name, or another writer's file, is never opened. part_out
+// names it; on failure nothing is left and the result is errno's reason.
+int write_temporary(const std::string& path, const std::vector<uint8_t>& bytes, std::string& part_out) {
     int fd = -1;
     int opened = EEXIST;
     for (int attempt = 0; fd < 0 && opened == EEXIST && attempt < temporary_attempts; ++attempt) {
-        part = state.temporary_names ? state.temporary_names(path, attempt) : random_temporary_name(path);
-        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        part_out = state.temporary_names ? state.temporary_names(path, attempt) : random_temporary_name(path);
+        fd = ::open(part_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         opened = fd < 0 ? errno : 0;
     }
-    if (fd < 0) {
-        error = std::strerror(opened);
-        return false;
-    }
+    if (fd < 0) return opened;
     size_t done = 0;
     errno = 0;
     while (done < bytes.size()) {
@@ -237,13 +238,64 @@ bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& b
     }
     int failure = done == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
     if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && ::rename(part.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
+    if (failure != 0) ::unlink(part_out.c_str());
+    return failure;
+}
+
+// Moves part to name only while name is free: 0, EEXIST when another file
+// holds the name, or the system's reason.
+int claim_name(const std::string& part, const std::string& name) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+    // A file system that cannot rename without replacing: a second name of
+    // the same file is made only where none is, then the first one goes.
+    if (::link(part.c_str(), name.c_str()) == 0) {
         ::unlink(part.c_str());
-        error = std::strerror(failure);
-        return false;
+        return 0;
     }
-    return true;
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return errno;
+    // Without links either (FAT): the name is taken by a new empty entry of
+    // our own, which the whole file then replaces.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    if (::rename(part.c_str(), name.c_str()) == 0) return 0;
+    const int failure = errno;
+    ::unlink(name.c_str());
+    return failure;
+}
+
+}  // namespace
+
+bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    std::string part;
+    int failure = write_temporary(path, bytes, part);
+    if (failure == 0 && ::rename(part.c_str(), path.c_str()) != 0) {
+        failure = errno;
+        ::unlink(part.c_str());
+    }
+    if (failure != 0) error = std::strerror(failure);
+    return failure == 0;
+}
+
+bool write_file_new(const std::function<std::string(int n)>& name_of, const std::vector<uint8_t>& bytes,
+                    std::string& path_out, std::string& error) {
+    path_out = name_of(1);
+    std::string part;
+    int failure = write_temporary(path_out, bytes, part);
+    for (int n = 2; failure == 0; ++n) {
+        failure = claim_name(part, path_out);
+        if (failure != EEXIST) break;
+        if (n > max_new_names) break;
+        path_out = name_of(n);
+        failure = 0;
+    }
+    if (failure == 0) return true;
+    ::unlink(part.c_str());
+    error = std::strerror(failure);
+    return false;
 }
 
 bool make_folder(const std::string& dir, std::string& error) {

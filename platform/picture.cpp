@@ -68,15 +68,13 @@ std::vector<uint8_t> picture_of(const Display& d, PictureStyle style) {
     return out;
 }
 
-std::string picture_path(const std::string& dir, std::time_t when) {
+std::string picture_path(const std::string& dir, std::time_t when, int n) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = (dir.empty() ? std::string(".") : dir) + "/veldano-" + stamp;
-    std::string path = base + ".png";
-    for (int n = 2; file_entry_exists(path); ++n) path = base + "-" + std::to_string(n) + ".png";
-    return path;
+    return n <= 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
 }
 
 std::string desktop_pictures_dir() {
@@ -93,10 +91,14 @@ std::string desktop_pictures_dir() {
 
 bool save_picture(const Display& d, PictureStyle style, const std::string& dir, std::string& path_out,
                   std::string& error) {
+    path_out.clear();
     if (!make_folder(dir, error)) return false;
-    path_out = picture_path(dir, std::time(nullptr));
     const std::vector<uint8_t> picture = picture_of(d, style);
-    if (write_png(path_out, picture_width, picture_height, picture.data(), error)) return true;
+    std::vector<uint8_t> png;
+    if (!png_bytes(picture_width, picture_height, picture.data(), png, error)) return false;
+    // Runs that save at the same second each get a name of their own.
+    const std::time_t when = std::time(nullptr);
+    if (write_file_new([&](int n) { return picture_path(dir, when, n); }, png, path_out, error)) return true;
     error = path_out + ": " + error;
     return false;
 }

@@ -26,16 +26,17 @@ std::vector<uint8_t> picture_of(const Display& d, PictureStyle style);
 // bright colours.
 uint8_t paper_colour(uint8_t colour);
 
-// dir/veldano-YYYYMMDD-HHMMSS.png at the local time when, with -2, -3, ...
-// before ".png" while the name is taken.
-std::string picture_path(const std::string& dir, std::time_t when);
+// dir/veldano-YYYYMMDD-HHMMSS.png at the local time when; the n-th name of
+// that moment (n = 2, 3, ...) has -n before ".png".
+std::string picture_path(const std::string& dir, std::time_t when, int n = 1);
 
 // The folder for pictures of a run in the window: VELDANO_PICTURES, else the
 // user's pictures folder (XDG PICTURES, ~/Pictures), else the current folder.
 std::string desktop_pictures_dir();
 
-// Saves the display now as a picture in dir; path_out names the file, error
-// says why when it could not be written.
+// Saves the display now as a picture in dir under the first name of the
+// moment that no file holds, claimed in one step; path_out names the file,
+// error says why when it could not be written (and nothing is left then).
 bool save_picture(const Display& d, PictureStyle style, const std::string& dir, std::string& path_out,
                   std::string& error);
 

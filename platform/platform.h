@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -231,6 +232,12 @@ bool make_folder(const std::string& dir, std::string& error);
 // place, so that a reader never finds half a file; on failure nothing is left
 // behind and error says why.
 bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+// Writes a new file whole under the first free name of name_of(1), name_of(2),
+// ...: the name is claimed in one step, so that writers at the same moment
+// never take one name, and nothing already there is replaced. path_out names
+// the file written; on failure nothing is left behind and error says why.
+bool write_file_new(const std::function<std::string(int n)>& name_of, const std::vector<uint8_t>& bytes,
+                    std::string& path_out, std::string& error);
 
 // A data file of the program (the help file): in the folder VELDANO_DATA_DIR
 // names, else beside the program, else in ../share/veldano/ from the

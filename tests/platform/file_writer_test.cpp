@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -98,6 +99,58 @@ TEST_F(FileWriter, ItsOwnTemporaryNamesLeaveALinkAtAFixedNameAlone) {
     EXPECT_EQ(read_file(target), "PNG!");
     EXPECT_EQ(read_file(victim), "the teacher's notes");
     EXPECT_EQ(entries(dir.path), (std::set<std::string>{"out.png", "out.png.part", "victim"}));
+}
+
+// A new file takes the first name nothing holds, and whatever holds the
+// names before it (a file, links to a file and to nowhere) stays as it was.
+TEST_F(FileWriter, ANewFileTakesTheFirstFreeNameAndReplacesNothing) {
+    std::ofstream(dir / "p-1.png") << "the first picture";
+    ASSERT_EQ(symlink(victim.c_str(), (dir / "p-2.png").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "made-through-a-link").c_str(), (dir / "p-3.png").c_str()), 0);
+    ASSERT_EQ(link(victim.c_str(), (dir / "p-4.png").c_str()), 0);
+    std::string path, error;
+    const auto name_of = [&](int n) { return (dir / ("p-" + std::to_string(n) + ".png")); };
+    ASSERT_TRUE(platform::write_file_new(name_of, picture, path, error)) << error;
+    EXPECT_EQ(path, dir / "p-5.png");
+    EXPECT_EQ(read_file(path), "PNG!");
+    EXPECT_EQ(read_file(dir / "p-1.png"), "the first picture");
+    EXPECT_EQ(read_file(victim), "the teacher's notes");
+    EXPECT_FALSE(fs::exists(dir / "made-through-a-link"));
+    EXPECT_EQ(entries(dir.path),
+              (std::set<std::string>{"p-1.png", "p-2.png", "p-3.png", "p-4.png", "p-5.png", "victim"}));
+}
+
+// Writers at the same moment never share a name: each finds its own bytes
+// under the name it was given.
+TEST_F(FileWriter, NewFilesWrittenAtOnceEachKeepTheirOwnName) {
+    constexpr int writers = 24;
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const std::vector<uint8_t> own(4096, uint8_t('a' + w % 26));
+            std::string path, error;
+            const bool written = platform::write_file_new(
+                [&](int n) { return (dir / ("shot-" + std::to_string(n) + ".png")); }, own, path, error);
+            _exit(written && read_file(path) == std::string(own.begin(), own.end()) ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<std::string> expected = {"victim"};
+    for (int n = 1; n <= writers; ++n) expected.insert("shot-" + std::to_string(n) + ".png");
+    EXPECT_EQ(entries(dir.path), expected);
+}
+
+TEST_F(FileWriter, ANewFileThatCannotBeWrittenLeavesNothing) {
+    std::string path, error;
+    EXPECT_FALSE(platform::write_file_new([&](int) { return (dir / "no-such-folder/p.png"); }, picture, path, error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(entries(dir.path), (std::set<std::string>{"victim"}));
 }
 
 }  // namespace

@@ -244,12 +244,11 @@ TEST_F(Snapshot, PictureNamesCarryTheTimeAndCountOnWhenTaken) {
     setenv("TZ", "UTC", 1);
     tzset();
     const std::time_t when = 1766534400 + 3723;  // 2025-12-24 01:02:03 UTC
-    const std::string first = dir / "veldano-20251224-010203.png";
-    EXPECT_EQ(picture_path(dir.path.string(), when), first);
-    std::ofstream(first) << "taken";
-    EXPECT_EQ(picture_path(dir.path.string(), when), dir / "veldano-20251224-010203-2.png");
-    std::ofstream(dir / "veldano-20251224-010203-2.png") << "taken";
-    EXPECT_EQ(picture_path(dir.path.string(), when), dir / "veldano-20251224-010203-3.png");
+    EXPECT_EQ(picture_path(dir.path.string(), when), dir / "veldano-20251224-010203.png");
+    EXPECT_EQ(picture_path(dir.path.string(), when, 1), dir / "veldano-20251224-010203.png");
+    EXPECT_EQ(picture_path(dir.path.string(), when, 2), dir / "veldano-20251224-010203-2.png");
+    EXPECT_EQ(picture_path(dir.path.string(), when, 3), dir / "veldano-20251224-010203-3.png");
+    EXPECT_EQ(picture_path("", when), "./veldano-20251224-010203.png");
     if (tz.empty())
         unsetenv("TZ");
     else
