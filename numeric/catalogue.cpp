@@ -1,6 +1,6 @@
 // The 24 equations: texts, right-hand sides, exact solutions and windows.
 #include "numeric/numeric.h"
-#include "numeric/detail/state.h"
+#include "numeric/detail/shared.h"
 #include "numeric/xmath.h"
 #include "platform/checked.h"
 
@@ -198,6 +198,13 @@ constexpr bool rhs_in_t[ivp_count + 1] = {
     true,  true,  true,  true,  true,  true,  true,  true,   // A B C D E F G H
     false, false, false, false, false,                       // I J K L M
 };
+// k: f takes the sine or cosine of the argument whose other one the exact
+//    solution takes
+constexpr bool trig_pair[ivp_count + 1] = {
+    false,
+    true,  false, true,  true,  true,  false, false, false,  // A B C D E F G H
+    false, false, false, false, false,                       // I J K L M
+};
 // clang-format on
 
 // g(t), the level that J and M relax to, and its slope g'(t), from one
@@ -208,6 +215,7 @@ Real level_slope(Real c, Real t, Real e) { return ((c - 1) + t) * e; }
 
 // f of J and M: y relaxes to the level at the given stiffness.
 Real relaxing_slope(Real stiffness, Real c, Real t, Real y) {
+    if constexpr (!detail::one_exp_layer) return -stiffness * (y - level(c, t)) + level_slope(c, t, xmath::exp(-t));
     const Real e = xmath::exp(-t);
     return -stiffness * (y - level(c, t, e)) + level_slope(c, t, e);
 }
@@ -332,13 +340,6 @@ Real detail::start_value(Real t) {
 
 Real start_value() { return detail::start_value(t_start); }
 
-Real method_rhs(Real t, Real y) {
-    Real f = 0;
-    eval_rhs(problem_index, t, y, f);
-    if (!detail::state.rhs_defined && problem_index >= first_user_entry) detail::raise_rhs_fault();
-    return f;
-}
-
 void detail::raise_rhs_fault() { throw platform::Halt{static_cast<int>(state.rhs_fault)}; }
 
 // ---------------------------------------------------------------- state
@@ -395,7 +396,7 @@ namespace {
 
 // Sine and cosine of one argument, the reduction made once; the C library's
 // gives the same bits as its sinl and cosl.
-void sin_cos(const Real& x, Real& s, Real& c) {
+void sin_cos(Real x, Real& s, Real& c) {
 #ifdef __GLIBC__
     sincosl(x, &s, &c);
 #else
@@ -404,58 +405,38 @@ void sin_cos(const Real& x, Real& s, Real& c) {
 #endif
 }
 
-// The entry of the shared exact solution at t when it is not known yet and
-// takes no other value's place; null otherwise, and away from the nodes
-// (at_node): the screens rarely ask for the solution there.
-detail::MemoEntry* open_exact_entry(Real t) {
-    if (!detail::state.sharing.at_node || !detail::sharing_now()) return nullptr;
-    bool found = false;
-    detail::MemoEntry* e = detail::memo_entry(detail::state.sharing.exact, detail::state.sharing.stamp, t, found);
-    return e == nullptr || found || e->stamp == detail::state.sharing.stamp ? nullptr : e;
-}
-
-void keep_trig(detail::MemoEntry& e, Real t, Real trig) {
-    detail::memo_fill(e, detail::state.sharing.stamp, t, trig);
-    e.trig = true;
-}
-
-// sin(x), or cos(x) for f at t when cosine; where the exact solution at t is
-// still to come, the other one of the same reduction is kept for it. x is
-// taken where the caller stored it, before the lookup, as for rhs_value.
-Real trig_keeping_other(const Real& x, const Real& t, bool cosine) {
-    detail::MemoEntry* e = open_exact_entry(t);
-    if (e == nullptr) return cosine ? std::cos(x) : std::sin(x);
+// sin(x), or cos(x) when cosine; other, when asked for, gets the other one
+// of the same reduction.
+Real sine_or_cosine(Real x, bool cosine, Real* other) {
+    if (other == nullptr) return cosine ? std::cos(x) : std::sin(x);
     Real s = 0, c = 0;
     sin_cos(x, s, c);
-    keep_trig(*e, t, cosine ? s : c);
+    *other = cosine ? s : c;
     return cosine ? c : s;
 }
 
 // f(t, y) of the built-in equation in force; false where it is not defined.
-// t is taken where it lies: the C library reads the bits of its argument
-// back at once, and a copy of t stored just before the call would keep that
-// load waiting.
-bool rhs_value(const Real& t, const Real& y, Real& f) {
+// exact_trig, when not null, gets the sine or cosine the exact solution of
+// A, C, D and E takes at t (f has the other one of the same argument).
+bool rhs_value(Real t, const Real& y, Real& f, Real* exact_trig) {
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (entry(problem_index, equation_count)) {
         case 1:
-            f = trig_keeping_other(pi * t, t, false) * pi + 0.125L;
+            f = sine_or_cosine(pi * t, false, exact_trig) * pi + 0.125L;
             return true;
         case 2:
             f = 4 / (t * t + 1);
             return true;
         case 3:
-            f = trig_keeping_other(pi * t, t, true) * pi;
+            f = sine_or_cosine(pi * t, true, exact_trig) * pi;
             return true;
         case 4:
-            f = trig_keeping_other(t, t, true);
+            f = sine_or_cosine(t, true, exact_trig);
             return true;
         case 5: {
-            const Real x = pi * t;
-            detail::MemoEntry* e = open_exact_entry(t);
             Real sine = 0, cosine = 0;
-            sin_cos(x, sine, cosine);
-            if (e != nullptr) keep_trig(*e, t, sine);
+            sin_cos(pi * t, sine, cosine);
+            if (exact_trig != nullptr) *exact_trig = sine;
             f = sine + pi * t * cosine + 1;
             return true;
         }
@@ -531,7 +512,11 @@ bool rhs_value(const Real& t, const Real& y, Real& f) {
 
 }  // namespace
 
-void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
+namespace {
+
+// eval_rhs, and the exact solution's half of a sine and cosine where asked
+// for (rhs_value).
+void evaluate_rhs(Real t, const Real& y, Real& f, Real* exact_trig) {
     ++detail::state.rhs_evaluations;
     if (detail::state.evaluation_observer != nullptr) detail::state.evaluation_observer(false, t, y);
     platform::check_stack();
@@ -544,10 +529,25 @@ void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
         if (p == nullptr) throw platform::Halt{platform::range_error};
         detail::state.rhs_defined = evaluate(p->f, t, y, f, detail::state.rhs_fault);
     } else {
-        detail::state.rhs_defined = rhs_value(t, y, f);
+        detail::state.rhs_defined = rhs_value(t, y, f, exact_trig);
     }
     if (detail::state.rhs_defined) platform::checked_finite(f);
 }
+
+}  // namespace
+
+void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) { evaluate_rhs(t, y, f, nullptr); }
+
+Real detail::method_rhs(Real t, const Real& y, Real* exact_trig) {
+    Real f = 0;
+    evaluate_rhs(t, y, f, exact_trig);
+    if (!state.rhs_defined && problem_index >= first_user_entry) raise_rhs_fault();
+    return f;
+}
+
+Real method_rhs(Real t, Real y) { return detail::method_rhs(t, y, nullptr); }
+
+bool detail::rhs_takes_exact_trig(int16_t k) { return in_range(k, ivp_count) && trig_pair[k]; }
 
 void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
     t_out = t;

@@ -1,10 +1,8 @@
 // The six explicit Runge-Kutta methods, the integration pass that sizes the
 // plot windows, and the point sources that replay the numerical solution.
-#include <cstring>
-
 #include "lang/lang.h"  // marks the names for the catalogue
 #include "numeric/numeric.h"
-#include "numeric/detail/state.h"
+#include "numeric/detail/shared.h"
 #include "platform/checked.h"
 
 namespace numeric {
@@ -48,72 +46,21 @@ constexpr Real t_grow = 1.05L;
 constexpr Real t_shrink = 0.95L;
 constexpr Real t_lead = -0.03L;
 
-// The built-in problems never fail here; a teacher's f that does ends the
-// program as a fault in a built-in one would.
-[[gnu::noinline]] Real computed_rhs(Real t, const Real& y, detail::MemoEntry* keep) {
-    const Real slope = method_rhs(t, y);
-    detail::keep_value(keep, t, slope);
-    return slope;
+using detail::StageKind;
+
+// f at a stage of a step: the shared value where the redraw has one. kind
+// says where t lies in the step. A teacher's f that fails ends the program
+// as a fault in a built-in one would; the built-in problems never fail here.
+[[gnu::always_inline]] inline Real f(StageKind kind, Real t, const Real& v) { return detail::stage_rhs(kind, t, v); }
+
+// Where a teacher's stage at t + c * h lies in its step.
+StageKind kind_of_node(Real c) {
+    if (c == 0 || c == 1) return StageKind::node;
+    return c == 0.5L ? StageKind::middle : StageKind::other;
 }
 
-// f at a stage: the value kept for its t where there is one. Inline, so
-// that t and the slope stay in the FPU's registers on the way.
-[[gnu::always_inline]] inline Real f(Real t, const Real& y) {
-    detail::MemoEntry* keep = nullptr;
-    Real slope = 0;
-    if (detail::shared_rhs(t, slope, keep)) return slope;
-    return computed_rhs(t, y, keep);
-}
-
-// f at a stage whose t is a node, where the screens ask for the exact
-// solution too.
-[[gnu::always_inline]] inline Real f_at_node(Real t, const Real& y) {
-    detail::MemoEntry* keep = nullptr;
-    Real slope = 0;
-    if (detail::shared_rhs(t, slope, keep)) return slope;
-    detail::state.sharing.at_node = true;
-    slope = computed_rhs(t, y, keep);
-    detail::state.sharing.at_node = false;
-    return slope;
-}
-// The middle of a step is a node of twice the step count.
-[[gnu::always_inline]] inline Real f_at_middle(Real t, const Real& y) {
-    return detail::state.sharing.middles_are_nodes ? f_at_node(t, y) : f(t, y);
-}
-
-// Starts keeping the nodes of a sizing pass of n steps that starts at (t, y):
-// false when nothing is shared or t is not the replay's first node.
-bool keep_first_node(int16_t method, int16_t n, Real t, Real y, Real node) {
-    const detail::Sharing& sharing = detail::state.sharing;
-    detail::NodeStore& s = detail::state.sharing.nodes;
-    s.count = 0;
-    s.next = 0;
-    if (!sharing.on || sharing.problem != problem_index || !detail::same_bits(t, node)) return false;
-    if (std::size_t(n) + 1 > detail::max_nodes) return false;
-    s.method = method;
-    s.t[0] = node;
-    s.y[0] = y;
-    s.count = 1;
-    return true;
-}
-
-// The bits of two reals that lie in memory, compared as bytes: cheaper than
-// loading both into the FPU.
-bool same_bits_in_memory(const Real& a, const Real& b) { return std::memcmp(&a, &b, detail::value_bytes) == 0; }
-
-// The replay's next node is a kept one: it steps from the kept node before
-// it, by the same method on the same problem, and tracks no stages.
-bool kept_node(Real t) {
-    const detail::Sharing& sharing = detail::state.sharing;
-    const detail::NodeStore& s = sharing.nodes;
-    const int i = s.next;
-    return i > 0 && i < s.count && sharing.on && sharing.problem == problem_index && s.method == method_index &&
-           !track_stages && detail::same_bits(t, s.t[std::size_t(i)]) &&
-           same_bits_in_memory(last_t, s.t[std::size_t(i - 1)]) && same_bits_in_memory(last_y, s.y[std::size_t(i - 1)]);
-}
-
-// The running extremes of a pass: the package's own, or the sizing pass's
-// copy in registers.
+// The running extremes a pass widens: the package's y_low and y_high, or the
+// sizing pass's own.
 struct Extremes {
     Real& low;
     Real& high;
@@ -127,40 +74,24 @@ struct Extremes {
         e.low = v;
 }
 
-[[gnu::always_inline]] inline void track(Extremes e, Real v) {
-    if (track_stages) offer(e, v);
-}
-
-[[gnu::always_inline]] inline bool seen(StageObserver observe, int16_t s, Real tau, Real v, Real K) {
-    return observe == nullptr || observe(s, tau, v, K);
-}
-
-// f at one of a step's stage points: what an earlier window of the redraw
-// found there, else computed and noted for the windows after. Nodes and
-// middles are taken as such, so that the exact solution there shares them.
-[[gnu::always_inline]] inline Real slope_at(detail::StepSlopes* slopes, detail::StageAt at, Real t, const Real& y) {
-    Real k = 0;
-    if (detail::found_slope(slopes, at, k)) return k;
-    if (at == detail::at_start || at == detail::at_end)
-        k = f_at_node(t, y);
-    else if (at == detail::at_half)
-        k = f_at_middle(t, y);
-    else
-        k = f(t, y);
-    detail::note_slope(slopes, at, k);
-    return k;
-}
-
-// One step of method from (t, y); inline in the sizing pass, so that its
-// values stay in the FPU's registers from one step to the next.
-// slopes, when not null, holds what the other windows found at this step.
+// One step of method from (t, y) with step h, as runge_kutta_step; inline in
+// the sizing pass, which hands it its own extremes.
 [[gnu::always_inline]] inline void step(int16_t method, Real& t, Real& y, const Real h, StageObserver observe,
-                                        Extremes extremes, detail::StepSlopes* slopes = nullptr) {
+                                        Extremes extremes) {
+    // A stage's argument v enters the extremes when the stages are tracked
+    // (the first is y itself, which the pass offers).
+    const auto track = [&](Real v) {
+        if (track_stages) offer(extremes, v);
+    };
+    // The observer sees stage s at (tau, v) with its slope K; false breaks
+    // the step off, with t and y as they were.
+    const auto seen = [&](int16_t s, Real tau, Real v, Real K) { return observe == nullptr || observe(s, tau, v, K); };
     // The six built-in methods need no count of the teacher's.
     if (method < 1 || method > method_count) platform::checked<int16_t>(method, 1, method_total());
+
     Real v = y;
-    const Real K1 = slope_at(slopes, detail::at_start, t, v);
-    if (!seen(observe, 1, t, v, K1)) return;
+    const Real K1 = f(StageKind::node, t, v);
+    if (!seen(1, t, v, K1)) return;
     const Real t_new = t + h;
     const Real h2 = h / 2;
 
@@ -172,49 +103,44 @@ struct Extremes {
         case 2: {  // Modyfikacja: only the slope at the Euler predictor counts
             const Real b1 = 1.0L - 1.0L;
             const Real b2 = 1.0L;
-            Real K2 = 0;
             v = h * K1 + y;
-            track(extremes, v);
+            track(v);
             const Real tau2 = t + h;
-            K2 = slope_at(slopes, detail::at_end, tau2, v);
-            if (!seen(observe, 2, tau2, v, K2)) return;
+            const Real K2 = f(StageKind::node, tau2, v);
+            if (!seen(2, tau2, v, K2)) return;
             y = (b1 * K1 + b2 * K2) * h + y;
             break;
         }
         case 3: {  // Runge: the slope at the midpoint
-            Real K2 = 0;
             v = h2 * K1 + y;
-            track(extremes, v);
+            track(v);
             const Real tau2 = t + h2;
-            K2 = slope_at(slopes, detail::at_half, tau2, v);
-            if (!seen(observe, 2, tau2, v, K2)) return;
+            const Real K2 = f(StageKind::middle, tau2, v);
+            if (!seen(2, tau2, v, K2)) return;
             y = h * K2 + y;
             break;
         }
         case 4: {  // Euler-Cauchy: the mean of both end slopes
-            Real K2 = 0;
             v = h * K1 + y;
-            track(extremes, v);
-            K2 = slope_at(slopes, detail::at_end, t_new, v);
-            if (!seen(observe, 2, t_new, v, K2)) return;
+            track(v);
+            const Real K2 = f(StageKind::node, t_new, v);
+            if (!seen(2, t_new, v, K2)) return;
             y = (K2 + K1) * h2 + y;
             break;
         }
         case 5: {  // Heun (3,3)
             Real h3 = h / 3;
-            Real K2 = 0;
-            Real K3 = 0;
             v = h3 * K1 + y;
-            track(extremes, v);
+            track(v);
             const Real tau2 = t + h3;
-            K2 = slope_at(slopes, detail::at_third, tau2, v);
-            if (!seen(observe, 2, tau2, v, K2)) return;
+            const Real K2 = f(StageKind::other, tau2, v);
+            if (!seen(2, tau2, v, K2)) return;
             h3 = h3 * 2;
             v = h3 * K2 + y;
-            track(extremes, v);
+            track(v);
             const Real tau3 = t + h3;
-            K3 = slope_at(slopes, detail::at_two_thirds, tau3, v);
-            if (!seen(observe, 3, tau3, v, K3)) return;
+            const Real K3 = f(StageKind::other, tau3, v);
+            if (!seen(3, tau3, v, K3)) return;
             y = (K3 * 3 + K1) * h / 4 + y;
             break;
         }
@@ -223,20 +149,19 @@ struct Extremes {
             Real K = K1;
             const Real t_half = t + h2;
             v = h2 * K + y;
-            track(extremes, v);  // K2 at the Euler half step
-            K = slope_at(slopes, detail::at_half, t_half, v);
-            if (!seen(observe, 2, t_half, v, K)) return;
+            track(v);  // K2 at the Euler half step
+            K = f(StageKind::middle, t_half, v);
+            if (!seen(2, t_half, v, K)) return;
             S = K * 2 + S;
             v = h2 * K + y;
-            track(extremes, v);  // K3 at the half step along K2
-            if (!detail::found_slope(slopes, detail::at_half, K)) K = f(t_half, v);
-            if (!seen(observe, 3, t_half, v, K)) return;
+            track(v);  // K3 at the half step along K2: K2's t, so an f in t alone gives K2 again
+            K = f(StageKind::middle, t_half, v);
+            if (!seen(3, t_half, v, K)) return;
             S = K * 2 + S;
             v = h * K + y;
-            track(extremes, v);  // K4 at the full step along K3
-            Real K4 = 0;
-            K4 = slope_at(slopes, detail::at_end, t_new, v);
-            if (!seen(observe, 4, t_new, v, K4)) return;
+            track(v);  // K4 at the full step along K3
+            const Real K4 = f(StageKind::node, t_new, v);
+            if (!seen(4, t_new, v, K4)) return;
             y = (K4 + S) * h / 6 + y;
             break;
         }
@@ -247,10 +172,10 @@ struct Extremes {
                 Real sum = 0;
                 for (int j = 0; j < i; ++j) sum += tab.a[i][j] * K[j];
                 v = h * sum + y;
-                track(extremes, v);
+                track(v);
                 const Real tau = t + tab.c[i] * h;
-                K[i] = f(tau, v);
-                if (!seen(observe, int16_t(i + 1), tau, v, K[i])) return;
+                K[i] = f(kind_of_node(tab.c[i]), tau, v);
+                if (!seen(int16_t(i + 1), tau, v, K[i])) return;
             }
             Real weighted = 0;
             for (int i = 0; i < tab.stages; ++i) weighted += tab.b[i] * K[i];
@@ -309,32 +234,17 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     const Extremes extremes{y_low, y_high};
 
     // The replay's nodes come from i, the pass's t from the sum of the steps:
-    // the nodes are kept as long as both give the same t and the same step.
-    detail::NodeStore& nodes = detail::state.sharing.nodes;
-    bool keeping = keep_first_node(method, n, t, y, t_start + 0 * h);
-    detail::StepSlopes* const slopes = keeping ? detail::step_slopes(h, t_start) : nullptr;
+    // the nodes are kept for it as long as both give the same t.
+    detail::NodeKeeper nodes = detail::start_keeping_nodes(method, n, t_start, h, y);
     for (int i = 1; i <= n; ++i) {
         if (detail::state.escape_poll != nullptr && detail::state.escape_poll()) {
             detail::state.y_low = y_low;
             detail::state.y_high = y_high;
             return;
         }
-        // From the kept node before: the other windows' steps.
-        detail::StepSlopes* found = keeping && slopes != nullptr ? slopes + (i - 1) : nullptr;
-        Real node = 0;
-        if (keeping) {
-            node = t_start + i * h;
-            keeping = detail::same_bits(node - nodes.t[std::size_t(i - 1)], h);
-        }
-        step(method, t, y, h, nullptr, extremes, found);
+        step(method, t, y, h, nullptr, extremes);
         offer(extremes, y);
-        if (keeping && detail::same_bits(t, node)) {
-            nodes.t[std::size_t(i)] = node;
-            nodes.y[std::size_t(i)] = y;
-            nodes.count = i + 1;
-        } else {
-            keeping = false;
-        }
+        nodes.keep(i, t, y);
     }
 
     // The upper margin is taken from the spread after the lower one grew.
@@ -361,18 +271,13 @@ void numeric_source(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
         last_t = t;
         last_y = detail::start_value(t);
         source_start = false;
-        detail::state.sharing.nodes.next = 1;
-    } else if (kept_node(t)) {
-        // As bytes: the kept value does not pass through the FPU.
-        std::memcpy(&last_y, &detail::state.sharing.nodes.y[std::size_t(detail::state.sharing.nodes.next++)],
-                    sizeof last_y);
-    } else {
-        detail::state.sharing.nodes.next = 0;
+        detail::start_replay();
+    } else if (!detail::replay_node(method_index, track_stages, t, last_t, last_y)) {
         const Real h = t - last_t;
         runge_kutta_step(method_index, last_t, last_y, h);
     }
     t_out = t;
-    std::memcpy(&y_out, &last_y, sizeof y_out);
+    y_out = last_y;
     // The node itself, not the sum of the steps, so nodes never drift.
     last_t = t;
 }

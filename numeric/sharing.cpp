@@ -1,11 +1,13 @@
 // Values shared within one redraw: each is computed once by the same code
-// from the same bits, and looked up again after (see numeric.h).
+// from the same bits, and looked up again after (see numeric.h and
+// detail/shared.h).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
-#include "numeric/detail/state.h"
+#include "numeric/detail/shared.h"
 #include "numeric/numeric.h"
 #include "platform/zeroed_pages.h"
 
@@ -30,8 +32,7 @@ constexpr std::size_t exact_entries = exact_slots + spare_slots;
 // that shares; false when there is no memory for it.
 bool reserve_tables(Sharing& s) {
     if (s.rhs.entries != nullptr) return true;
-    constexpr std::size_t bytes = (rhs_entries + exact_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real) +
-                                  (max_nodes - 1) * sizeof(StepSlopes);
+    constexpr std::size_t bytes = (rhs_entries + exact_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real);
     // Kept for the whole session: every redraw takes the tables again.
     void* block = platform::zeroed_pages(bytes);
     if (block == nullptr) return false;
@@ -44,10 +45,6 @@ bool reserve_tables(Sharing& s) {
     s.exact.entries = entries + rhs_entries;
     s.nodes.t = nodes;
     s.nodes.y = nodes + max_nodes;
-    // All zero: no slope found (period 0 comes before the first).
-    StepSlopes* slopes = reinterpret_cast<StepSlopes*>(nodes + 2 * max_nodes);
-    std::uninitialized_default_construct_n(slopes, max_nodes - 1);
-    s.slopes = slopes;
     return true;
 }
 
@@ -67,20 +64,49 @@ bool lay_out(Memo& m, Real t_from, Real t_to, long slots) {
     return true;
 }
 
+// The entry of the shared exact solution at t when it is not known yet and
+// takes no other value's place; null otherwise.
+MemoEntry* open_exact_entry(Real t) {
+    Sharing& s = state.sharing;
+    bool found = false;
+    MemoEntry* e = memo_entry(s.exact, s.stamp, t, found);
+    return e == nullptr || found || e->stamp == s.stamp ? nullptr : e;
+}
+
 }  // namespace
+
+Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep) {
+    const Sharing& s = state.sharing;
+    const bool exact_asked = kind == StageKind::node || (kind == StageKind::middle && s.middles_are_nodes);
+    MemoEntry* exact = trig_pairs_layer && exact_asked && s.trig_pair && sharing_now() ? open_exact_entry(t) : nullptr;
+    Real trig = 0;
+    const Real slope = method_rhs(t, y, exact != nullptr ? &trig : nullptr);
+    if (exact != nullptr) memo_fill(*exact, s.stamp, t, trig, true);
+    keep_value(keep, t, slope);
+    return slope;
+}
+
+NodeKeeper start_keeping_nodes(int16_t method, int16_t n, Real t0, Real h, Real y0) {
+    NodeStore& s = state.sharing.nodes;
+    s.count = 0;
+    s.next = 0;
+    // The replay's first node is t0 + 0 * h.
+    const Real node = t0 + 0 * h;
+    if (!node_store_layer || !sharing_now() || !same_bits(t0, node)) return {nullptr, t0, h};
+    if (std::size_t(n) + 1 > max_nodes) return {nullptr, t0, h};
+    s.method = method;
+    s.t[0] = node;
+    s.y[0] = y0;
+    s.count = 1;
+    return {&s, t0, h};
+}
 
 }  // namespace detail
 
 void share_evaluations(Real t_from, Real t_to, int16_t n) {
     detail::Sharing& s = detail::state.sharing;
     s.on = false;
-    if (n < 1 || !(t_to > t_from) || !detail::reserve_tables(s)) return;
-    // Each redraw finds its steps' slopes anew; at the period's wrap the
-    // old ones are cleared.
-    if (++s.period == 0) {
-        for (std::size_t i = 0; i < detail::max_nodes - 1; ++i) s.slopes[i].period = 0;
-        s.period = 1;
-    }
+    if (!detail::sharing_layer || n < 1 || !(t_to > t_from) || !detail::reserve_tables(s)) return;
     s.nodes.count = 0;
     s.on = true;
     s.middles_are_nodes = 2L * n <= detail::largest_steps;
@@ -96,6 +122,7 @@ void share_evaluations(Real t_from, Real t_to, int16_t n) {
     }
     s.problem = problem_index;
     s.rhs_in_t = rhs_in_t_alone(problem_index);
+    s.trig_pair = detail::rhs_takes_exact_trig(problem_index);
     s.t_from = t_from;
     s.t_to = t_to;
 }

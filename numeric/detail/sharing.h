@@ -1,11 +1,12 @@
-// The tables a redraw shares its values in (see share_evaluations), and the
-// inline lookups the integrator makes at every stage.
+// The tables a redraw shares its values in (see share_evaluations): a memo
+// of a function of t laid out on a grid, and the nodes of a sizing pass.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "numeric/numeric.h"
 
@@ -46,44 +47,43 @@ struct NodeStore {
     int next;  // the node the replay asks for next; 0: the replay computes
 };
 
-// Where a step takes f, from its start t: in every window of a redraw whose
-// nodes are kept the same bits of t, so the same slope of an f in t alone.
-enum StageAt : uint8_t { at_start, at_half, at_third, at_two_thirds, at_end, stage_points };
-
-// The slopes one step of a redraw found at its stage points: the next window
-// takes them by the step's index, without a lookup by t.
-struct StepSlopes {
-    Real f[stage_points];
-    uint32_t period;  // of share_evaluations they were found in; others are none
-    uint8_t found;    // a bit for each stage point
-};
-
 struct Sharing {
     bool on;
     uint32_t stamp;  // of the kept values; 0 before the first pass
     int16_t problem;
     Real t_from, t_to;       // the interval the grids lie over
     bool rhs_in_t;           // the problem's f depends on t alone
-    bool at_node;            // f is taken at a node (of this step count or a later one)
+    bool trig_pair;          // f takes the sine or cosine whose other one the exact solution takes
     bool middles_are_nodes;  // a later redraw may double the step count
     Memo rhs;                // f of a problem in t alone, at the stage times
     Memo exact;              // the exact solution
     NodeStore nodes;
-    uint32_t period;           // counts the calls of share_evaluations
-    StepSlopes* slopes;        // max_nodes - 1 of them: the steps of a pass
-    uint32_t slopes_period;    // the steps the slopes belong to: the period's
-    Real slopes_h, slopes_t0;  // first sharing pass's step and start
 };
 
 // The bits of a and b are the same (0 and -0 differ, a NaN matches itself).
 inline bool same_bit_pattern(Real a, Real b) { return std::memcmp(&a, &b, value_bytes) == 0; }
 
-// An extended real made by arithmetic has one encoding: equal values have
-// the same bits, but for 0 and -0. The FPU compares them where they are,
-// without storing them to read their bits back, which on the x87 costs more
-// than the compare. The comparisons are quiet: a NaN must not raise the
-// trapped invalid operation. The web build's binary128 is compared in
-// software, in which its bits are the cheaper.
+// The same test for two reals that lie in memory, on their bytes as they lie
+// there: the first eight, then the rest.
+inline bool same_stored_bits(const Real& a, const Real& b) {
+    using Rest = std::conditional_t<value_bytes == 10, uint16_t, uint64_t>;
+    static_assert(value_bytes == 8 + sizeof(Rest));
+    const auto* p = reinterpret_cast<const unsigned char*>(&a);
+    const auto* q = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t p0 = 0, q0 = 0;
+    Rest p1 = 0, q1 = 0;
+    std::memcpy(&p0, p, 8);
+    std::memcpy(&q0, q, 8);
+    std::memcpy(&p1, p + 8, sizeof p1);
+    std::memcpy(&q1, q + 8, sizeof q1);
+    return p0 == q0 && p1 == q1;
+}
+
+// The same, for the values arithmetic makes: an extended real made by
+// arithmetic has one encoding, so equal values have the same bits but for 0
+// and -0, and the FPU's compare tells them apart without their bytes. The
+// comparisons are quiet: a NaN must not raise the trapped invalid operation.
+// The web build's binary128 is compared in software, by its bits.
 inline bool same_bits(Real a, Real b) {
     if constexpr (std::numeric_limits<Real>::digits == 64) {
         if (std::isunordered(a, b)) return same_bit_pattern(a, b);
@@ -123,9 +123,9 @@ inline MemoEntry* memo_entry(Memo& m, uint32_t stamp, Real t, bool& found) {
     return first->stamp == stamp ? first + 1 : first;
 }
 
-inline void memo_fill(MemoEntry& e, uint32_t stamp, Real t, Real value) {
+inline void memo_fill(MemoEntry& e, uint32_t stamp, Real t, Real value, bool trig = false) {
     e.key = t;
-    e.trig = false;
+    e.trig = trig;
     e.stamp = stamp;
     e.value = value;
 }

@@ -423,10 +423,10 @@ std::vector<Real> replayed_nodes(int16_t m, int16_t n, Real from) {
     return y;
 }
 
-TEST_F(SharingTest, TheSlopesOfAStepServeOnlyTheSameSteps) {
-    // A redraw's first pass notes the slopes of its steps for the other
-    // windows; a pass of another step, or of the same step from another
-    // start, in the same redraw must not take them.
+TEST_F(SharingTest, APassOfOtherStepsTakesOnlyTheSlopesAtItsOwnTimes) {
+    // A redraw's first pass keeps f at the stage points of its steps for the
+    // other windows; a pass of another step, or of the same step from
+    // another start, in the same redraw takes only the values at its own t.
     problem_index = 1;
     struct Pass {
         int16_t n;
