@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include "graphics/plot.h"
 #include "graphics/startup.h"
 #include "modes/detail/screens.h"
@@ -166,6 +170,10 @@ void method_comparison(benchmark::State& state) {
     state.SetLabel(std::string(1, char('A' + problem - 1)) + " N=" + std::to_string(n));
 }
 
+// --forget-between-redraws: each redraw of a tour starts from nothing, as
+// without the values kept across redraws.
+bool forget_between_redraws = false;
+
 // What a teacher shows: Enter after Enter, N = 1, 2, 4, ..., 16384; or with
 // one Space at 2, N = 1, 2, 3, 6, ..., 12288 (threes set).
 void comparison_tour(benchmark::State& state) {
@@ -179,6 +187,7 @@ void comparison_tour(benchmark::State& state) {
         numeric::forget_shared_values();
         numeric::problem_index = problem;
         for (int n : counts) {
+            if (forget_between_redraws) numeric::forget_shared_values();
             modes::step_count = int16_t(n);
             modes::detail::comparison_pass(modes::methods_order_1_to_4, 29);
         }
@@ -258,19 +267,39 @@ BENCHMARK(step_length_window)->ArgsProduct({{1, 10}, {1, 1024, 16384}})->Unit(be
 BENCHMARK(family_picture)->DenseRange(1, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(primer_animation)->Iterations(primer_runs)->Unit(benchmark::kMillisecond);
 
-// --window draws into the program's window (a display is needed) instead of
-// the headless framebuffer: the cost of the window's keyboard polls and
-// picture.
-int main(int argc, char** argv) {
-    bool window = false;
+// Takes the option name out of the command line: true when it was there.
+bool take_option(int& argc, char** argv, std::string_view name) {
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) != "--window") continue;
-        window = true;
+        if (std::string_view(argv[i]) != name) continue;
         for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
         --argc;
-        break;
+        return true;
     }
+    return false;
+}
+
+// --window draws into the program's window (a display is needed) instead of
+// the headless framebuffer: the cost of the window's keyboard polls and
+// picture. --no-huge-pages keeps the process from transparent huge pages;
+// --fresh-redraw makes one comparison redraw of A at N = 16384 and ends,
+// which timed as a whole process is the cost of a redraw in a fresh process.
+int main(int argc, char** argv) {
+    const bool window = take_option(argc, argv, "--window");
+    forget_between_redraws = take_option(argc, argv, "--forget-between-redraws");
+    if (take_option(argc, argv, "--no-huge-pages")) {
+#ifdef __linux__
+        prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+#endif
+    }
+    const bool fresh_redraw = take_option(argc, argv, "--fresh-redraw");
     start_program(window);
+    if (fresh_redraw) {
+        start_comparison();
+        comparison_at(1, 16384);
+        graphics::stop_graphics();
+        platform::stop();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

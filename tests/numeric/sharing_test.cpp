@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "numeric/catalogue_file.h"
 #include "tests/numeric/numeric_fixture.h"
 
 namespace numeric_test {
@@ -84,6 +85,38 @@ TEST_F(SharingTest, EveryValueIsTheSameBitForBit) {
             }
         }
     }
+}
+
+TEST_F(SharingTest, ATeachersMethodTakesTheSameBitsToo) {
+    // A teacher's stages lie at nodes, middles and elsewhere as their c says:
+    // the classical tableau and the 3/8 rule, on the problems whose f and
+    // exact solution share a sine or cosine and on one in t and y.
+    numeric::UserCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(numeric::read_catalogue("method Classical\n"
+                                        "  a = 1/2\n      0, 1/2\n      0, 0, 1\n"
+                                        "  b = 1/6, 1/3, 1/3, 1/6\n"
+                                        "method Rule38\n"
+                                        "  a = 1/3\n      -1/3, 1\n      1, -1, 1\n"
+                                        "  b = 1/8, 3/8, 3/8, 1/8\n",
+                                        "cat.txt", catalogue, error) &&
+                numeric::finish_catalogue(catalogue, error))
+        << error;
+    numeric::set_user_catalogue(catalogue);
+    const std::vector<int16_t> methods = {first_user_method, first_user_method + 1};
+    for (int16_t k : {1, 3, 4, 5, 10}) {
+        for (int16_t n : {1, 7, 64}) {
+            const auto alone = redraw(k, methods, n, false);
+            const auto shared = redraw(k, methods, n, true);
+            for (std::size_t w = 0; w < methods.size(); ++w)
+                for (int i = 0; i <= n; ++i) {
+                    ASSERT_TRUE(same(alone[w].y[i], shared[w].y[i])) << "k = " << k << ", N = " << n << ", node " << i;
+                    ASSERT_TRUE(same(alone[w].exact[i], shared[w].exact[i]))
+                        << "k = " << k << ", N = " << n << ", node " << i;
+                }
+        }
+    }
+    numeric::set_user_catalogue({});
 }
 
 // Evaluations really made during one redraw, and their distinct arguments.
