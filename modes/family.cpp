@@ -40,7 +40,8 @@ struct Tracing {
     PlotArea area;
     PlotRange range;
     int16_t colour;
-    Real eps, h_max, hx, hy;
+    numeric::TraceLimits limits;  // h_max from the window's width
+    Real hx, hy;
     Real t_prev, y_prev;  // the last accepted point, for clipping at the edges
     int16_t px, py;       // the last drawn pixel
     bool first_point;
@@ -51,7 +52,7 @@ constinit Tracing tracing = {};
 
 namespace detail {
 
-Real trace_h_max() { return tracing.h_max; }
+Real trace_h_max() { return tracing.limits.h_max; }
 
 bool row_has_colour(int16_t x_from, int16_t x_to, int16_t y) {
     for (int x = x_from; x <= x_to; ++x)
@@ -103,8 +104,7 @@ bool accept_point(Real& t, Real& y) {
 
 void trace_family_curve(Real& t, Real& h, Real& y, Real target, bool& first) {
     tracing.first_point = first;
-    numeric::trace_curve(t, h, y, target, trace_h_min, tracing.h_max, trace_rtol, trace_atol, first, numeric::eval_rhs,
-                         tracing.eps, accept_point);
+    numeric::trace_curve(t, h, y, target, tracing.limits, first, numeric::eval_rhs, accept_point);
 }
 
 void trace_from_cell(int16_t i, int16_t j) {
@@ -116,7 +116,7 @@ void trace_from_cell(int16_t i, int16_t j) {
         return;
     }
     for (const Real target : {r.t_max, r.t_min}) {
-        Real t = t0, y = y0, h = tracing.h_max;
+        Real t = t0, y = y0, h = tracing.limits.h_max;
         bool first = true;
         trace_family_curve(t, h, y, target, first);
         if (calc_status == numeric::status_escape) return;
@@ -143,13 +143,16 @@ bool trace_column(int16_t i) {
 }  // namespace
 
 void detail::start_tracing(int16_t w, const PlotArea& area, int16_t colour) {
-    tracing.eps = numeric::machine_epsilon();
     tracing.w = w;
     tracing.area = area;
     tracing.range = platform::checked_at(numeric::plot_ranges, w);
     tracing.colour = colour;
     const Real t_length = tracing.range.t_max - tracing.range.t_min;
-    tracing.h_max = t_length / steps_per_width;
+    tracing.limits = {.h_min = trace_h_min,
+                      .h_max = t_length / steps_per_width,
+                      .rtol = trace_rtol,
+                      .atol = trace_atol,
+                      .eps = numeric::machine_epsilon()};
     tracing.hx = t_length / grid_columns;
     tracing.hy = (tracing.range.y_max - tracing.range.y_min) / grid_rows;
 }

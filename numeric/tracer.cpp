@@ -46,8 +46,7 @@ Real machine_epsilon() {
     return 2 * eps;
 }
 
-void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol, bool& first,
-                 Rhs rhs, Real eps, AcceptPoint accept) {
+void trace_curve(Real& t, Real& h, Real& y, Real target, TraceLimits limits, bool& first, Rhs rhs, AcceptPoint accept) {
     ++counts.curves;
     calc_status = status_ok;
     if (first) {
@@ -55,8 +54,9 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
         first = false;
     }
 
-    h_min = abs_value(h_min);
-    h_max = abs_value(h_max);
+    const Real h_min = abs_value(limits.h_min);
+    const Real h_max = abs_value(limits.h_max);
+    const Real eps = limits.eps;
     if (target == t) return;
     const Real dir = target > t ? 1 : -1;
     const Real size = abs_value(h);
@@ -103,7 +103,7 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max,
         const Real err = h * (s[1].e * K1 + s[3].e * K3 + s[4].e * K4 + s[5].e * K5 + s[6].e * K6 + s[7].e * K7);
         const Real y4 = y5 - err;
 
-        const Real scale = std::max(rtol * (abs_value(y4) + abs_value(y)) / 2 + atol, eps);
+        const Real scale = std::max(limits.rtol * (abs_value(y4) + abs_value(y)) / 2 + limits.atol, eps);
         const Real E = abs_value(err) / scale;
 
         Real h_new = 0;

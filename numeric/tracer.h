@@ -17,13 +17,20 @@ using Rhs = void (*)(int16_t k, Real t, const Real& y, Real& f);
 // why.
 using AcceptPoint = bool (*)(Real& t, Real& y);
 
-// Traces from (t, y) towards target with steps between h_min and h_max
-// within the tolerances rtol and atol; h carries the step size in and out,
-// first asks for the start point to be handed out too. Ends with calc_status
-// status_ok at the target, status_rhs_undefined or status_step_too_small, or
-// as accept left it.
-void trace_curve(Real& t, Real& h, Real& y, Real target, Real h_min, Real h_max, Real rtol, Real atol, bool& first,
-                 Rhs rhs, Real eps, AcceptPoint accept);
+// What a traced curve keeps to: steps between h_min and h_max (their sizes
+// count), a local error within rtol and atol, and an error scale not below
+// eps.
+struct TraceLimits {
+    Real h_min, h_max;
+    Real rtol, atol;
+    Real eps;
+};
+
+// Traces from (t, y) towards target within limits; h carries the step size
+// in and out, first asks for the start point to be handed out too. Ends with
+// calc_status status_ok at the target, status_rhs_undefined or
+// status_step_too_small, or as accept left it.
+void trace_curve(Real& t, Real& h, Real& y, Real target, TraceLimits limits, bool& first, Rhs rhs, AcceptPoint accept);
 
 // The machine epsilon of the extended format, found by halving.
 Real machine_epsilon();

@@ -34,7 +34,9 @@ protected:
         y = y0;
         Real h = 0.1L;
         bool first = true;
-        trace_curve(t, h, y, target, 1e-5L, 0.1L, 1e-4L, 1e-5L, first, eval_rhs, machine_epsilon(), take_point);
+        const TraceLimits limits = {
+            .h_min = 1e-5L, .h_max = 0.1L, .rtol = 1e-4L, .atol = 1e-5L, .eps = machine_epsilon()};
+        trace_curve(t, h, y, target, limits, first, eval_rhs, take_point);
     }
     Real t = 0, y = 0;
 };
