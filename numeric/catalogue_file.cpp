@@ -395,32 +395,33 @@ bool finish_problem(Reader& r, Block& b) {
 
 // ---------------------------------------------------------------- methods
 
-bool finish_method(Reader& r, Block& b) {
-    if (!check_names(r, b, {"c", "a", "b", "order"})) return false;
-    UserMethod m{};
-    m.name = b.name;
+// b: the weights, one per stage, so the stage count is theirs; b_sum their
+// sum.
+bool read_weights(Reader& r, const Pair& bp, UserMethod& m, Real& b_sum) {
     Tableau& tab = m.tableau;
-
-    const Pair* bp = find(b, "b");
-    if (bp == nullptr) return r.fail(b.line, "method " + b.name + " has no b");
     std::vector<std::string> items;
     std::vector<int> columns;
-    split_list(bp->value, bp->column, items, columns);
+    split_list(bp.value, bp.column, items, columns);
     const int s = static_cast<int>(items.size());
     if (s > max_stages)
         return r.fail_at(
-            bp->line, columns[max_stages],
+            bp.line, columns[max_stages],
             "too many entries: b has " + std::to_string(s) + ", at most " + std::to_string(max_stages) + " stages");
     tab.stages = static_cast<int16_t>(s);
-    Real b_sum = 0;
+    b_sum = 0;
     for (int i = 0; i < s; ++i) {
-        if (!constant(r, items[i], bp->line, columns[i], tab.b[i])) return false;
+        if (!constant(r, items[i], bp.line, columns[i], tab.b[i])) return false;
         m.text.b[i] = items[i];
         b_sum += tab.b[i];
     }
+    return true;
+}
 
-    // a: the rows of stages 2..s below the diagonal, or the whole square
-    // with zeros on and above it.
+// a: the rows of stages 2..s below the diagonal, or the whole square with
+// zeros on and above it.
+bool read_a_rows(Reader& r, const Block& b, UserMethod& m) {
+    Tableau& tab = m.tableau;
+    const int s = tab.stages;
     const auto& rows = b.a_rows;
     const int row_count = static_cast<int>(rows.size());
     if (row_count == 0 && s > 1) return r.fail(b.line, "method " + b.name + " has no a");
@@ -463,14 +464,20 @@ bool finish_method(Reader& r, Block& b) {
             m.text.a[stage][j] = row.items[static_cast<std::size_t>(j)];
         }
     }
+    return true;
+}
 
+// c: as the file gives it, each node its row's sum of a; or those sums.
+bool read_nodes(Reader& r, const Block& b, UserMethod& m) {
+    Tableau& tab = m.tableau;
+    const int s = tab.stages;
     Real row_sums[max_stages] = {};
     for (int i = 0; i < s; ++i)
         for (int j = 0; j < i; ++j) row_sums[i] += tab.a[i][j];
     const Pair* cp = find(b, "c");
     if (cp != nullptr) {
-        items.clear();
-        columns.clear();
+        std::vector<std::string> items;
+        std::vector<int> columns;
         split_list(cp->value, cp->column, items, columns);
         if (static_cast<int>(items.size()) != s)
             return r.fail_at(cp->line, cp->column,
@@ -483,35 +490,51 @@ bool finish_method(Reader& r, Block& b) {
                                  "c of stage " + std::to_string(i + 1) + " is " + number_text(tab.c[i]) +
                                      " but its row of a sums to " + number_text(row_sums[i]));
         }
-    } else {
-        for (int i = 0; i < s; ++i) {
-            tab.c[i] = row_sums[i];
-            // A row of one entry reads as that entry ("2/3"), others as the sum.
-            int entries = 0;
-            for (int j = 0; j < i; ++j)
-                if (tab.a[i][j] != 0) {
-                    ++entries;
-                    m.text.c[i] = m.text.a[i][j];
-                }
-            if (entries != 1) m.text.c[i] = decimal_text(row_sums[i]);
-        }
+        return true;
     }
+    for (int i = 0; i < s; ++i) {
+        tab.c[i] = row_sums[i];
+        // A row of one entry reads as that entry ("2/3"), others as the sum.
+        int entries = 0;
+        for (int j = 0; j < i; ++j)
+            if (tab.a[i][j] != 0) {
+                ++entries;
+                m.text.c[i] = m.text.a[i][j];
+            }
+        if (entries != 1) m.text.c[i] = decimal_text(row_sums[i]);
+    }
+    return true;
+}
+
+// The order the conditions give; a declared one must be the same.
+bool read_order(Reader& r, const Block& b, UserMethod& m) {
+    m.order = static_cast<int16_t>(order_of(m.tableau));
+    const Pair* op = find(b, "order");
+    if (op == nullptr) return true;
+    Real declared = 0;
+    if (!constant(r, op->value, op->line, op->column, declared)) return false;
+    if (declared != std::trunc(declared) || declared < 1)
+        return r.fail_at(op->line, op->column, "order must be a whole number from 1");
+    if (declared > max_checked_order && m.order == max_checked_order)
+        return r.fail_at(op->line, op->column, "orders above 5 cannot be checked");
+    if (declared != m.order)
+        return r.fail_at(op->line, op->column,
+                         "order = " + op->value + " is declared, the order conditions give " + std::to_string(m.order));
+    return true;
+}
+
+bool finish_method(Reader& r, Block& b) {
+    if (!check_names(r, b, {"c", "a", "b", "order"})) return false;
+    UserMethod m{};
+    m.name = b.name;
+    const Pair* bp = find(b, "b");
+    if (bp == nullptr) return r.fail(b.line, "method " + b.name + " has no b");
+    Real b_sum = 0;
+    if (!read_weights(r, *bp, m, b_sum) || !read_a_rows(r, b, m) || !read_nodes(r, b, m)) return false;
+    // After a and c: of several faults the file is told the first in this order.
     if (std::fabs(b_sum - 1) > tolerance)
         return r.fail_at(bp->line, bp->column, "the weights b sum to " + number_text(b_sum) + ", not 1");
-
-    m.order = static_cast<int16_t>(order_of(tab));
-    if (const Pair* op = find(b, "order")) {
-        Real declared = 0;
-        if (!constant(r, op->value, op->line, op->column, declared)) return false;
-        if (declared != std::trunc(declared) || declared < 1)
-            return r.fail_at(op->line, op->column, "order must be a whole number from 1");
-        if (declared > max_checked_order && m.order == max_checked_order)
-            return r.fail_at(op->line, op->column, "orders above 5 cannot be checked");
-        if (declared != m.order)
-            return r.fail_at(
-                op->line, op->column,
-                "order = " + op->value + " is declared, the order conditions give " + std::to_string(m.order));
-    }
+    if (!read_order(r, b, m)) return false;
 
     if (static_cast<int>(r.catalogue->methods.size()) >= max_user_methods)
         return r.fail(b.line,
