@@ -510,10 +510,6 @@ bool rhs_value(Real t, const Real& y, Real& f, Real* exact_trig) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // eval_rhs, and the exact solution's half of a sine and cosine where asked
 // for (rhs_value).
 void evaluate_rhs(Real t, const Real& y, Real& f, Real* exact_trig) {

@@ -54,7 +54,7 @@ using detail::StageKind;
 [[gnu::always_inline]] inline Real f(StageKind kind, Real t, const Real& v) { return detail::stage_rhs(kind, t, v); }
 
 // Where a teacher's stage at t + c * h lies in its step.
-StageKind kind_of_node(Real c) {
+StageKind stage_kind(Real c) {
     if (c == 0 || c == 1) return StageKind::node;
     return c == 0.5L ? StageKind::middle : StageKind::other;
 }
@@ -154,7 +154,7 @@ struct Extremes {
             if (!seen(2, t_half, v, K)) return;
             S = K * 2 + S;
             v = h2 * K + y;
-            track(v);  // K3 at the half step along K2: K2's t, so an f in t alone gives K2 again
+            track(v);  // K3 at the half step along K2: at K2's t an f in t alone is K2 again, from the cache
             K = f(StageKind::middle, t_half, v);
             if (!seen(3, t_half, v, K)) return;
             S = K * 2 + S;
@@ -174,7 +174,7 @@ struct Extremes {
                 v = h * sum + y;
                 track(v);
                 const Real tau = t + tab.c[i] * h;
-                K[i] = f(kind_of_node(tab.c[i]), tau, v);
+                K[i] = f(stage_kind(tab.c[i]), tau, v);
                 if (!seen(int16_t(i + 1), tau, v, K[i])) return;
             }
             Real weighted = 0;
