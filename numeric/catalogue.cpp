@@ -418,7 +418,7 @@ Real sine_or_cosine(Real x, bool cosine, Real* other) {
 // f(t, y) of the built-in equation in force; false where it is not defined.
 // exact_trig, when not null, gets the sine or cosine the exact solution of
 // A, C, D and E takes at t (f has the other one of the same argument).
-bool rhs_value(Real t, const Real& y, Real& f, Real* exact_trig) {
+bool rhs_value(const Real& t, const Real& y, Real& f, Real* exact_trig) {
     const detail::ProblemConstants& c = detail::state.problem_constants;
     switch (entry(problem_index, equation_count)) {
         case 1:
