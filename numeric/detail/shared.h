@@ -5,7 +5,6 @@
 #pragma once
 
 #include "numeric/detail/state.h"
-#include "platform/checked.h"
 
 namespace numeric::detail {
 
@@ -49,17 +48,13 @@ Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep);
 // f of the current problem at a stage of a method's step, at (t, y). While a
 // redraw shares its values, an f in t alone is kept under all the bits of t
 // alone: every later stage at the same t takes it, whatever its y, since f
-// does not read y; the check of y that computing f makes is made all the
-// same.
+// does not read y.
 [[gnu::always_inline]] inline Real stage_rhs(StageKind kind, Real t, const Real& y) {
     MemoEntry* keep = nullptr;
     if (sharing_now() && state.sharing.rhs_in_t) {
         bool found = false;
         keep = memo_entry(state.sharing.rhs, state.sharing.stamp, t, found);
-        if (found) {
-            platform::checked_finite(y);
-            return keep->value;
-        }
+        if (found) return keep->value;
     }
     return computed_stage_rhs(kind, t, y, keep);
 }
