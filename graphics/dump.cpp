@@ -35,7 +35,7 @@ constexpr std::string_view abort_line = N_("*** Wyprowadzanie obrazu przerwano *
 struct Dump {
     uint8_t mode;
     bool aborted;
-    bool quit;  // the window was closed: the page ends as at Esc, then the program
+    bool quit;  // the window was closed or a stop signal came: the page ends as at Esc, then the program
     platform::QuitHandler program_quit;
 };
 constinit Dump dump{};
@@ -46,10 +46,17 @@ void quit_after_the_page() {
     dump.aborted = true;
 }
 
-// Puts the program's quit handler back however the dump ends.
+// Puts the program's quit handler back however the dump ends. A stop signal
+// meanwhile (SIGTERM, SIGINT, SIGHUP) is a close of the window too.
 struct QuitDeferral {
-    QuitDeferral() { dump.program_quit = platform::set_quit_handler(quit_after_the_page); }
-    ~QuitDeferral() { platform::set_quit_handler(dump.program_quit); }
+    QuitDeferral() {
+        dump.program_quit = platform::set_quit_handler(quit_after_the_page);
+        platform::hold_stop_signals(true);
+    }
+    ~QuitDeferral() {
+        platform::hold_stop_signals(false);
+        platform::set_quit_handler(dump.program_quit);
+    }
     QuitDeferral(const QuitDeferral&) = delete;
     QuitDeferral& operator=(const QuitDeferral&) = delete;
 };
@@ -70,8 +77,10 @@ bool send(std::string_view text) {
 
 bool lit(int x, int y) { return platform::get_pixel(int16_t(x), int16_t(y)) != 0; }
 
-// A key typed while the dump runs: Esc ends it, any other key is dropped.
+// A key typed while the dump runs: Esc ends it, any other key is dropped. A
+// stop signal ends the page as closing the window does.
 void poll_escape() {
+    if (platform::stop_signal() != 0) quit_after_the_page();
     if (!platform::key_pressed()) return;
     textui::wait_key();
     if (textui::last_key == 27) dump.aborted = true;
@@ -226,7 +235,8 @@ void dump_area(int16_t area_max_x, int16_t area_max_y, uint8_t mode) {
         const int queued = platform::printer_end_page();
         if (detail::state.dump_result == 0) detail::state.dump_result = int16_t(queued);
     }
-    if (dump.quit) platform::request_quit();
+    // A signal after the last line's poll still ends the program, the page whole.
+    if (dump.quit || platform::stop_signal() != 0) platform::request_quit();
 }
 
 }  // namespace graphics

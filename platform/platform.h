@@ -69,6 +69,16 @@ using QuitHandler = void (*)();
 QuitHandler set_quit_handler(QuitHandler handler);  // returns the previous one
 void request_quit();                                // backends call this; runs the handler, or halt(0) without one
 
+// SIGTERM, SIGINT and SIGHUP end the program at once, as without a handler,
+// except while they are held (a page being printed): then the signal is only
+// noted, for the holder to end its work in order (the page with its abort
+// line) and the program after it; a printer write that waits goes on
+// waiting. After its orderly end the program ends by that signal
+// (end_by_stop_signal), so that its parent sees the usual status.
+void hold_stop_signals(bool hold);
+int stop_signal();          // the signal that asked the program to end while held, or 0
+void end_by_stop_signal();  // ends the process by that signal; returns when there is none
+
 // The processor's faults in the calling thread (division by zero, overflow
 // and invalid operations of the floating-point unit, the stack running out,
 // a bad address) are handed to the handler as run-time error codes (200,

@@ -224,6 +224,7 @@ bool start(const Options& options, std::string& error) {
     detail::heap_start(heap_limit_from_env());
     detail::text_start(start_mode_from_env());
     detail::printer_open(state.options.printer);
+    detail::install_stop_signals();
     state.started = true;
     return true;
 }

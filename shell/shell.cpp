@@ -369,6 +369,8 @@ int detail::end_program(int code) {
     detail::remove_fault_traps();
     // A run whose snapshots or window dump were lost does not end as a success.
     if (!platform::stop()) code = platform::exit_output_lost;
+    // Asked to end by a signal during a print: the parent sees that signal.
+    platform::end_by_stop_signal();
     return code;
 }
 

@@ -34,6 +34,8 @@ const Options& options();
 bool quit_requested();
 // headless_backend.cpp
 void headless_reset();
+// stop_signals.cpp: the handlers set up at start, nothing noted yet.
+void install_stop_signals();
 // start.cpp: a snapshot or dump that could not be written, said on stderr;
 // stop() then returns false.
 void report_lost_output(const std::string& what, const std::string& error);

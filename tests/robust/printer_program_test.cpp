@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "tests/robust/program_runner.h"
 
@@ -95,6 +101,87 @@ TEST_P(StuckPrinter, TheRunEndsInOrderAndShowsThePageFailed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StuckPrinter, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- stop signals
+
+struct SignalCase {
+    const char* name;
+    int signal_number;
+};
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class StopSignal : public ::testing::TestWithParam<SignalCase> {};
+
+// A signal in the middle of a page: the page ends with its abort line, as
+// when the window is closed, so the printer file holds no half dump; then
+// the program ends by that signal.
+TEST_P(StopSignal, EndsThePageWithItsAbortLineThenTheProgram) {
+    const SignalCase& c = GetParam();
+    TempDir tmp;
+    const std::string keys = "Enter 1 Enter D Esc Esc Esc T";
+    // The whole dump of the same screen, printed into a file.
+    RunSpec whole_run;
+    whole_run.program = VELDANO_PROGRAM;
+    whole_run.cwd = tmp.path;
+    whole_run.args = {"--headless", "--keys", keys, "--printer", (tmp.path / "whole.prn").string()};
+    whole_run.env = base_env();
+    ASSERT_EQ(run(whole_run, tmp.path / "whole.txt").exit_code, 0);
+    const std::string whole = read_file(tmp.path / "whole.prn");
+    ASSERT_GT(whole.size(), 20000u);
+
+    // A printer of one small page of room, read only after the signal.
+    const fs::path printer = tmp.path / "lpt1";
+    ASSERT_EQ(mkfifo(printer.c_str(), 0600), 0);
+    const int reader = open(printer.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int room = fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(room, 0);
+    RunSpec request = whole_run;
+    request.args = {"--headless", "--keys", keys, "--printer", printer.string()};
+    request.env.emplace_back("VELDANO_PRINTER_TIMEOUT_MS", "20000");
+    const pid_t pid = start_run(request, tmp.path / "stderr.txt");
+    // The signal comes while the dump waits for room, in the middle of its page.
+    const auto full_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int queued = 0; queued < room && std::chrono::steady_clock::now() < full_by;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (ioctl(reader, FIONREAD, &queued) != 0) break;
+    }
+    kill(pid, c.signal_number);
+    std::string paper;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(reader, buf, sizeof buf);
+        if (n > 0) {
+            paper.append(buf, std::size_t(n));
+        } else if (n == 0 || std::chrono::steady_clock::now() > deadline) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    close(reader);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number)
+        << "status " << status << ": " << read_file(tmp.path / "stderr.txt");
+
+    ASSERT_GT(paper.size(), abort_line.size());
+    const std::size_t printed = paper.size() - abort_line.size();
+    EXPECT_EQ(paper.substr(printed), abort_line);
+    EXPECT_GE(printed, 4096u);
+    EXPECT_LT(printed, whole.size());
+    EXPECT_EQ(paper.substr(0, printed), whole.substr(0, printed));
+    EXPECT_EQ(paper.substr(printed - 18, 18), std::string(16, '\0') + "\r\n") << "the page ends after a whole line";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(
+    SignalCase{"SIGTERM", SIGTERM},
+    SignalCase{"SIGINT",  SIGINT},
+    SignalCase{"SIGHUP",  SIGHUP}),
+    [](const ::testing::TestParamInfo<SignalCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------- the print queue
 
