@@ -36,12 +36,30 @@ struct Page {
 // Receives each complete page in order; false (with a message) stops the reading.
 using PageSink = std::function<bool(const Page& page, std::string& error)>;
 
+// A page's area grows only with what is printed on it: at most this many
+// dots for each byte of the page, beyond a small sheet that any page may fill.
+constexpr int64_t dots_per_page_byte = 256;
+constexpr int64_t free_page_dots = 512 * 512;
+
+struct StreamReading {
+    int max_pages = printout::max_pages;  // a stream of more pages is refused
+    // Out: one line, "page N: cut off at byte B", for each dump that was cut
+    // short and followed by another (a killed program, a full disk); the
+    // reading goes on with the next dump.
+    std::vector<std::string> cuts;
+};
+
 // Reads a printer stream: ESC/P bit-image lines, text, PCL raster rows. A page
 // begins at each dump's start (ESC 3, ESC * t) and at a form feed. Every
-// complete page goes to sink. Returns false with a one-line message when the
-// stream is empty, malformed or cut off; the pages before the bad one have
-// been handed over by then.
-bool read_stream(std::span<const uint8_t> stream, const PageSink& sink, std::string& error);
+// complete page goes to sink. A dump cut short by the next one (the first
+// bytes of a dump inside another's line) ends its page there; the reading
+// takes up the next dump at the start from which it decodes whole, and notes
+// the cut in reading->cuts, or without reading fails with that line.
+// Returns false with a one-line message when the stream is empty, malformed
+// or cut off at its end; the pages before the bad one have been handed over
+// by then.
+bool read_stream(std::span<const uint8_t> stream, const PageSink& sink, std::string& error,
+                 StreamReading* reading = nullptr);
 
 // The first page of a stream that must be sound as a whole.
 bool decode(std::span<const uint8_t> stream, Page& page, std::string& error);

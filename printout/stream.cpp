@@ -4,8 +4,10 @@
 #include "printout/printout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -35,11 +37,17 @@ constexpr int pin_dpi = 72;  // eight pins a line of 8/72 inch
 
 class Decoder {
 public:
-    Decoder(std::span<const uint8_t> in, const PageSink& sink) : in_(in), sink_(sink) {}
+    Decoder(std::span<const uint8_t> in, const PageSink& sink, StreamReading* reading)
+        : in_(in), sink_(sink), reading_(reading), max_pages_(reading ? reading->max_pages : max_pages) {}
 
     bool run(std::string& error) {
         if (in_.empty()) fail("empty input: no printer data");
-        while (pos_ < in_.size() && error_.empty()) step();
+        while (pos_ < in_.size() && error_.empty()) {
+            const size_t at = pos_;
+            step();
+            // A command spoilt by the next dump's first bytes: the page was cut there.
+            if (!error_.empty() && !cut_error_) resync(at, pos_);
+        }
         if (error_.empty()) end_page();
         if (!error_.empty()) {
             error = pages_ > 0 || started_ ? "page " + std::to_string(pages_ + 1) + ": " + error_ : error_;
@@ -51,9 +59,13 @@ public:
 private:
     std::span<const uint8_t> in_;
     const PageSink& sink_;
+    StreamReading* reading_;
+    int max_pages_;
     size_t pos_ = 0;
+    size_t page_from_ = 0;  // where the page under the head began
     std::string error_;
-    int pages_ = 0;  // handed to the sink
+    bool cut_error_ = false;  // error_ is a cut, with no reading to note it in
+    int pages_ = 0;           // handed to the sink
     // The page under the head.
     bool started_ = false;  // something printed, or the head moved
     bool density_set_ = false;
@@ -108,8 +120,15 @@ private:
                     std::to_string(max_page_height) + " dots");
     }
 
+    // The page grows to hold what is printed at (x, y); its area stays within
+    // what its bytes can fill, so that a few head motions never make a huge page.
     bool reach(int x, int y) {
         if (x >= max_page_width || y >= max_page_height) return too_large();
+        const int64_t width = std::max(extent_x_, x + 1), height = std::max(extent_y_, y + 1);
+        const int64_t bytes = int64_t(pos_ - page_from_);
+        if (width * height > free_page_dots + dots_per_page_byte * bytes)
+            return fail("too large for what it prints: " + std::to_string(width) + " x " + std::to_string(height) +
+                        " dots from " + std::to_string(bytes) + " bytes");
         started_ = true;
         extent_x_ = std::max(extent_x_, x + 1);
         extent_y_ = std::max(extent_y_, y + 1);
@@ -130,9 +149,10 @@ private:
     // A dump's start or a form feed: the page so far goes out, the head is at
     // the top of a fresh sheet. Settings such as the line spacing stay.
     void end_page() {
+        page_from_ = pos_;
         if (!started_) return;
-        if (pages_ >= max_pages) {
-            fail("more than " + std::to_string(max_pages) + " pages");
+        if (pages_ >= max_pages_) {
+            fail("more than " + std::to_string(max_pages_) + " pages");
             return;
         }
         finish();
@@ -142,6 +162,7 @@ private:
             return;
         }
         ++pages_;
+        page_from_ = pos_;
         started_ = density_set_ = false;
         page_ = Page{};
         x_ = 0;
@@ -189,16 +210,16 @@ private:
         } else if (b == '\r') {
             x_ = 0;
         } else if (b == '\n') {
-            y_units_ += line_units_;
+            // Paper fed past the last dot adds nothing to the page: only what
+            // is printed below it does.
+            y_units_ = std::min<int64_t>(y_units_ + line_units_, int64_t(max_page_height) * units_per_dot_row);
             x_ = 0;
-            started_ = true;
-            if (dot_row() >= max_page_height) too_large();
         } else if (b == form_feed) {
             end_page();
         } else if (b == 0) {
             // NUL prints nothing: the dump pads its lines with it.
         } else if (b == ' ') {
-            if (reach(x_ + cell_width - 1, dot_row())) x_ += cell_width;
+            x_ = std::min(x_ + cell_width, max_page_width);
         } else if (b > ' ' && b != 0x7F) {
             character(b);
         } else {
@@ -223,10 +244,8 @@ private:
             star(at);
         } else if (c == '&') {
             int n = 0;
-            if (expect('a', "ESC & a") && number(n, "ESC & a") && expect('C', "ESC & a ... C")) {
-                x_ = n * cell_width;
-                reach(x_, dot_row());
-            }
+            if (expect('a', "ESC & a") && number(n, "ESC & a") && expect('C', "ESC & a ... C"))
+                x_ = std::min(n * cell_width, max_page_width);
         } else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", c);
@@ -272,10 +291,15 @@ private:
         if (!byte(lo, "column count of ESC *") || !byte(hi, "column count of ESC *")) return;
         const int n = lo + 256 * hi;
         if (in_.size() - pos_ < size_t(n)) {
+            if (resync(at, in_.size())) return;
             fail("truncated input: bit-image line at byte " + std::to_string(at) + " announces " + std::to_string(n) +
                  " columns, " + std::to_string(in_.size() - pos_) + " bytes left");
             return;
         }
+        // Every line of a dump ends with its padding: where it does not, the
+        // next dump may have begun inside the line (up to its CR LF).
+        const size_t data_end = pos_ + size_t(n);
+        if (!line_end_at(data_end) && resync(at, data_end + line_end_bytes - 1, data_end)) return;
         set_density(bit_image_densities[density].dpi_x, pin_dpi, bit_image_densities[density].turned);
         picture_starts_at(x_);
         for (int i = 0; i < n && error_.empty(); ++i) column(in_[pos_++]);
@@ -287,10 +311,13 @@ private:
             return;
         }
         if (in_.size() - pos_ < size_t(n)) {
+            if (resync(at, in_.size())) return;
             fail("truncated input: raster row at byte " + std::to_string(at) + " announces " + std::to_string(n) +
                  " bytes, " + std::to_string(in_.size() - pos_) + " left");
             return;
         }
+        // A dump's row is followed by the next row or the raster's end.
+        if (!row_end_at(pos_ + size_t(n)) && resync(at, pos_ + size_t(n))) return;
         const int y = dot_row();
         if (!reach(raster_left_ + 8 * n - 1, y)) return;
         picture_starts_at(raster_left_);
@@ -300,6 +327,95 @@ private:
                 if ((b & (0x80 >> k)) && !put(raster_left_ + 8 * i + k, y)) return;
         }
         y_units_ += units_per_dot_row;
+    }
+
+    // ---------------------------------------------------------------- cut dumps
+
+    int byte_at(size_t i) const { return i < in_.size() ? in_[i] : -1; }
+
+    bool literal_at(size_t& p, std::string_view text) const {
+        for (char c : text)
+            if (byte_at(p++) != uint8_t(c)) return false;
+        return true;
+    }
+
+    // One to five digits at p, their value in n.
+    bool digits_at(size_t& p, size_t& n) const {
+        n = 0;
+        int count = 0;
+        for (; count < 5 && byte_at(p) >= '0' && byte_at(p) <= '9'; ++count) n = n * 10 + size_t(byte_at(p++) - '0');
+        return count > 0;
+    }
+
+    static constexpr size_t line_padding = 16;
+    static constexpr size_t line_end_bytes = line_padding + 2;
+
+    // The end of a dump's bit-image line at p: sixteen NULs, CR LF.
+    bool line_end_at(size_t p) const {
+        for (size_t i = 0; i < line_padding; ++i)
+            if (byte_at(p + i) != 0) return false;
+        return byte_at(p + line_padding) == '\r' && byte_at(p + line_padding + 1) == '\n';
+    }
+
+    // The next raster row or the raster's end at p.
+    bool row_end_at(size_t p) const {
+        size_t q = p;
+        if (literal_at(q, "\x1b*b")) return true;
+        q = p;
+        return literal_at(q, "\x1b*rB");
+    }
+
+    // A dump starts at p and its first line (or raster row) is whole: the
+    // line spacing, the margin and a bit-image line with its padding, or the
+    // resolution, the margin column, the raster's start and a row.
+    bool dump_begins_whole(size_t p) const {
+        size_t q = p, n = 0;
+        if (literal_at(q, "\x1b\x33\x18")) {
+            const size_t spaces_from = q;
+            while (byte_at(q) == ' ' && q - spaces_from < 256) ++q;
+            if (q == spaces_from || !literal_at(q, "\x1b*") || byte_at(q) < 0 || byte_at(q) > 6) return false;
+            if (byte_at(q + 1) < 0 || byte_at(q + 2) < 0) return false;
+            n = size_t(byte_at(q + 1)) + 256 * size_t(byte_at(q + 2));
+            return line_end_at(q + 3 + n);
+        }
+        q = p;
+        if (!literal_at(q, "\x1b*t") || !digits_at(q, n) || !literal_at(q, "R")) return false;
+        if (!literal_at(q, "\x1b&a") || !digits_at(q, n) || !literal_at(q, "C")) return false;
+        if (!literal_at(q, "\x1b*r1A\x1b*b") || !digits_at(q, n) || !literal_at(q, "W")) return false;
+        return row_end_at(q + n);
+    }
+
+    // Bytes [from, to) begin a line's padding: NULs, then CR.
+    bool padding_begins(size_t from, size_t to) const {
+        for (size_t i = from; i < to; ++i)
+            if (byte_at(i) != (i - from < line_padding ? 0 : '\r')) return false;
+        return true;
+    }
+
+    // The dump under the head was cut short by the next one if one begins
+    // whole after from and at most at to (past a line's data at padded_from,
+    // only where what came before it is that line's padding so far): its page
+    // ends there, with what it printed whole, and the reading goes on at that
+    // dump.
+    bool resync(size_t from, size_t to, size_t padded_from = SIZE_MAX) {
+        size_t start = from + 1;
+        for (; start <= to && start < in_.size(); ++start) {
+            if (start > padded_from && !padding_begins(padded_from, start)) return false;
+            if (dump_begins_whole(start)) break;
+        }
+        if (start > to || start >= in_.size()) return false;
+        const std::string cut = "cut off at byte " + std::to_string(start);
+        error_.clear();
+        if (!reading_) {
+            cut_error_ = true;
+            fail(cut);
+            return true;
+        }
+        reading_->cuts.push_back("page " + std::to_string(pages_ + 1) + ": " + cut);
+        pos_ = start;
+        raster_ = false;
+        end_page();
+        return true;
     }
 
     void finish() {
@@ -315,8 +431,8 @@ private:
 
 }  // namespace
 
-bool read_stream(std::span<const uint8_t> stream, const PageSink& sink, std::string& error) {
-    Decoder d(stream, sink);
+bool read_stream(std::span<const uint8_t> stream, const PageSink& sink, std::string& error, StreamReading* reading) {
+    Decoder d(stream, sink, reading);
     return d.run(error);
 }
 

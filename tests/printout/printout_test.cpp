@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -394,6 +395,239 @@ TEST_F(RoundTrip, ACutOffDumpGivesTheCompletePagesThenExit2) {
     EXPECT_EQ(p.width, margin_dots + 350);
     EXPECT_EQ(count(file_text(pdf), "/MediaBox"), 1u);
     for (const std::string& f : {prn, png, pdf}) std::remove(f.c_str());
+}
+
+// Where a dump was cut short (the program killed, the disk full) before the
+// next one was added to the file, in bytes from the dump's start; its sixth
+// line or row is the one cut.
+struct CutCase {
+    const char* where;
+    uint8_t mode;   // of the cut dump
+    size_t cut;     // its bytes kept
+    bool reported;  // the reader can tell the page was cut
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.where << " (mode " << int(c.mode) << ")"; }
+
+// Mode 0 on 640x350: ESC 3 24, then lines of 12 spaces, ESC * 0 350, 350
+// columns, 16 NULs and CR LF. Mode 130: ESC *t100R ESC &a12C ESC *r1A, then
+// rows of ESC *b80W and 80 bytes.
+constexpr size_t line_at = 3 + 5 * (12 + 5 + 350 + 18);
+constexpr size_t row_at = 18 + 5 * (6 + 80);
+
+// clang-format off
+const CutCase cut_cases[] = {
+    //  where                              mode  bytes kept           reported
+    {"in the margin spaces",                 0, line_at + 6,          false},
+    {"after the ESC of a line's header",     0, line_at + 13,         true},
+    {"after ESC *",                          0, line_at + 14,         true},
+    {"after the density byte",               0, line_at + 15,         true},
+    {"after the column count's low byte",    0, line_at + 16,         true},
+    {"at the start of the bit-image data",   0, line_at + 17,         true},
+    {"inside the bit-image data",            0, line_at + 117,        true},
+    {"before the last column",               0, line_at + 366,        true},
+    {"right after the columns",              0, line_at + 367,        true},
+    {"inside the 16 zero bytes",             0, line_at + 372,        true},
+    {"after the last zero byte",             0, line_at + 383,        true},
+    {"between CR and LF",                    0, line_at + 384,        true},
+    {"inside a PCL row's header",          130, row_at + 3,           true},
+    {"after a PCL row's W",                130, row_at + 6,           true},
+    {"inside a PCL row",                   130, row_at + 46,          true},
+    {"after a PCL row",                    130, row_at + 86,          true},
+};
+// clang-format on
+
+class CutDump : public RoundTrip, public ::testing::WithParamInterface<CutCase> {
+protected:
+    // A second picture, unlike the first.
+    Bytes dump_other(uint8_t mode) {
+        platform::clear_device();
+        platform::set_fill_style(platform::solid_fill, 12);
+        platform::bar(200, 50, 500, 90);
+        platform::set_color(10);
+        platform::out_text_xy(40, 300, "D = dump");
+        const size_t before = printed().size();
+        graphics::dump_screen(mode);
+        const Bytes all = printed();
+        return Bytes(all.begin() + long(before), all.end());
+    }
+};
+
+bool same_page(const printout::Page& a, const printout::Page& b) {
+    return a.width == b.width && a.height == b.height && a.dots == b.dots && a.dpi_x == b.dpi_x && a.dpi_y == b.dpi_y &&
+           a.turned == b.turned && a.picture_left == b.picture_left;
+}
+
+printout::Page only_page(const Bytes& stream) {
+    printout::Page page;
+    std::string error;
+    EXPECT_TRUE(printout::decode(stream, page, error)) << error;
+    return page;
+}
+
+// A whole dump, a dump cut off, a whole dump: the pages of the whole dumps
+// come out exactly as each decodes alone, the cut one with the lines it
+// printed whole, and the cut is said with its page and byte.
+TEST_P(CutDump, TheNextDumpComesOutWhole) {
+    const CutCase& c = GetParam();
+    start_screen();
+    const Bytes first = dump_picture(0);
+    const Bytes cut_whole = dump_other(c.mode);
+    ASSERT_EQ(cut_whole[c.mode == 0 ? line_at + 12 : row_at], 0x1B) << "the layout of a dump changed";
+    const Bytes cut(cut_whole.begin(), cut_whole.begin() + long(c.cut));
+    const size_t line_start = c.mode == 0 ? line_at : row_at;
+    for (const uint8_t next_mode : {uint8_t(0), uint8_t(130), uint8_t(129), uint8_t(3)}) {
+        SCOPED_TRACE("then a dump in mode " + std::to_string(next_mode));
+        const Bytes next = dump_other(next_mode);
+        Bytes stream = first;
+        stream.insert(stream.end(), cut.begin(), cut.end());
+        stream.insert(stream.end(), next.begin(), next.end());
+
+        std::vector<printout::Page> pages;
+        printout::StreamReading reading;
+        std::string error;
+        const bool read = printout::read_stream(
+            stream,
+            [&](const printout::Page& p, std::string&) {
+                pages.push_back(p);
+                return true;
+            },
+            error, &reading);
+        EXPECT_TRUE(read) << error;
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_TRUE(same_page(pages[0], only_page(first)));
+        EXPECT_TRUE(same_page(pages[1], only_page(Bytes(cut.begin(), cut.begin() + long(line_start)))));
+        EXPECT_TRUE(same_page(pages[2], only_page(next)));
+        if (c.reported)
+            EXPECT_EQ(reading.cuts,
+                      std::vector<std::string>{"page 2: cut off at byte " + std::to_string(first.size() + cut.size())});
+        else
+            EXPECT_TRUE(reading.cuts.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutDump, ::testing::ValuesIn(cut_cases));
+
+// The bytes of a dump's start may stand in a picture's columns; a whole
+// dump is never split there.
+TEST_F(RoundTrip, ADumpStartInsideTheColumnsOfAWholeDumpIsNoCut) {
+    start_screen();
+    draw_picture();
+    const std::string fake = std::string("\x1b\x33\x18") + std::string(12, ' ') +
+                             std::string(
+                                 "\x1b*\x01\x03\x00"
+                                 "abc",
+                                 8) +
+                             std::string(16, '\0') + "\r\n";
+    for (size_t i = 0; i < fake.size(); ++i)
+        for (int k = 0; k < 8; ++k)
+            platform::put_pixel(int16_t(100 + i), int16_t(16 + k), (uint8_t(fake[i]) & (0x80 >> k)) ? 15 : 0);
+    graphics::dump_screen(1);
+    const Bytes stream = printed();
+    ASSERT_NE(std::search(stream.begin(), stream.end(), fake.begin(), fake.end()), stream.end());
+    std::vector<printout::Page> pages;
+    printout::StreamReading reading;
+    std::string error;
+    EXPECT_TRUE(printout::read_stream(
+        stream,
+        [&](const printout::Page& p, std::string&) {
+            pages.push_back(p);
+            return true;
+        },
+        error, &reading))
+        << error;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(reading.cuts.empty());
+    expect_same_dots(pages[0], [](int x, int y) { return std::pair{margin_dots + x, y}; });
+}
+
+struct BoundCase {
+    const char* what;
+    std::string tail;  // after a whole dump of the picture
+    int pages;         // the pages read; the first as large as the dump's own
+    const char* error;
+};
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.what; }
+
+// A page is as large as what is printed on it: paper fed or a head moved
+// past the last dot adds nothing, and a few bytes never fill a huge page.
+TEST_F(RoundTrip, APagesAreaGrowsOnlyWithWhatIsPrinted) {
+    const std::string far = "\x1b\x33\xff" + std::string(96, '\n') + "\x1b&a511C";
+    // clang-format off
+    const BoundCase cases[] = {
+        {"nothing after the dump",                     "",                                                          1, ""},
+        {"line feeds past the last dot",               std::string(5000, '\n'),                                     1, ""},
+        {"spaces and a head move past the last dot",   std::string(400, ' ') + "\x1b&a500C\r\n",                     1, ""},
+        {"a long way down and across, then one column", far + std::string("\x1b*\x00\x01\x00\xff", 6),             1,
+         "page 2: too large for what it prints: 4089 x 8168 dots from 109 bytes"},
+        {"... then a letter",                          far + "x",                                                  1,
+         "page 2: too large for what it prints: 4096 x 8168 dots from 104 bytes"},
+    };
+    // clang-format on
+    start_screen();
+    const Bytes dump = dump_picture(0);
+    const printout::Page alone = only_page(dump);
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        Bytes stream = dump;
+        stream.insert(stream.end(), c.tail.begin(), c.tail.end());
+        std::string error;
+        const std::vector<printout::Page> pages = pages_of(stream, error);
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(int(pages.size()), c.pages);
+        EXPECT_TRUE(same_page(pages[0], alone));
+    }
+}
+
+// The pages a stream may print are bounded: --max-pages (500 unless given)
+// stops the reading with a message, the pages before it written.
+TEST(Printout, ProgramStopsAtItsPageLimit) {
+    const std::string base = ::testing::TempDir() + "veldano_print_pages_" + std::to_string(getpid());
+    const std::string prn = base + ".prn", pdf = base + ".pdf";
+    std::string pages;
+    for (int i = 0; i < 600; ++i) pages += "x\f";
+    std::ofstream(prn, std::ios::binary) << pages;
+    struct Case {
+        std::string options;
+        int code;
+        const char* err;  // the end of stderr
+        size_t sheets;
+    };
+    for (const Case& c :
+         {Case{"", 2, "more than 500 pages\n", 500}, Case{"--max-pages 3", 2, "more than 3 pages\n", 3},
+          Case{"--max-pages=600", 0, "", 600}, Case{"--max-pages 0", 2, "OUTPUT.png|OUTPUT.pdf\n", 0}}) {
+        SCOPED_TRACE(c.options);
+        std::remove(pdf.c_str());
+        std::string err;
+        EXPECT_EQ(run_print(c.options + " " + prn + " " + pdf, err), c.code);
+        EXPECT_EQ(err.substr(err.size() - std::string(c.err).size()), c.err) << err;
+        EXPECT_EQ(count(file_text(pdf), "/MediaBox"), c.sheets);
+    }
+    std::remove(prn.c_str());
+    std::remove(pdf.c_str());
+}
+
+// veldano-print: every whole page is written, the cut one is said on its
+// own line, and the exit code is 2.
+TEST_F(RoundTrip, ProgramSaysACutDumpAndWritesTheNextOne) {
+    start_screen();
+    const Bytes first = dump_picture(0);
+    graphics::dump_screen(0);
+    Bytes stream = printed();
+    stream.resize(first.size() + line_at + 117);
+    stream.insert(stream.end(), first.begin(), first.end());
+    const std::string prn = temp_path("cut.prn"), png = temp_path("cut.png");
+    std::ofstream(prn, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), long(stream.size()));
+    std::string err;
+    EXPECT_EQ(run_print(prn + " " + png, err), 2);
+    EXPECT_EQ(err, "veldano-print: " + prn + ": page 2: cut off at byte " +
+                       std::to_string(first.size() + line_at + 117) + "\n");
+    const std::string base = png.substr(0, png.size() - 4);
+    PngPage third;
+    ASSERT_TRUE(read_png(base + "-3.png", third));
+    EXPECT_EQ(third.width, margin_dots + 350);
+    EXPECT_EQ(third.height, 640);
+    for (const char* n : {"-1.png", "-2.png", "-3.png"}) std::remove((base + n).c_str());
+    std::remove(prn.c_str());
 }
 
 TEST(Printout, AFailureLeavesAnEarlierPictureAndTheInputAlone) {

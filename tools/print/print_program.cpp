@@ -20,13 +20,18 @@ using namespace printout;
 namespace {
 
 constexpr size_t max_input_bytes = 64u << 20;
-constexpr const char* usage = "usage: veldano-print [--paper a4|letter] [--upright] INPUT.prn OUTPUT.png|OUTPUT.pdf";
+constexpr const char* usage =
+    "usage: veldano-print [--paper a4|letter] [--upright] [--max-pages N] INPUT.prn OUTPUT.png|OUTPUT.pdf";
+// More pages than a lesson's dumps ever make, few enough to end soon on a
+// stream made to print without end.
+constexpr int default_max_pages = 500;
 
 struct Request {
     std::string in_path, out_path;
     Paper paper = Paper::a4;
     bool upright = false;
     bool pdf = false;
+    int max_pages = default_max_pages;
 };
 
 bool ends_with(const std::string& s, const char* tail) {
@@ -57,6 +62,22 @@ bool parse_arguments(int argc, const char* const* argv, Request& r, std::string&
                 r.paper = Paper::letter;
             else
                 return (error = "unknown paper '" + value + "': a4 or letter"), false;
+        } else if (arg == "--max-pages" || arg.rfind("--max-pages=", 0) == 0) {
+            std::string value;
+            if (arg == "--max-pages") {
+                if (i + 1 >= argc) return (error = "--max-pages needs a number"), false;
+                value = argv[++i];
+            } else {
+                value = arg.substr(12);
+            }
+            const bool digits =
+                !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(value) : 0;
+            if (n < 1 || n > printout::max_pages)
+                return (error = "--max-pages takes a number in 1.." + std::to_string(printout::max_pages) + ": '" +
+                                value + "'"),
+                       false;
+            r.max_pages = n;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             return (error = "unknown option " + arg), false;
         } else {
@@ -107,7 +128,8 @@ int run_print(int argc, const char* const* argv, std::FILE* err) {
                     "  OUTPUT.pdf      one A4 sheet per page, each picture at its real size, centred\n"
                     "  OUTPUT.png      one PNG per page: OUTPUT.png, or OUTPUT-1.png, OUTPUT-2.png, ...\n"
                     "  --paper letter  Letter sheets instead of A4\n"
-                    "  --upright       the screen stands as on the monitor, not turned as printed\n");
+                    "  --upright       the screen stands as on the monitor, not turned as printed\n"
+                    "  --max-pages N   stop after N pages (500 by default)\n");
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     Request r;
@@ -137,6 +159,7 @@ int run_print(int argc, const char* const* argv, std::FILE* err) {
     int pages = 0;
     std::string stream_error;
     bool made = true;
+    StreamReading reading{.max_pages = r.max_pages, .cuts = {}};
     const bool whole = read_stream(
         stream,
         [&](const Page& printed, std::string& why) {
@@ -153,7 +176,7 @@ int run_print(int argc, const char* const* argv, std::FILE* err) {
             if (!made) why = error;
             return made;
         },
-        stream_error);
+        stream_error, &reading);
     if (made && pages == 0) {
         made = false;
         error = r.in_path + ": " + (whole ? "no page printed" : stream_error);
@@ -185,16 +208,18 @@ int run_print(int argc, const char* const* argv, std::FILE* err) {
     for (size_t i = 0; i < finals.size(); ++i) {
         std::string why;
         if (!platform::write_file_replacing(finals[i], r.pdf ? pdf_bytes : pngs[i], why)) {
-            const std::string reason = r.pdf ? std::string() : ": " + why;
-            std::fprintf(err, "veldano-print: cannot write %s%s\n", finals[i].c_str(), reason.c_str());
+            std::fprintf(err, "veldano-print: cannot write %s: %s\n", finals[i].c_str(), why.c_str());
             return usage_error;
         }
     }
+    // The pages after a cut dump came out whole; the cut one is said.
+    for (const std::string& cut : reading.cuts)
+        std::fprintf(err, "veldano-print: %s: %s\n", r.in_path.c_str(), cut.c_str());
     if (!whole) {
         std::fprintf(err, "veldano-print: %s: %s\n", r.in_path.c_str(), stream_error.c_str());
         return usage_error;
     }
-    return 0;
+    return reading.cuts.empty() ? 0 : usage_error;
 }
 
 }  // namespace print_program
