@@ -215,6 +215,13 @@ inline bool normal(int e) { return unsigned(e - 1) < unsigned(max_exponent - 1);
     hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
 }
 
+// The same for a below 2^32: two products of halves.
+[[gnu::always_inline]] inline void multiply_by_digit(uint64_t a, uint64_t b, uint64_t& hi, uint64_t& lo) {
+    const uint64_t p0 = a * (b & low32), p1 = a * (b >> 32);
+    lo = p0 + (p1 << 32);
+    hi = (p1 >> 32) + uint64_t(lo < p0);
+}
+
 [[gnu::always_inline]] inline bool fast_multiply(const Bits& a, const Bits& b, Bits& r) {
     const int ea = exponent_of(a), eb = exponent_of(b);
     if (!normal(ea) || !normal(eb)) {
@@ -282,7 +289,8 @@ inline bool normal(int e) { return unsigned(e - 1) < unsigned(max_exponent - 1);
     // top 64 bits over d's top digit in doubles (times its reciprocal), is
     // off by a little and is made good against the whole divisor.
     const uint64_t dh = bh << 15 | bl >> 49, dl = bl << 15;
-    const double per_top_digit = 1.0 / double(dh >> 32);
+    // (Signed conversions: WebAssembly's unsigned ones take several steps.)
+    const double per_top_digit = 2.0 / double(int64_t(dh >> 32));
     uint64_t rh = ah << 2 | al >> 62, rl = al << 2;
     uint64_t q[4];
     for (int j = 3; j >= 0; --j) {
@@ -290,19 +298,20 @@ inline bool normal(int e) { return unsigned(e - 1) < unsigned(max_exponent - 1);
         const uint64_t t = rh >> 32;
         rh = rh << 32 | rl >> 32;
         rl <<= 32;
-        auto digit = uint64_t(double(t << 32 | rh >> 32) * per_top_digit);
+        auto digit = uint64_t(int64_t(double(int64_t((t << 32 | rh >> 32) >> 1)) * per_top_digit));
+        if (digit > low32) digit = low32;  // a digit, for multiply_by_digit
         // minus digit * d, 160 bits: t:rh:rl
         uint64_t p_hi, p_lo, s_hi, s_lo;
-        multiply_words(digit, dl, p_hi, p_lo);
-        multiply_words(digit, dh, s_hi, s_lo);
+        multiply_by_digit(digit, dl, p_hi, p_lo);
+        multiply_by_digit(digit, dh, s_hi, s_lo);
         // digit * d = s_hi:(s_lo + p_hi):p_lo
-        uint64_t mid = s_lo + p_hi;
-        uint64_t top = s_hi + uint64_t(mid < p_hi);
-        uint64_t borrow = uint64_t(rl < p_lo);
+        const uint64_t mid = s_lo + p_hi;
+        const uint64_t top = s_hi + uint64_t(mid < p_hi);
+        const uint64_t borrow = uint64_t(rl < p_lo);
         rl -= p_lo;
-        uint64_t borrow2 = uint64_t(rh < mid) | uint64_t(rh - mid < borrow);
+        const uint64_t borrow2 = uint64_t(rh < mid) | uint64_t(rh - mid < borrow);
         rh = rh - mid - borrow;
-        int64_t over = int64_t(t - top - borrow2);
+        auto over = int64_t(t - top - borrow2);
         // Too large: add d back. Too small: take d once more.
         while (over < 0) {
             --digit;
