@@ -6,6 +6,9 @@
 //
 //   node binary128_test.mjs BINARY128_TEST_PROGRAM
 import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 
 const [program] = process.argv.slice(2);
 if (!program) {
@@ -72,14 +75,18 @@ function exact(op, aHex, bHex) {
   return round(negative, a.m, b.m, a.e - b.e);
 }
 
-const run = spawnSync('node', ['--no-experimental-fetch', program], { encoding: 'utf8', maxBuffer: 1 << 28 });
-if (run.status !== 0) {
-  console.error(`${program} ended with ${run.status}: ${run.stderr}`);
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veldano-binary128-'));
+const results = path.join(dir, 'results.txt');
+const run = spawnSync('node', ['--no-experimental-fetch', program, results], { encoding: 'utf8' });
+const written = fs.existsSync(results) ? fs.readFileSync(results, 'utf8') : '';
+fs.rmSync(dir, { recursive: true });
+if (run.status !== 0 || !/^pairs [1-9]\d*$/m.test(written)) {
+  console.error(`${program} ended with ${run.status} and no whole list of results: ${run.stderr}`);
   process.exit(1);
 }
 const failures = [];
 let librarySlips = 0, pairs = 0;
-for (const line of run.stdout.trim().split('\n')) {
+for (const line of written.trim().split('\n')) {
   const parts = line.split(' ');
   if (parts[0] === 'pairs') { pairs = Number(parts[1]); continue; }
   if (parts[0] === 'conversion') { failures.push(line); continue; }
