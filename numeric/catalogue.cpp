@@ -512,7 +512,7 @@ bool rhs_value(const Real& t, const Real& y, Real& f, Real* exact_trig) {
 
 // eval_rhs, and the exact solution's half of a sine and cosine where asked
 // for (rhs_value).
-void evaluate_rhs(Real t, const Real& y, Real& f, Real* exact_trig) {
+void evaluate_rhs(const Real& t, const Real& y, Real& f, Real* exact_trig) {
     ++detail::state.rhs_evaluations;
     if (detail::state.evaluation_observer != nullptr) detail::state.evaluation_observer(false, t, y);
     platform::check_stack();
