@@ -308,13 +308,18 @@ bool make_folder(const std::string& dir, std::string& error) {
             error = part + " is not a folder";
             return false;
         }
-        const int missing = errno;
-        if (missing == ENOENT && ::lstat(part.c_str(), &st) == 0) {
-            error = part + " is a link to a folder that is not there";
+        if (errno != ENOENT) {
+            error = part + ": " + std::strerror(errno);
             return false;
         }
-        if (missing == ENOENT && (::mkdir(part.c_str(), 0777) == 0 || errno == EEXIST)) continue;
-        error = part + ": " + std::strerror(missing == ENOENT ? errno : missing);
+        if (::mkdir(part.c_str(), 0777) == 0) continue;
+        const int made = errno;
+        // Made meanwhile by another program, or an entry that is no folder.
+        if (made == EEXIST && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        if (made == EEXIST && ::lstat(part.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            error = part + " is a link to a folder that is not there";
+        else
+            error = part + ": " + std::strerror(made);
         return false;
     }
     // Another process may have put something else there meanwhile.
