@@ -26,6 +26,9 @@ public:
     virtual void tone(int freq_hz) = 0;  // 0 silences
     virtual void wait_ms(int delay_ms) = 0;
     virtual uint64_t now_ms() = 0;
+    // A short line on where a page went, or why it did not: the window shows
+    // it in its title for a while.
+    virtual void notice(const std::string& /*text*/) {}
 };
 
 std::unique_ptr<Backend> make_headless_backend(const Options& options);

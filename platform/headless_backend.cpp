@@ -230,8 +230,9 @@ public:
             deliver();
             return;
         }
-        // Nobody is left to press a key.
+        // Nobody is left to press a key: a script too short for its run says so.
         if (!state.snapshot_dir.empty() && !take_snapshot()) halt(exit_output_lost);
+        std::fprintf(stderr, "veldano: the key script ran out while the program waited for a key\n");
         halt(exit_no_more_keys);
     }
 

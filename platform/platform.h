@@ -187,14 +187,15 @@ struct PrintedPage {
 // Called by printer_end_page once for every dump on every kind of printer,
 // never for a dump of which a write failed, nor for one that printed nothing.
 // False: the page did not reach where it goes, and the dump fails.
-using PageHandler = bool (*)(const PrintedPage& page);
+// False, with the reason, when the page did not reach its printer.
+using PageHandler = bool (*)(const PrintedPage& page, std::string& error);
 // Set once at program start by the layer that knows the page format; kept
 // across restarts. Returns the handler it replaces.
 PageHandler set_page_handler(PageHandler handler);
 // Runs the system's print queue (CUPS's lp, -d QUEUE when one is named) with
-// the document on its standard input; false when it is not there, fails, or
-// does not take the document within the printer's time-out.
-bool send_to_print_queue(std::string_view queue, const std::vector<uint8_t>& document);
+// the document on its standard input; false with the reason when it is not
+// there, fails, or does not take the document within the printer's time-out.
+bool send_to_print_queue(std::string_view queue, const std::vector<uint8_t>& document, std::string& error);
 
 // ---------------------------------------------------------------- heap
 

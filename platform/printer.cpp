@@ -15,10 +15,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/detail/pieces.h"
 #include "platform/platform.h"
 
@@ -45,6 +48,7 @@ struct PrinterState {
     // write is not whole and never reaches the handler.
     std::vector<uint8_t> page;
     bool page_failed;
+    std::string trouble;  // why the printer is not ready, or why the page failed
     PageHandler handler;  // kept across restarts: set once at program start
 };
 constinit PrinterState state{};
@@ -87,9 +91,16 @@ void close_printer() {
 // for ever; such a printer is not ready.
 void open_printer() {
     close_printer();
-    if (state.path.empty()) return;
+    if (state.path.empty()) {
+        state.trouble = "no printer named: see --printer";
+        return;
+    }
     const int fd = ::open(state.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return;
+    if (fd < 0) {
+        // A FIFO that nobody reads says "No such device or address".
+        state.trouble = state.path + ": " + (errno == ENXIO ? "nobody reads it" : std::strerror(errno));
+        return;
+    }
     // A reader that goes away must show as a failed write, not end the program.
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) std::signal(SIGPIPE, SIG_IGN);
@@ -121,6 +132,17 @@ bool wait_writable(int fd, Clock::time_point end) {
     }
 }
 
+// Where the page went, or why it did not: the window's title says it for a
+// while, and a page that did not reach its printer is a line on stderr too.
+void tell_printed(const std::string& where) {
+    if (Backend* backend = current_backend()) backend->notice(where);
+}
+
+void tell_not_printed() {
+    std::fprintf(stderr, "veldano: not printed: %s\n", state.trouble.c_str());
+    if (Backend* backend = current_backend()) backend->notice("not printed: " + state.trouble);
+}
+
 // ---------------------------------------------------------------- the print queue
 
 // lp along PATH, as the spawn will find it.
@@ -144,16 +166,19 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes, Clock::time_point end)
     return true;
 }
 
-bool lp_finished(pid_t pid, Clock::time_point end) {
+constexpr int lp_stopped = -2;  // killed after the time-out, at Esc or when the window was closed
+
+// lp's exit code; lp_stopped, or -1 when it ended by a signal or was lost.
+int lp_finished(pid_t pid, Clock::time_point end) {
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0 && errno != EINTR) return false;
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0 && errno != EINTR) return -1;
         if (ms_left(end) <= 0 || wait_interrupted()) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            return false;
+            return lp_stopped;
         }
         ::poll(nullptr, 0, wait_slice_ms);
     }
@@ -165,12 +190,18 @@ bool lp_finished(pid_t pid, Clock::time_point end) {
 #ifdef __EMSCRIPTEN__
 // The browser has no print queue (and no processes): the page offers each
 // dump for download instead.
-bool send_to_print_queue(std::string_view /*queue*/, const std::vector<uint8_t>& /*document*/) { return false; }
+bool send_to_print_queue(std::string_view /*queue*/, const std::vector<uint8_t>& /*document*/, std::string& error) {
+    error = "this build has no print queue";
+    return false;
+}
 #else
 // lp runs without a shell, so a queue's name is only ever its argument.
-bool send_to_print_queue(std::string_view queue, const std::vector<uint8_t>& document) {
+bool send_to_print_queue(std::string_view queue, const std::vector<uint8_t>& document, std::string& error) {
     int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        error = std::string("lp: ") + std::strerror(errno);
+        return false;
+    }
     std::signal(SIGPIPE, SIG_IGN);  // an lp that stops reading fails its job, not the program
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -189,24 +220,47 @@ bool send_to_print_queue(std::string_view queue, const std::vector<uint8_t>& doc
     ::close(pipe_fds[0]);
     if (spawned != 0) {
         ::close(pipe_fds[1]);
+        error = std::string("lp: ") + std::strerror(spawned);
         return false;
     }
     const auto end = deadline();
     ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
     const bool written = write_all(pipe_fds[1], document, end);
     ::close(pipe_fds[1]);
-    return lp_finished(pid, end) && written;
+    const int status = lp_finished(pid, end);
+    if (status == 0 && written) return true;
+    if (status == 0)
+        error = "lp did not take the whole page";
+    else if (status == lp_stopped)
+        error = "lp did not take the page in time";
+    else if (status > 0)
+        error = "lp ended with code " + std::to_string(status);
+    else
+        error = "lp ended abnormally";
+    return false;
 }
 #endif
 
 uint8_t printer_status_byte() {
     // A queue is ready when a handler takes the page and lp is there to queue it.
-    if (state.spooled) return state.handler && lp_on_path() ? status_selected : status_time_out;
+    if (state.spooled) {
+        if (state.handler && lp_on_path()) return status_selected;
+        state.trouble = "lp: needs CUPS's lp, which is not on PATH";
+        tell_not_printed();
+        return status_time_out;
+    }
     // The status shows the printer as it is now: one switched on since, or
     // fixed after a failure, is found again.
     if (!state.open || state.failed) open_printer();
-    if (!state.open) return status_time_out;
-    if (!writable_now()) return status_selected | status_time_out;
+    if (!state.open) {
+        tell_not_printed();
+        return status_time_out;
+    }
+    if (!writable_now()) {
+        state.trouble = state.path + " takes no data";
+        tell_not_printed();
+        return status_selected | status_time_out;
+    }
     return status_selected;
 }
 
@@ -227,6 +281,9 @@ int printer_write(uint8_t byte) {
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 if (wait_writable(state.fd, deadline())) continue;
                 state.timed_out = true;
+                state.trouble = state.path + " stopped taking data";
+            } else if (!state.page_failed) {
+                state.trouble = state.path + ": " + std::strerror(n < 0 ? errno : EIO);
             }
             break;
         }
@@ -241,12 +298,26 @@ int printer_end_page() {
     page.swap(state.page);
     const bool whole = !state.page_failed;
     state.page_failed = false;
+    if (!whole) tell_not_printed();
     if (!whole || page.empty()) return 0;
-    if (!state.handler) return state.spooled ? device_write_fault : 0;
-    // The handler's page makers are ordinary library code: they run without the program's traps.
-    const detail::MaskedFloatTraps masked;
-    const bool delivered = state.handler(PrintedPage{page, state.spooled, state.queue});
-    return delivered ? 0 : device_write_fault;
+    bool delivered = true;
+    if (state.handler) {
+        // The handler's page makers are ordinary library code: they run without the program's traps.
+        const detail::MaskedFloatTraps masked;
+        delivered = state.handler(PrintedPage{page, state.spooled, state.queue}, state.trouble);
+    } else if (state.spooled) {
+        state.trouble = "lp: no page maker";
+        delivered = false;
+    }
+    if (!delivered) {
+        tell_not_printed();
+        return device_write_fault;
+    }
+    if (state.spooled)
+        tell_printed(state.queue.empty() ? "sent to the print queue" : "sent to " + state.queue);
+    else
+        tell_printed("printed to " + state.path);
+    return 0;
 }
 
 PageHandler set_page_handler(PageHandler handler) {

@@ -34,7 +34,7 @@ constexpr uint64_t live_refresh_ms = 30;   // a running computation looks live a
 constexpr uint64_t drawing_share = 10;     // ... but spends at most a tenth of its time on the picture
 constexpr uint64_t blink_half_ms = 125;    // the text cursor is on, then off, this long
 constexpr int idle_wait_ms = 500;          // nothing to blink: wake up this seldom
-constexpr uint64_t title_shown_ms = 2000;  // a picture's name stays in the title this long
+constexpr uint64_t title_shown_ms = 2000;  // a picture's name or a page's printer stays in the title this long
 constexpr int audio_rate_hz = 48000;
 constexpr int16_t speaker_amplitude = 4000;
 constexpr const char* no_display = "no display available (X11 or Wayland)";
@@ -415,8 +415,12 @@ private:
         std::string path, error;
         const bool saved = save_picture(display(), style, desktop_pictures_dir(), path, error);
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        const std::string title = saved ? "VELDANO - " + name : "VELDANO - picture not saved: " + error;
-        sdl.SDL_SetWindowTitle(window_, title.c_str());
+        notice(saved ? name : "picture not saved: " + error);
+    }
+
+    void notice(const std::string& text) override {
+        if (!window_) return;
+        sdl.SDL_SetWindowTitle(window_, ("VELDANO - " + text).c_str());
         title_until_ms_ = sdl.SDL_GetTicks64() + title_shown_ms;
     }
 
@@ -558,7 +562,7 @@ private:
     uint64_t pushed_ = 0;
     bool drop_text_ = false;
     bool quit_ = false;
-    uint64_t title_until_ms_ = 0;  // the title names a picture until then
+    uint64_t title_until_ms_ = 0;  // the title names a picture or a printer until then
     std::string dump_path_;
     bool dump_failed_ = false;
     bool quiet_ = false;

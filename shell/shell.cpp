@@ -425,16 +425,14 @@ void start_run_state() {
     modes::init_comparison_windows();
 }
 
-bool queue_page(const platform::PrintedPage& page) {
+bool queue_page(const platform::PrintedPage& page, std::string& error) {
     if (!page.queued) return true;
     std::vector<uint8_t> pdf;
-    std::string error;
     if (!printout::stream_to_pdf(page.bytes, pdf, error)) {
-        // The program shows only that the printer failed; this says why.
-        std::fprintf(stderr, "veldano: the page for the print queue: %s\n", error.c_str());
+        error = "the page for the print queue: " + error;
         return false;
     }
-    return platform::send_to_print_queue(page.queue, pdf);
+    return platform::send_to_print_queue(page.queue, pdf, error);
 }
 
 int run(int argc, char** argv, platform::PageHandler pages) {

@@ -13,7 +13,7 @@ namespace shell {
 
 // An lp: printer's finished page goes to the print queue as a PDF; the
 // pages of the other printers need nothing more.
-bool queue_page(const platform::PrintedPage& page);
+bool queue_page(const platform::PrintedPage& page, std::string& error);
 
 // The whole program; returns its exit code. Every finished dump goes to
 // pages (the web page offers them for download instead).

@@ -12,13 +12,13 @@
 
 namespace {
 
-bool offer_page(const platform::PrintedPage& page) {
+bool offer_page(const platform::PrintedPage& page, std::string& error) {
     printout::Page printed;
     std::vector<uint8_t> png;
-    std::string error;
     // Bytes that print no page are still offered, without a picture.
     if (!printout::decode(page.bytes, printed, error) || !printout::page_png(printed, png, error)) png.clear();
     platform::offer_printout(page.bytes, png);
+    error.clear();
     return true;
 }
 

@@ -300,7 +300,7 @@ TEST_F(Dump, DumpGivesTheActiveViewportBack) {
 
 // What the printer's page handler was given, dump by dump.
 std::vector<Bytes> pages_handed;
-bool keep_page(const platform::PrintedPage& page) {
+bool keep_page(const platform::PrintedPage& page, std::string&) {
     pages_handed.emplace_back(page.bytes.begin(), page.bytes.end());
     return true;
 }

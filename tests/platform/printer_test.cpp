@@ -222,8 +222,9 @@ struct Handed {
 std::vector<Handed> handed;
 bool handler_delivers = true;
 
-bool record_page(const PrintedPage& page) {
+bool record_page(const PrintedPage& page, std::string& error) {
     handed.push_back({std::string(page.bytes.begin(), page.bytes.end()), page.queued, std::string(page.queue)});
+    if (!handler_delivers) error = "the queue refused it";
     return handler_delivers;
 }
 

@@ -717,5 +717,17 @@ TEST(Printout, ProgramExitsWith2OnBadInput) {
     std::remove(err.c_str());
 }
 
+// A page that cannot be written is named with the system's reason, as PNG
+// and as PDF alike.
+TEST_F(RoundTrip, AnOutputThatCannotBeWrittenSaysWhy) {
+    start_screen();
+    dump_picture(0);
+    for (const char* out : {"/nonexistent-veldano/page.png", "/nonexistent-veldano/page.pdf"}) {
+        std::string err;
+        EXPECT_EQ(run_print(printer_path_ + " " + out, err), 2);
+        EXPECT_EQ(err, std::string("veldano-print: cannot write ") + out + ": No such file or directory\n");
+    }
+}
+
 }  // namespace
 }  // namespace printout_test

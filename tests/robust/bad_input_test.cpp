@@ -98,14 +98,14 @@ const Case cases[] = {
     {"PathOnlyColons",      {},  {{"PATH", "::::::"}},                                     Prog::built,  to_comparison,  3, {comparison_title}, {},                  "graphics", ""},
     {"PathDriverIsADir",    {},  {{"PATH", "{tmp}/bgi"}},                                  Prog::built,  to_comparison,  3, {comparison_title}, {},                  "graphics", ""},
 
-    {"PrinterIsADirectory", {},  {{"VELDANO_PRINTER", "{tmp}"}},                           Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ""},
-    {"PrinterInMissingDir", {},  {{"VELDANO_PRINTER", "{tmp}/missing/lpt1"}},              Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ""},
-    {"PrinterFull",         {},  {{"VELDANO_PRINTER", "/dev/full"}},                       Prog::built,  print_there,    3, {comparison_title, alarm}, {},           "graphics", ""},
-    {"PrinterFullTwice",    {},  {{"VELDANO_PRINTER", "/dev/full"}},                       Prog::built,  "Enter 1 Enter D D", 3, {alarm}, {},                        "graphics", ""},
-    {"PrinterAlarmEsc",     {},  {{"VELDANO_PRINTER", "{tmp}"}},                           Prog::built,  "Enter 1 Enter D Esc Space", 3, {two_steps}, {},                "graphics", ""},
-    {"PrinterEmptyName",    {},  {{"VELDANO_PRINTER", ""}},                                Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ""},
-    {"PrinterNotWritable",  {},  {{"VELDANO_PRINTER", "{tmp}/ro.out"}},                    Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "", nullptr, -1, true},
-    {"PrinterPipeNoReader", {},  {{"VELDANO_PRINTER", "{tmp}/pipe"}},                      Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "", nullptr, -1, false, false, true},
+    {"PrinterIsADirectory", {},  {{"VELDANO_PRINTER", "{tmp}"}},                           Prog::built,  print_there,    3, {alarm}, {},                             "graphics", ": Is a directory\n"},
+    {"PrinterInMissingDir", {},  {{"VELDANO_PRINTER", "{tmp}/missing/lpt1"}},              Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "/missing/lpt1: No such file or directory\n"},
+    {"PrinterFull",         {},  {{"VELDANO_PRINTER", "/dev/full"}},                       Prog::built,  print_there,    3, {comparison_title, alarm}, {},           "graphics", "veldano: not printed: /dev/full: No space left on device\n"},
+    {"PrinterFullTwice",    {},  {{"VELDANO_PRINTER", "/dev/full"}},                       Prog::built,  "Enter 1 Enter D D", 3, {alarm}, {},                        "graphics", "veldano: not printed: /dev/full: No space left on device\n"},
+    {"PrinterAlarmEsc",     {},  {{"VELDANO_PRINTER", "{tmp}"}},                           Prog::built,  "Enter 1 Enter D Esc Space", 3, {two_steps}, {},                "graphics", ": Is a directory\n"},
+    {"PrinterEmptyName",    {},  {{"VELDANO_PRINTER", ""}},                                Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "veldano: not printed: no printer named: see --printer\n"},
+    {"PrinterNotWritable",  {},  {{"VELDANO_PRINTER", "{tmp}/ro.out"}},                    Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "/ro.out: ", nullptr, -1, true},
+    {"PrinterPipeNoReader", {},  {{"VELDANO_PRINTER", "{tmp}/pipe"}},                      Prog::built,  print_there,    3, {alarm}, {},                             "graphics", "/pipe: nobody reads it\n", nullptr, -1, false, false, true},
 
     {"HelpMissing",         {},  {},                                                       Prog::copy_no_help, "Enter F1", 3, {"Brak pliku {help}"}, {},              "text",     ""},
     {"HelpEmpty",           {},  {},                                                       Prog::copy_empty,   "Enter F1", 3, {"Blad pliku {help}"}, {},              "text",     ""},
@@ -252,8 +252,10 @@ TEST_P(BadInput, GivesItsBehaviourNeverACrash) {
     if (*c.err) {
         EXPECT_NE(res.err.find(c.err), std::string::npos) << res.err;
     } else {
-        EXPECT_EQ(res.err, "");
+        EXPECT_EQ(besides_script_end(res.err, res.exit_code), "");
     }
+    // A run whose script ran out says so, once.
+    EXPECT_EQ(res.err.find(script_end_line) != std::string::npos, res.exit_code == 3) << res.err;
 
     const std::vector<Snapshot> snaps = read_snapshots(shots);
     if (c.exit_code == 2) {

@@ -90,7 +90,8 @@ std::string judge(const FuzzRun& r, const RunResult& res) {
     if (res.exit_code == 4) why << "hang: the virtual-time bound was reached\n";
     if (r.quits ? res.exit_code != 0 : (res.exit_code != 0 && res.exit_code != 3))
         why << "exit code " << res.exit_code << (r.quits ? " after the way out (expected 0)" : "") << "\n";
-    if (report.empty() && !res.err.empty()) why << "stderr: " << res.err.substr(0, 2000) << "\n";
+    const std::string err = besides_script_end(res.err, res.exit_code);
+    if (report.empty() && !err.empty()) why << "stderr: " << err.substr(0, 2000) << "\n";
 
     const std::vector<Snapshot> snaps = read_snapshots(shots_of(r));
     if (snaps.empty()) {

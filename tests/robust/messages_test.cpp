@@ -55,7 +55,13 @@ const Case cases[] = {
      "the number 9999999999999999... is out of range (column 12)"},
     {"AnEmptyPrinterOverridesTheVariable", [](const fs::path&) {},
      {"--snapshot-dir", shots, "--printer", ""}, {{"VELDANO_PRINTER", "{tmp}/printer.prn"}}, "Enter 1 Enter D snap Esc Esc Esc K", 0,
-     {}, {}, " AWARIA DRUKARKI ? "},
+     {"veldano: not printed: no printer named: see --printer\n"}, {}, " AWARIA DRUKARKI ? "},
+    {"APagePrintedIsNotMentioned", [](const fs::path&) {},
+     {"--printer", "{tmp}/page.prn"}, {}, "Enter 1 Enter D Esc Esc K", 0,
+     {}, {"veldano"}},
+    {"AScriptThatRunsOutSaysSo", [](const fs::path&) {},
+     {}, {}, "Enter", 3,
+     {"veldano: the key script ran out while the program waited for a key\n"}, {}},
 };
 // clang-format on
 

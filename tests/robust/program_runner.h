@@ -245,6 +245,16 @@ inline std::vector<std::pair<std::string, std::string>> base_env() {
 
 using test_support::TempDir;
 
+// The line a headless run ends with when its key script ran out (exit 3).
+inline const std::string script_end_line = "veldano: the key script ran out while the program waited for a key\n";
+
+// stderr without that line, which a run of exit code 3 is expected to write.
+inline std::string besides_script_end(const std::string& err, int exit_code) {
+    const std::size_t at = err.rfind(script_end_line);
+    if (exit_code != 3 || at == std::string::npos) return err;
+    return err.substr(0, at) + err.substr(at + script_end_line.size());
+}
+
 // s with every from replaced by to.
 inline std::string replace_all(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))

@@ -649,10 +649,12 @@ TEST(CommandLine, QuietRunsListNoTones) {
     }
 }
 
+// A script too short for its run ends with code 3 and says so, in one line.
 TEST(CommandLine, ScriptEndWhileWaitingPassesCodeThree) {
     ProgramRun r = run_program("Enter");
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_EQ(r.err, "veldano: the key script ran out while the program waited for a key\n");
+    EXPECT_EQ(run_program("Enter K").err, "");
 }
 
 }  // namespace

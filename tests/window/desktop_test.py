@@ -375,6 +375,34 @@ def check_stuck_printer(veldano, display, workdir, send_close):
         os.close(reader)
 
 
+def check_print_titles(veldano, display, workdir, send_close):
+    """D says in the title for a while where the page went, or why it did not."""
+    page = os.path.join(workdir, "page.prn")
+    for name, printer, title in (("printed", page, "VELDANO - printed to " + page),
+                                 ("no-printer", "", "VELDANO - not printed: no printer named: see --printer")):
+        window = Window(veldano, display, workdir, name, args=("--printer", printer))
+        try:
+            for key in ("Return", "1", "Return", "d"):
+                waited = window.waits()
+                window.xdotool("key", key)
+                wait_until(lambda: window.waits() != waited, f"{name}: the key wait after {key}")
+            try:
+                wait_until(lambda: window.title() == title, f"{name}: the title {title!r}", timeout=5)
+            except RuntimeError:
+                check(False, f"{name}: after D the title is {window.title()!r}, not {title!r}")
+            try:
+                wait_until(lambda: window.title() == "VELDANO", f"{name}: the plain title again", timeout=10)
+            except RuntimeError:
+                check(False, f"{name}: the title stays {window.title()!r}")
+            subprocess.run([send_close, window.id], env=window.env, check=True)
+            code = window.exit_code()
+            check(code == 0, f"{name}: closing the window: exit code {code}, not 0")
+        finally:
+            if window.process.poll() is None:
+                window.process.kill()
+    check(os.path.getsize(page) > 20000, "printed: the page is not in the printer file")
+
+
 def check_title_screen(shot):
     check(shot.cell_colours(1, 1) == {BROWN}, f"title: cell (1,1) is {shot.cell_colours(1, 1)}, not brown")
     banner = set()
@@ -474,6 +502,7 @@ def main():
         check_lost_window_dump(veldano, x.display, workdir)
         check_silent_runs(veldano, x.display, workdir, send_close)
         check_stuck_printer(veldano, x.display, workdir, send_close)
+        check_print_titles(veldano, x.display, workdir, send_close)
 
         # Keys typed one at a time, each after the program waits again.
         window = Window(veldano, x.display, workdir, "typed")

@@ -163,8 +163,9 @@ TEST_F(Libraries, WithoutCairoAPrintJobFailsAsTheQueueDoes) {
     EXPECT_EQ(code, 0) << err;
     EXPECT_NE(read_file(dir / "shots/001.txt").find(" AWARIA DRUKARKI ? "), std::string::npos);
     EXPECT_EQ(read_file(jobs), "");
-    EXPECT_NE(err.find("veldano: the page for the print queue: no PDF: cannot load libveldano-missing.so.0"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("veldano: not printed: the page for the print queue: no PDF: cannot load libveldano-missing.so.0"),
+        std::string::npos)
         << err;
 }
 
