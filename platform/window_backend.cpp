@@ -47,6 +47,48 @@ struct SdlLibrary : detail::SdlApi {
 };
 constinit SdlLibrary sdl{};
 
+// Whether a window manager runs on the X display: one that keeps the
+// freedesktop conventions names its check window on the root window. Without
+// one (a bare X session of a lab or a kiosk) nobody carries out a request
+// for full screen. When Xlib cannot be asked, one is assumed.
+bool x11_window_manager() {
+    using XDisplay = void;
+    using XId = unsigned long;
+    std::string error;
+    void* xlib = open_library("libX11.so.6", error);
+    if (!xlib) return true;
+    XDisplay* (*open_display)(const char*) = nullptr;
+    int (*close_display)(XDisplay*) = nullptr;
+    XId (*default_root_window)(XDisplay*) = nullptr;
+    XId (*intern_atom)(XDisplay*, const char*, int) = nullptr;
+    int (*get_window_property)(XDisplay*, XId, XId, long, long, int, XId, XId*, int*, unsigned long*, unsigned long*,
+                               unsigned char**) = nullptr;
+    int (*free_data)(void*) = nullptr;
+    const char* soname = "libX11.so.6";
+    const bool taken = take_function(xlib, soname, "XOpenDisplay", open_display, error) &&
+                       take_function(xlib, soname, "XCloseDisplay", close_display, error) &&
+                       take_function(xlib, soname, "XDefaultRootWindow", default_root_window, error) &&
+                       take_function(xlib, soname, "XInternAtom", intern_atom, error) &&
+                       take_function(xlib, soname, "XGetWindowProperty", get_window_property, error) &&
+                       take_function(xlib, soname, "XFree", free_data, error);
+    bool found = true;
+    if (XDisplay* display = taken ? open_display(nullptr) : nullptr) {
+        const XId check = intern_atom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+        XId type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        found = check != 0 &&
+                get_window_property(display, default_root_window(display), check, 0, 1, 0, 0, &type, &format, &items,
+                                    &after, &data) == 0 &&
+                items == 1;
+        if (data) free_data(data);
+        close_display(display);
+    }
+    close_library(xlib);
+    return found;
+}
+
 bool load_sdl(std::string& error) {
     if (sdl.loaded) return true;
     const char* soname = sdl.soname ? sdl.soname : detail::sdl_soname;
@@ -138,6 +180,8 @@ public:
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail(error);
         sdl.SDL_SetWindowMinimumSize(window_, 320, 240);
+        const char* driver = sdl.SDL_GetCurrentVideoDriver();
+        own_fullscreen_ = driver && std::strcmp(driver, "x11") == 0 && !x11_window_manager();
         create_renderer();
         if (!renderer_) return fail(error);
         sdl.SDL_StartTextInput();
@@ -431,9 +475,28 @@ private:
     }
 
     void toggle_fullscreen() {
-        const bool full = sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         repaint_ = true;
+        if (!own_fullscreen_) {
+            const bool full = sdl.SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            sdl.SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        // Without a window manager the window itself covers its screen, and
+        // goes back to where it was, at the size it had.
+        if (full_screen_) {
+            sdl.SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            sdl.SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            full_screen_ = false;
+            return;
+        }
+        SDL_Rect screen;
+        if (sdl.SDL_GetDisplayBounds(std::max(sdl.SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
+        sdl.SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        sdl.SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        sdl.SDL_SetWindowPosition(window_, screen.x, screen.y);
+        sdl.SDL_SetWindowSize(window_, screen.w, screen.h);
+        sdl.SDL_RaiseWindow(window_);
+        full_screen_ = true;
     }
 
     // Shows display() when it differs from what the window shows, the cursor
@@ -562,6 +625,9 @@ private:
     uint64_t pushed_ = 0;
     bool drop_text_ = false;
     bool quit_ = false;
+    bool own_fullscreen_ = false;  // no window manager: full screen is the window's own size
+    bool full_screen_ = false;     // ... and the window covers its screen now
+    SDL_Rect windowed_{};          // where it was before
     uint64_t title_until_ms_ = 0;  // the title names a picture or a printer until then
     std::string dump_path_;
     bool dump_failed_ = false;

@@ -20,7 +20,8 @@ constexpr const char* sdl_soname = "libSDL2-2.0.so.0";
     X(SDL_GetRendererOutputSize) X(SDL_SetRenderDrawColor) X(SDL_RenderClear)     X(SDL_RenderCopy)         \
     X(SDL_RenderPresent)      X(SDL_CreateTexture)        X(SDL_DestroyTexture)   X(SDL_UpdateTexture)      \
     X(SDL_StartTextInput)     X(SDL_EventState)           X(SDL_PollEvent)        X(SDL_WaitEventTimeout)   \
-    X(SDL_GetTicks64)                                                                                       \
+    X(SDL_GetTicks64)         X(SDL_GetWindowPosition)    X(SDL_SetWindowPosition) X(SDL_SetWindowSize)     \
+    X(SDL_GetWindowDisplayIndex) X(SDL_GetDisplayBounds)  X(SDL_RaiseWindow)                                \
     X(SDL_OpenAudioDevice)    X(SDL_PauseAudioDevice)     X(SDL_CloseAudioDevice)
 // clang-format on
 

@@ -403,6 +403,24 @@ def check_print_titles(veldano, display, workdir, send_close):
     check(os.path.getsize(page) > 20000, "printed: the page is not in the printer file")
 
 
+def window_size(window):
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window.id], env=window.env,
+                              stdout=subprocess.PIPE, check=True).stdout.decode()
+    size = dict(line.split("=") for line in geometry.split())
+    return int(size["WIDTH"]), int(size["HEIGHT"]), int(size["X"]), int(size["Y"])
+
+
+def check_full_screen(window):
+    """Alt+Enter on an X display without a window manager (as this Xvfb is):
+    the picture fills the screen whole, and back in the window it is whole
+    again, where the window was."""
+    before = window_size(window)
+    for label, size in (("full screen", (1280, 1024)), ("back from full screen", before[:2])):
+        window.xdotool("key", "alt+Return")
+        window.shot(f"graphics screen, {label}", size)
+    check(window_size(window) == before, f"back from full screen the window is {window_size(window)}, not {before}")
+
+
 def check_title_screen(shot):
     check(shot.cell_colours(1, 1) == {BROWN}, f"title: cell (1,1) is {shot.cell_colours(1, 1)}, not brown")
     banner = set()
@@ -560,6 +578,7 @@ def main():
         else:
             window.shot("graphics screen")
             check_pictures(window, pictures)
+            check_full_screen(window)
             # Wider and then taller than 4:3: the picture keeps its shape between black bars.
             window.xdotool("windowmove", "--sync", window.id, "0", "0")  # a screenshot ends at the screen's edge
             for size in [(1200, 600), (800, 1000)]:
