@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,17 @@ std::string_view english_of(std::string_view context, std::string_view polish);
 // The pattern with its "%s" replaced by the value (where the words of a
 // language put it).
 std::string fill(std::string_view pattern, std::string_view value);
+// The same with several: each "%s" in turn takes the next value.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
+// n and the word in the form that goes with it ("1 wiersz", "2 wiersze",
+// "5 wierszy"; "1 row", "2 rows"): the three Polish forms, each marked for
+// the message table, and in English the one form or the other.
+std::string counted(long n, std::string_view one, std::string_view few, std::string_view many);
+
+// UTF-8 text as the screens can show it: the Polish letters without their
+// marks ("Chlodzenie" for "Chłodzenie"), any other character that is not
+// ASCII as '?'.
+std::string ascii_folded(std::string_view utf8);
 
 // --lang VALUE, else VELDANO_LANG, else the locale (LC_ALL, LC_MESSAGES,
 // LANG, the first one set): English for "en*", Polish for everything else.

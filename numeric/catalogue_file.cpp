@@ -1,16 +1,19 @@
 // The reader of the teacher's catalogue file. One entry per block:
 //
-//   problem NAME      f, exact (optional), t0, T, y0, window (auto or 4 numbers)
-//   equation NAME     f and window: the family screen alone
-//   method NAME       c (optional), a (rows below the diagonal), b, order (optional)
+//   problem NAME      f, exact (optional), t0, T, y0, window (auto or 4 numbers),
+//                     note, and parameters (k = 0.3) for the others to use
+//   equation NAME     f, window and parameters: the family screen alone
+//   method NAME       c (optional), a (rows below the diagonal), b, order (optional), note
 //   compare = Euler, Ralston, Heun, Runge-Kutta
 //
-// Every error is one line "FILE:LINE: message"; the first one stops the read.
+// Every error is one line "FILE:LINE:COLUMN: message" in the language in
+// force; the first one stops the read.
 #include "numeric/catalogue_file.h"
 #include "numeric/detail/state.h"
 #include "lang/lang.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -51,10 +54,13 @@ struct Block {
     BlockKind kind = BlockKind::none;
     std::string name;
     int line = 0;
+    int name_column = 0;
     std::vector<Pair> pairs;
     std::vector<Row> a_rows;
-    std::vector<std::string> definition;
-    std::size_t definition_used = 0;  // lines up to the last that is not blank
+    std::vector<std::string> definition;  // the lines as the screens show them, without the note
+    std::size_t definition_used = 0;      // lines up to the last that is not blank
+    std::vector<std::string> note;
+    int note_line = 0;
 };
 
 // A message quotes the file's own words; a word too long for one line (a
@@ -74,17 +80,18 @@ std::string cut_long_words(const std::string& message) {
     return out;
 }
 
+std::string tr(std::string_view polish) { return std::string(lang::tr(polish)); }
+
 struct Reader {
     std::string_view file;
     UserCatalogue* catalogue;
     std::string* error;
 
-    bool fail(int line, const std::string& message) {
-        *error = std::string(file) + ":" + std::to_string(line) + ": " + cut_long_words(message);
-        return false;
-    }
+    bool fail(int line, const std::string& message) { return fail_at(line, 0, message); }
     bool fail_at(int line, int column, const std::string& message) {
-        return fail(line, message + " (column " + std::to_string(column) + ")");
+        *error = std::string(file) + ":" + std::to_string(line) + (column > 0 ? ":" + std::to_string(column) : "") +
+                 ": " + cut_long_words(message);
+        return false;
     }
 };
 
@@ -100,10 +107,23 @@ bool name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+bool ascii_text(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 32 && c <= 126; });
+}
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A line of the file as the screens show it: ASCII, the Polish letters of
+// comments and notes without their marks, control characters as '?'.
+std::string shown_text(std::string_view s) {
+    std::string out = lang::ascii_folded(s);
+    for (char& c : out)
+        if (c < 32 || c > 126) c = '?';
     return out;
 }
 
@@ -119,21 +139,68 @@ std::string number_text(Real v) {
     return buf;
 }
 
-// Splits a value at the commas outside parentheses; columns follow.
-void split_list(std::string_view value, int column, std::vector<std::string>& items, std::vector<int>& columns) {
+// Splits a value at the separators outside parentheses (the commas of a
+// list; ';' too between the rows of a); columns follow.
+void split_list(std::string_view value, int column, std::vector<std::string>& items, std::vector<int>& columns,
+                char separator = ',') {
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= value.size(); ++i) {
-        const char c = i < value.size() ? value[i] : ',';
+        const char c = i < value.size() ? value[i] : separator;
         if (c == '(') ++depth;
         if (c == ')') --depth;
-        if (c != ',' || depth > 0) continue;
+        if (c != separator || depth > 0) continue;
         std::size_t b = start;
         while (b < i && (value[b] == ' ' || value[b] == '\t')) ++b;
         items.push_back(trimmed(value.substr(start, i - start)));
         columns.push_back(column + static_cast<int>(b));
         start = i + 1;
     }
+}
+
+// The rows of a in one value, "1/2; 0, 1/2" as on lines of their own.
+void split_rows(std::string_view value, int column, int line, std::vector<Row>& rows) {
+    std::vector<std::string> pieces;
+    std::vector<int> columns;
+    split_list(value, column, pieces, columns, ';');
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        // A ';' at the end of a line leaves nothing after it.
+        if (k > 0 && k + 1 == pieces.size() && pieces[k].empty()) break;
+        Row row;
+        row.line = line;
+        split_list(pieces[k], columns[k], row.items, row.columns);
+        rows.push_back(std::move(row));
+    }
+}
+
+// y(0) = 1 is the textbook's way; the file writes the start as y0 and t0.
+// True when the text before '=' is such a start, with the message given.
+bool start_value_hint(Reader& r, std::string_view text, std::size_t close, int line) {
+    int depth = 0;
+    std::size_t open = close;
+    for (;; --open) {
+        if (text[open] == ')') ++depth;
+        if (text[open] == '(' && --depth == 0) break;
+        if (open == 0) return false;
+    }
+    std::size_t b = open;
+    while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+    if (b == 0 || text[b - 1] != 'y' || (b > 1 && name_char(text[b - 2]))) return false;
+    const std::string at = trimmed(text.substr(open + 1, close - open - 1));
+    // The value runs to the name of the next pair, as split_pairs reads it.
+    const std::size_t equals = text.find('=', close);
+    std::size_t value_end = text.find('=', equals + 1);
+    if (value_end == std::string_view::npos) {
+        value_end = text.size();
+    } else {
+        while (value_end > equals + 1 && (text[value_end - 1] == ' ' || text[value_end - 1] == '\t')) --value_end;
+        while (value_end > equals + 1 && name_char(text[value_end - 1])) --value_end;
+    }
+    std::string value = trimmed(text.substr(equals + 1, value_end - equals - 1));
+    if (value.empty()) value = "...";
+    r.fail_at(line, static_cast<int>(b),
+              lang::fill(tr("napisz y0 = %s oraz t0 = %s"), {std::string_view(value), std::string_view(at)}));
+    return true;
 }
 
 // The pairs of one line. A name is the word just before an '='; the value
@@ -146,10 +213,11 @@ bool split_pairs(Reader& r, std::string_view text, int line, std::vector<Pair>& 
         while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
         std::size_t b = e;
         while (b > 0 && name_char(text[b - 1])) --b;
+        if (b == e && e > 0 && text[e - 1] == ')' && start_value_hint(r, text, e - 1, line)) return false;
         if (b == e || (text[b] >= '0' && text[b] <= '9'))
-            return r.fail_at(line, static_cast<int>(i) + 1, "syntax error: a name is expected before '='");
+            return r.fail_at(line, static_cast<int>(i) + 1, tr("blad skladni: przed '=' powinna stac nazwa"));
         if (b > 0 && text[b - 1] != ' ' && text[b - 1] != '\t')
-            return r.fail_at(line, static_cast<int>(b) + 1, "syntax error: blanks are expected before a name");
+            return r.fail_at(line, static_cast<int>(b) + 1, tr("blad skladni: przed nazwa powinien stac odstep"));
         name_starts.push_back(b);
         equals.push_back(i);
     }
@@ -158,7 +226,7 @@ bool split_pairs(Reader& r, std::string_view text, int line, std::vector<Pair>& 
         if (k == 0 && !trimmed(text.substr(0, b)).empty()) {
             std::size_t first = 0;
             while (text[first] == ' ' || text[first] == '\t') ++first;
-            return r.fail_at(line, static_cast<int>(first) + 1, "syntax error: a name and '=' are expected");
+            return r.fail_at(line, static_cast<int>(first) + 1, tr("blad skladni: oczekiwano nazwy i '='"));
         }
         const std::size_t value_from = equals[k] + 1;
         const std::size_t value_to = k + 1 < name_starts.size() ? name_starts[k + 1] : text.size();
@@ -171,7 +239,7 @@ bool split_pairs(Reader& r, std::string_view text, int line, std::vector<Pair>& 
         p.line = line;
         p.column = static_cast<int>(value_from + lead) + 1;
         p.name_column = static_cast<int>(b) + 1;
-        if (p.value.empty()) return r.fail_at(line, p.column, "no value given for " + p.name);
+        if (p.value.empty()) return r.fail_at(line, p.column, lang::fill(tr("nie podano wartosci %s"), p.name));
         pairs.push_back(std::move(p));
     }
     return true;
@@ -183,26 +251,26 @@ const Pair* find(const Block& b, std::string_view name) {
     return nullptr;
 }
 
-bool constant(Reader& r, std::string_view text, int line, int column, Real& v) {
+bool constant(Reader& r, std::string_view text, int line, int column, Real& v, std::span<const NamedValue> names = {}) {
     CompileError e;
-    if (constant_value(text, v, e)) return true;
+    if (constant_value(text, v, e, names)) return true;
     return r.fail_at(line, column + e.column - 1, e.message);
 }
 
-bool compile(Reader& r, const Pair& p, Expression& out) {
+bool compile(Reader& r, const Pair& p, Expression& out, std::span<const NamedValue> names) {
     CompileError e;
-    if (compile_expression(p.value, true, out, e)) return true;
+    if (compile_expression(p.value, true, out, e, names)) return true;
     return r.fail_at(p.line, p.column + e.column - 1, e.message);
 }
 
 std::string fault_text(EvalFault f) {
     switch (f) {
         case EvalFault::division:
-            return "division by zero";
+            return tr("dzielenie przez zero");
         case EvalFault::overflow:
-            return "a value that is not finite";
+            return tr("wartosc, ktora nie jest skonczona");
         default:
-            return "a value that is not a real number";
+            return tr("wartosc, ktora nie jest liczba rzeczywista");
     }
 }
 
@@ -254,84 +322,134 @@ bool auto_window(Reader& r, UserProblem& p, int line, const Pair& values) {
             const Real t = p.t0 + i * (p.t_end - p.t0) / auto_samples;
             Real y = 0;
             if (!evaluate(p.exact, t, 0, y, fault))
-                return r.fail(line, "window = auto: exact gives " + fault_text(fault) + " at t = " + number_text(t));
+                return r.fail(line, lang::fill(tr("window = auto: exact daje %s dla t = %s"),
+                                               {std::string_view(fault_text(fault)), number_text(t)}));
             lo = std::min(lo, y);
             hi = std::max(hi, y);
         }
     } else if (!rk4_extremes(p, lo, hi, fault, t_fault)) {
-        return r.fail(line, "window = auto: f gives " + fault_text(fault) + " near t = " + number_text(t_fault));
+        return r.fail(line, lang::fill(tr("window = auto: f daje %s w poblizu t = %s"),
+                                       {std::string_view(fault_text(fault)), number_text(t_fault)}));
     }
     // A constant solution still gets a window of some height.
     const Real spread = hi > lo ? hi - lo : std::max(std::fabs(hi), Real(1));
     p.window = PlotRange{p.t0, p.t_end, lo - spread * auto_margin, hi + spread * auto_margin};
     if (!drawable_axis(p.window.y_min, p.window.y_max))
-        return r.fail_at(values.line, values.column, "window = auto: the solution's values are too large to draw");
+        return r.fail_at(values.line, values.column,
+                         tr("window = auto: wartosci rozwiazania sa za duze, by je narysowac"));
     return true;
 }
 
-bool explicit_window(Reader& r, const Pair& w, PlotRange& out) {
+// Four numbers, separated by blanks or by commas.
+bool explicit_window(Reader& r, const Pair& w, PlotRange& out, std::span<const NamedValue> names) {
     std::vector<std::string> words;
     std::vector<int> columns;
+    int depth = 0;
     for (std::size_t i = 0; i < w.value.size();) {
-        while (i < w.value.size() && (w.value[i] == ' ' || w.value[i] == '\t')) ++i;
+        while (i < w.value.size() && (w.value[i] == ' ' || w.value[i] == '\t' || w.value[i] == ',')) ++i;
         const std::size_t b = i;
-        while (i < w.value.size() && w.value[i] != ' ' && w.value[i] != '\t') ++i;
+        for (; i < w.value.size(); ++i) {
+            const char c = w.value[i];
+            if (c == '(') ++depth;
+            if (c == ')') --depth;
+            if (depth <= 0 && (c == ' ' || c == '\t' || c == ',')) break;
+        }
         if (i > b) {
             words.push_back(w.value.substr(b, i - b));
             columns.push_back(w.column + static_cast<int>(b));
         }
     }
     if (words.size() != 4)
-        return r.fail_at(w.line, w.column, "window needs four numbers t_min t_max y_min y_max (or auto)");
+        return r.fail_at(w.line, w.column, tr("window wymaga czterech liczb t_min t_max y_min y_max (lub auto)"));
     Real v[4];
     for (int i = 0; i < 4; ++i)
-        if (!constant(r, words[i], w.line, columns[i], v[i])) return false;
-    if (!(v[0] < v[1])) return r.fail_at(w.line, columns[1], "window: t_max must be greater than t_min");
-    if (!(v[2] < v[3])) return r.fail_at(w.line, columns[3], "window: y_max must be greater than y_min");
+        if (!constant(r, words[i], w.line, columns[i], v[i], names)) return false;
+    if (!(v[0] < v[1])) return r.fail_at(w.line, columns[1], tr("window: t_max musi byc wieksze od t_min"));
+    if (!(v[2] < v[3])) return r.fail_at(w.line, columns[3], tr("window: y_max musi byc wieksze od y_min"));
     if (!drawable_axis(v[0], v[1]))
-        return r.fail_at(w.line, columns[0], "window: the t range is too large or too small to draw");
+        return r.fail_at(w.line, columns[0], tr("window: zakres t jest za duzy lub za maly, by go narysowac"));
     if (!drawable_axis(v[2], v[3]))
-        return r.fail_at(w.line, columns[2], "window: the y range is too large or too small to draw");
+        return r.fail_at(w.line, columns[2], tr("window: zakres y jest za duzy lub za maly, by go narysowac"));
     out = PlotRange{v[0], v[1], v[2], v[3]};
     return true;
 }
 
-bool check_names(Reader& r, const Block& b, std::initializer_list<std::string_view> allowed) {
-    for (std::size_t i = 0; i < b.pairs.size(); ++i) {
-        const Pair& p = b.pairs[i];
-        if (std::find(allowed.begin(), allowed.end(), p.name) == allowed.end()) {
-            const char* what = b.kind == BlockKind::method    ? "method"
-                               : b.kind == BlockKind::problem ? "problem"
-                                                              : "equation";
-            return r.fail_at(p.line, p.name_column, "unknown name '" + p.name + "' in a " + what + " block");
-        }
+bool each_name_once(Reader& r, const Block& b) {
+    for (std::size_t i = 0; i < b.pairs.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (b.pairs[j].name == p.name) return r.fail(p.line, p.name + " is given twice");
+            if (b.pairs[j].name == b.pairs[i].name)
+                return r.fail_at(b.pairs[i].line, b.pairs[i].name_column,
+                                 lang::fill(tr("%s podano dwukrotnie"), b.pairs[i].name));
+    return true;
+}
+
+bool check_names(Reader& r, const Block& b, std::initializer_list<std::string_view> allowed) {
+    for (const Pair& p : b.pairs) {
+        if (std::find(allowed.begin(), allowed.end(), p.name) != allowed.end()) continue;
+        const std::string_view message = b.kind == BlockKind::method    ? N_("nieznana nazwa '%s' w bloku method")
+                                         : b.kind == BlockKind::problem ? N_("nieznana nazwa '%s' w bloku problem")
+                                                                        : N_("nieznana nazwa '%s' w bloku equation");
+        return r.fail_at(p.line, p.name_column, lang::fill(lang::tr(message), p.name));
+    }
+    return each_name_once(r, b);
+}
+
+constexpr std::string_view problem_keys[] = {"f", "exact", "t0", "T", "y0", "window"};
+
+bool is_problem_key(std::string_view name) {
+    return std::find(std::begin(problem_keys), std::end(problem_keys), name) != std::end(problem_keys);
+}
+
+// The block's own names, each a constant of those above it: k = 0.3,
+// r = ln(2)/k. Anything that is not an entry of the block is one; an
+// equation block takes f and window alone, and the problem's entries stay
+// errors there.
+bool read_parameters(Reader& r, const Block& b, UserProblem& p, std::vector<NamedValue>& names) {
+    const bool family_only = b.kind == BlockKind::equation;
+    std::vector<const Pair*> given;
+    for (const Pair& q : b.pairs) {
+        if (family_only && q.name != "f" && q.name != "window" && is_problem_key(q.name))
+            return r.fail_at(q.line, q.name_column, lang::fill(tr("nieznana nazwa '%s' w bloku equation"), q.name));
+        if (!is_problem_key(q.name)) given.push_back(&q);
+    }
+    if (!each_name_once(r, b)) return false;
+    names.clear();
+    for (std::size_t k = 0; k < given.size(); ++k) {
+        const Pair& q = *given[k];
+        const std::string why = reserved_name_reason(q.name);
+        if (!why.empty()) return r.fail_at(q.line, q.name_column, why);
+        // The ones above are known; the ones below are named, so that using
+        // one says where it stands.
+        std::vector<NamedValue> visible = names;
+        for (std::size_t j = k + 1; j < given.size(); ++j) visible.push_back({given[j]->name, 0, true});
+        Real v = 0;
+        if (!constant(r, q.value, q.line, q.column, v, visible)) return false;
+        names.push_back({q.name, v, false});
+        p.parameters.push_back({q.name, q.value, v});
     }
     return true;
 }
 
 bool finish_problem(Reader& r, Block& b) {
     const bool family_only = b.kind == BlockKind::equation;
-    if (family_only) {
-        if (!check_names(r, b, {"f", "window"})) return false;
-    } else if (!check_names(r, b, {"f", "exact", "t0", "T", "y0", "window"})) {
-        return false;
-    }
     UserProblem p{};
     p.name = b.name;
     p.family_only = family_only;
-    const char* kind = family_only ? "equation" : "problem";
+    p.note = b.note;
+    std::vector<NamedValue> names;
+    if (!read_parameters(r, b, p, names)) return false;
     const Pair* f = find(b, "f");
-    if (f == nullptr) return r.fail(b.line, std::string(kind) + " " + b.name + " has no f");
-    if (!compile(r, *f, p.f)) return false;
+    if (f == nullptr)
+        return r.fail(b.line, lang::fill(family_only ? tr("rownanie %s nie ma f") : tr("problem %s nie ma f"), b.name));
+    if (!compile(r, *f, p.f, names)) return false;
     p.f_text = f->value;
 
     const Pair* w = find(b, "window");
     if (family_only) {
-        if (w == nullptr) return r.fail(b.line, "equation " + b.name + " has no window");
-        if (w->value == "auto") return r.fail_at(w->line, w->column, "an equation needs its window as four numbers");
-        if (!explicit_window(r, *w, p.window)) return false;
+        if (w == nullptr) return r.fail(b.line, lang::fill(tr("rownanie %s nie ma okna (window)"), b.name));
+        if (w->value == "auto")
+            return r.fail_at(w->line, w->column, tr("rownanie potrzebuje okna (window) z czterech liczb"));
+        if (!explicit_window(r, *w, p.window, names)) return false;
         p.t0 = p.window.t_min;
         p.t_end = p.window.t_max;
     } else {
@@ -339,16 +457,17 @@ bool finish_problem(Reader& r, Block& b) {
         const Pair* t0 = find(b, "t0");
         const Pair* t_end = find(b, "T");
         const Pair* y0 = find(b, "y0");
-        if (t0 == nullptr) return r.fail(b.line, "problem " + b.name + " has no t0");
-        if (t_end == nullptr) return r.fail(b.line, "problem " + b.name + " has no T");
-        if (!constant(r, t0->value, t0->line, t0->column, p.t0)) return false;
-        if (!constant(r, t_end->value, t_end->line, t_end->column, p.t_end)) return false;
-        if (!(p.t_end > p.t0)) return r.fail_at(t_end->line, t_end->column, "T must be greater than t0");
+        if (t0 == nullptr) return r.fail(b.line, lang::fill(tr("problem %s nie ma t0"), b.name));
+        if (t_end == nullptr) return r.fail(b.line, lang::fill(tr("problem %s nie ma T"), b.name));
+        if (!constant(r, t0->value, t0->line, t0->column, p.t0, names)) return false;
+        if (!constant(r, t_end->value, t_end->line, t_end->column, p.t_end, names)) return false;
+        if (!(p.t_end > p.t0)) return r.fail_at(t_end->line, t_end->column, tr("T musi byc wieksze od t0"));
         if (!drawable_axis(p.t0, p.t_end))
-            return r.fail_at(t_end->line, t_end->column, "the interval from t0 to T is too large or too small to draw");
+            return r.fail_at(t_end->line, t_end->column,
+                             tr("przedzial od t0 do T jest za duzy lub za maly, by go narysowac"));
         if (exact != nullptr) {
-            if (!compile(r, *exact, p.exact)) return false;
-            if (p.exact.uses_y) return r.fail_at(exact->line, exact->column, "exact is a function of t alone");
+            if (!compile(r, *exact, p.exact, names)) return false;
+            if (p.exact.uses_y) return r.fail_at(exact->line, exact->column, tr("exact jest funkcja samego t"));
             p.has_exact = true;
             p.exact_text = exact->value;
         }
@@ -356,18 +475,20 @@ bool finish_problem(Reader& r, Block& b) {
         if (p.has_exact) {
             EvalFault fault = EvalFault::none;
             if (!evaluate(p.exact, p.t0, 0, at_t0, fault))
-                return r.fail_at(exact->line, exact->column, "exact gives " + fault_text(fault) + " at t0");
+                return r.fail_at(exact->line, exact->column, lang::fill(tr("exact daje %s dla t0"), fault_text(fault)));
         }
         if (y0 == nullptr) {
-            if (!p.has_exact) return r.fail(b.line, "problem " + b.name + " has no y0 (and no exact solution)");
+            if (!p.has_exact)
+                return r.fail(b.line, lang::fill(tr("problem %s nie ma y0 (ani rozwiazania dokladnego)"), b.name));
             p.y0 = at_t0;
         } else {
-            if (!constant(r, y0->value, y0->line, y0->column, p.y0)) return false;
+            if (!constant(r, y0->value, y0->line, y0->column, p.y0, names)) return false;
             if (p.has_exact) {
                 const Real scale = std::max({Real(1), std::fabs(p.y0), std::fabs(at_t0)});
                 if (std::fabs(at_t0 - p.y0) > tolerance * scale)
                     return r.fail_at(y0->line, y0->column,
-                                     "y0 = " + number_text(p.y0) + " but exact gives " + number_text(at_t0) + " at t0");
+                                     lang::fill(tr("y0 = %s, a exact daje %s dla t0"),
+                                                {std::string_view(number_text(p.y0)), number_text(at_t0)}));
                 // The start value of a problem with an exact solution is that
                 // solution's value, as for the built-in problems.
                 p.y0 = at_t0;
@@ -378,7 +499,7 @@ bool finish_problem(Reader& r, Block& b) {
             // Without a window line, the values come from exact or f.
             const Pair& values = w != nullptr ? *w : exact != nullptr ? *exact : *f;
             if (!auto_window(r, p, w == nullptr ? b.line : w->line, values)) return false;
-        } else if (!explicit_window(r, *w, p.window)) {
+        } else if (!explicit_window(r, *w, p.window, names)) {
             return false;
         }
     }
@@ -386,8 +507,9 @@ bool finish_problem(Reader& r, Block& b) {
     std::vector<UserProblem>& list = family_only ? r.catalogue->equations : r.catalogue->problems;
     const int limit = family_only ? max_user_equations : max_user_problems;
     if (static_cast<int>(list.size()) >= limit)
-        return r.fail(
-            b.line, std::string("too many ") + kind + "s: " + std::to_string(limit) + " fit beside the built-in ones");
+        return r.fail(b.line, lang::fill(family_only ? tr("za duzo rownan: obok wbudowanych miesci sie %s")
+                                                     : tr("za duzo problemow: obok wbudowanych miesci sie %s"),
+                                         std::to_string(limit)));
     p.definition.assign(b.definition.begin(), b.definition.begin() + static_cast<long>(b.definition_used));
     list.push_back(std::move(p));
     return true;
@@ -546,12 +668,13 @@ bool finish_method(Reader& r, Block& b) {
 
 // ---------------------------------------------------------------- blocks
 
+// A name the lists and the tools already give to something else.
 bool name_taken(const UserCatalogue& c, BlockKind kind, const std::string& name) {
     const std::string key = lower(name);
     if (kind == BlockKind::method) {
         if (key == "all") return true;
         for (int m = 1; m <= method_count; ++m)
-            if (lower(method_list_name(m)) == key || key == std::to_string(m)) return true;
+            if (key == std::to_string(m)) return true;
         return std::any_of(c.methods.begin(), c.methods.end(),
                            [&](const UserMethod& m) { return lower(m.name) == key; });
     }
@@ -562,13 +685,48 @@ bool name_taken(const UserCatalogue& c, BlockKind kind, const std::string& name)
            std::any_of(c.equations.begin(), c.equations.end(), same);
 }
 
+int builtin_method_named(std::string_view name) {
+    const std::string key = lower(name);
+    for (int m = 1; m <= method_count; ++m)
+        if (lower(method_list_name(m)) == key || lower(method_list_name(m, true)) == key) return m;
+    return 0;
+}
+
+// A name that a built-in method shows in either language's list would make
+// two lines of one name there; the teacher is offered the name with the
+// stage count ("Heun 2").
+bool own_method_name(Reader& r, const Block& b) {
+    const int builtin = builtin_method_named(b.name);
+    if (builtin == 0) return true;
+    std::size_t stages = 1;
+    if (const Pair* bp = find(b, "b")) {
+        std::vector<std::string> items;
+        std::vector<int> columns;
+        split_list(bp->value, bp->column, items, columns);
+        stages = items.size();
+    }
+    std::string offer;
+    for (std::size_t k = stages; offer.empty(); ++k) {
+        const std::string name = b.name + " " + std::to_string(k);
+        if (name.size() <= max_name_length && builtin_method_named(name) == 0 &&
+            !name_taken(*r.catalogue, BlockKind::method, name))
+            offer = name;
+        if (name.size() > max_name_length) offer = "...";
+    }
+    return r.fail_at(b.line, b.name_column,
+                     lang::fill(tr("%s to nazwa metody wbudowanej (%s): nazwij te na przyklad %s"),
+                                {std::string_view(b.name), lang::tr(method_name(builtin)), std::string_view(offer)}));
+}
+
 bool finish_block(Reader& r, Block& b) {
     switch (b.kind) {
         case BlockKind::problem:
         case BlockKind::equation:
             return finish_problem(r, b);
         case BlockKind::method:
-            return finish_method(r, b);
+            if (!own_method_name(r, b) || !finish_method(r, b)) return false;
+            r.catalogue->methods.back().note = b.note;
+            return true;
         default:
             return true;
     }
@@ -576,31 +734,46 @@ bool finish_block(Reader& r, Block& b) {
 
 bool start_block(Reader& r, Block& b, BlockKind kind, std::string_view rest, int line, int rest_column) {
     const std::string name = trimmed(rest);
-    if (name.empty()) return r.fail(line, "a name is expected after the keyword");
+    if (name.empty()) return r.fail(line, tr("po slowie kluczowym powinna stac nazwa"));
+    const int column = rest_column + static_cast<int>(rest.find_first_not_of(' '));
+    if (!ascii_text(name)) {
+        // The screens are ASCII: a Polish name is offered without its marks.
+        std::string plain;
+        for (const char c : lang::ascii_folded(name))
+            if (c >= 32 && c <= 126 && c != '?') plain += c;
+        plain = trimmed(plain);
+        if (plain.empty()) return r.fail_at(line, column, tr("nazwa moze zawierac tylko znaki ASCII"));
+        return r.fail_at(line, column, lang::fill(tr("nazwa moze zawierac tylko znaki ASCII: napisz %s"), plain));
+    }
     if (static_cast<int>(name.size()) > max_name_length)
-        return r.fail_at(line, rest_column,
-                         "the name is too long: at most " + std::to_string(max_name_length) + " characters");
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
-            return r.fail_at(line, rest_column, "the name may hold only printable ASCII characters");
+        return r.fail_at(line, column,
+                         lang::fill(tr("nazwa jest za dluga: najwyzej %s znakow"), std::to_string(max_name_length)));
     if (name_taken(*r.catalogue, kind, name))
-        return r.fail_at(line, rest_column, "the name " + name + " is already taken");
+        return r.fail_at(line, column, lang::fill(tr("nazwa %s jest juz zajeta"), name));
     b = Block{};
     b.kind = kind;
     b.name = name;
     b.line = line;
+    b.name_column = column;
     return true;
 }
 
 bool compare_line(Reader& r, const Pair& p) {
-    if (!r.catalogue->compare_names.empty()) return r.fail(p.line, "compare is given twice");
+    if (!r.catalogue->compare_names.empty())
+        return r.fail_at(p.line, p.name_column, lang::fill(tr("%s podano dwukrotnie"), p.name));
     std::vector<std::string> names;
     std::vector<int> columns;
     split_list(p.value, p.column, names, columns);
     if (names.size() != 4)
-        return r.fail_at(p.line, p.column, "compare names " + std::to_string(names.size()) + " methods, 4 are needed");
+        return r.fail_at(
+            p.line, p.column,
+            lang::fill(tr("compare wymienia %s, potrzeba 4"),
+                       lang::counted(static_cast<long>(names.size()), N_("metode"), N_("metody"), N_("metod"))));
     r.catalogue->compare_names = names;
-    r.catalogue->compare_where = std::string(r.file) + ":" + std::to_string(p.line);
+    r.catalogue->compare_where.clear();
+    for (const int column : columns)
+        r.catalogue->compare_where.push_back(std::string(r.file) + ":" + std::to_string(p.line) + ":" +
+                                             std::to_string(column));
     return true;
 }
 
@@ -616,9 +789,23 @@ std::string expand_tabs(std::string_view s) {
     return out;
 }
 
+// A note's first line: "note = TEXT" at the start of the line's words;
+// the whole rest of the line is the text, '=' and all.
+bool note_start(std::string_view code, std::size_t first, std::size_t& text_from) {
+    if (code.substr(first, 4) != "note") return false;
+    std::size_t i = first + 4;
+    while (i < code.size() && code[i] == ' ') ++i;
+    if (i >= code.size() || code[i] != '=') return false;
+    text_from = i + 1;
+    return true;
+}
+
 bool read_lines(Reader& r, std::string_view text) {
     Block block;
     bool a_open = false;  // the last pair was a: indented rows continue it
+    // A note goes on over the lines indented deeper than its own first line.
+    std::size_t note_indent = std::string::npos;
+    int note_blanks = 0;  // blank lines inside the note, kept when it goes on
     int line_no = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -633,17 +820,43 @@ bool read_lines(Reader& r, std::string_view text) {
         std::string_view line = full;
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         const bool blank = trimmed(line).empty();
+        const std::size_t first = blank ? std::string::npos : line.find_first_not_of(' ');
+
+        if (note_indent != std::string::npos) {
+            if (blank) {
+                ++note_blanks;
+                continue;
+            }
+            if (first > note_indent) {
+                for (; note_blanks > 0; --note_blanks) block.note.emplace_back();
+                block.note.push_back(shown_text(trimmed(line)));
+                continue;
+            }
+            note_indent = std::string::npos;
+            note_blanks = 0;
+        }
+        if (std::size_t note_from = 0; !blank && note_start(line, first, note_from)) {
+            if (block.kind == BlockKind::none)
+                return r.fail_at(line_no, static_cast<int>(first) + 1,
+                                 lang::fill(tr("%s stoi poza blokiem problem, equation lub method"), "note"));
+            if (block.note_line != 0)
+                return r.fail_at(line_no, static_cast<int>(first) + 1, lang::fill(tr("%s podano dwukrotnie"), "note"));
+            block.note_line = line_no;
+            const std::string first_line = trimmed(line.substr(note_from));
+            if (!first_line.empty()) block.note.push_back(shown_text(first_line));
+            note_indent = first;
+            a_open = false;
+            continue;
+        }
+
         const bool indented = !blank && line[0] == ' ';
         const bool has_equals = line.find('=') != std::string_view::npos;
         // A header starts the next block: it is not part of this one.
         if (block.kind != BlockKind::none && (blank || indented || has_equals)) {
-            block.definition.push_back(full);
+            block.definition.push_back(shown_text(full));
             if (!blank) block.definition_used = block.definition.size();
         }
         if (blank) continue;
-        for (std::size_t i = 0; i < line.size(); ++i)
-            if (static_cast<unsigned char>(line[i]) < 32 || static_cast<unsigned char>(line[i]) > 126)
-                return r.fail_at(line_no, static_cast<int>(i) + 1, "a character outside printable ASCII");
 
         if (!indented && !has_equals) {
             std::size_t word_end = 0;
@@ -653,28 +866,37 @@ bool read_lines(Reader& r, std::string_view text) {
                                    : word == "equation" ? BlockKind::equation
                                    : word == "method"   ? BlockKind::method
                                                         : BlockKind::none;
-            if (kind == BlockKind::none) {
-                if (word.empty())
-                    return r.fail_at(line_no, 1, "syntax error: unexpected '" + std::string(1, line[0]) + "'");
-                return r.fail_at(line_no, 1,
-                                 "unknown name '" + std::string(word) + "' (problem, equation or method expected)");
+            if (kind != BlockKind::none && (word_end == line.size() || line[word_end] == ' ')) {
+                if (!finish_block(r, block)) return false;
+                if (!start_block(r, block, kind, line.substr(word_end), line_no, static_cast<int>(word_end) + 1))
+                    return false;
+                block.definition.push_back(shown_text(full));
+                block.definition_used = 1;
+                a_open = false;
+                continue;
             }
-            if (!finish_block(r, block)) return false;
-            if (!start_block(r, block, kind, line.substr(word_end), line_no, static_cast<int>(word_end) + 2))
-                return false;
-            block.definition.push_back(full);
-            block.definition_used = 1;
-            a_open = false;
-            continue;
+        }
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (static_cast<unsigned char>(line[i]) < 32 || static_cast<unsigned char>(line[i]) > 126)
+                return r.fail_at(line_no, static_cast<int>(i) + 1,
+                                 tr("znak spoza ASCII (litery ze znakami diakrytycznymi tylko w komentarzach i "
+                                    "notatkach)"));
+
+        if (!indented && !has_equals) {
+            std::size_t word_end = 0;
+            while (word_end < line.size() && name_char(line[word_end])) ++word_end;
+            if (word_end == 0)
+                return r.fail_at(line_no, 1,
+                                 lang::fill(tr("blad skladni: nieoczekiwany znak '%s'"), std::string(1, line[0])));
+            return r.fail_at(line_no, 1,
+                             lang::fill(tr("nieznana nazwa '%s' (oczekiwano problem, equation lub method)"),
+                                        line.substr(0, word_end)));
         }
         if (!has_equals) {
-            if (!a_open) return r.fail_at(line_no, 1, "syntax error: only the rows of a continue on lines without '='");
-            Row row;
-            row.line = line_no;
-            std::size_t lead = 0;
-            while (line[lead] == ' ') ++lead;
-            split_list(line.substr(lead), static_cast<int>(lead) + 1, row.items, row.columns);
-            block.a_rows.push_back(std::move(row));
+            if (!a_open)
+                return r.fail_at(line_no, static_cast<int>(first) + 1,
+                                 tr("blad skladni: w liniach bez '=' ciagna sie tylko wiersze a i notatka (note)"));
+            split_rows(line.substr(first), static_cast<int>(first) + 1, line_no, block.a_rows);
             continue;
         }
 
@@ -687,13 +909,12 @@ bool read_lines(Reader& r, std::string_view text) {
                 continue;
             }
             if (block.kind == BlockKind::none)
-                return r.fail_at(p.line, p.name_column, p.name + " stands outside a problem, equation or method block");
+                return r.fail_at(p.line, p.name_column,
+                                 lang::fill(tr("%s stoi poza blokiem problem, equation lub method"), p.name));
             if (p.name == "a" && block.kind == BlockKind::method) {
-                if (find(block, "a") != nullptr) return r.fail(p.line, "a is given twice");
-                Row row;
-                row.line = p.line;
-                split_list(p.value, p.column, row.items, row.columns);
-                block.a_rows.push_back(std::move(row));
+                if (find(block, "a") != nullptr)
+                    return r.fail_at(p.line, p.name_column, lang::fill(tr("%s podano dwukrotnie"), p.name));
+                split_rows(p.value, p.column, p.line, block.a_rows);
                 a_open = &p == &pairs.back();
             }
             block.pairs.push_back(std::move(p));
@@ -704,6 +925,17 @@ bool read_lines(Reader& r, std::string_view text) {
 
 // A catalogue is a small text file: a huge file or a device must not fill the memory.
 constexpr std::size_t catalogue_max_bytes = 1 << 20;
+
+// Why a file cannot be read, in the language in force; the system's own
+// words where there is no text of the program's for them.
+std::string unreadable_text(const std::string& why) {
+    if (why == std::strerror(ENOENT)) return tr("nie ma takiego pliku");
+    if (why == std::strerror(EACCES)) return tr("brak prawa do odczytu");
+    if (why == "not a regular file") return tr("to nie jest zwykly plik");
+    if (why.rfind("larger than ", 0) == 0)
+        return lang::fill(tr("plik wiekszy niz %s"), platform::size_text(catalogue_max_bytes));
+    return why;
+}
 
 }  // namespace
 
@@ -720,7 +952,7 @@ bool read_catalogue(std::string_view text, std::string_view file_name, UserCatal
 bool load_catalogue_file(const std::string& path, UserCatalogue& catalogue, std::string& error) {
     std::string text, why;
     if (!platform::read_small_file(path, catalogue_max_bytes, text, why)) {
-        error = path + ":0: cannot be read (" + why + ")";
+        error = path + ": " + lang::fill(tr("nie mozna odczytac pliku (%s)"), unreadable_text(why));
         return false;
     }
     return read_catalogue(text, path, catalogue, error);
@@ -735,9 +967,9 @@ bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {
         for (int m = 1; m <= method_count && id == 0; ++m)
             if (is_method_list_name(m, name)) id = static_cast<int16_t>(m);
         for (std::size_t u = 0; u < catalogue.methods.size() && id == 0; ++u)
-            if (catalogue.methods[u].name == name) id = static_cast<int16_t>(method_count + 1 + u);
+            if (lower(catalogue.methods[u].name) == lower(name)) id = static_cast<int16_t>(method_count + 1 + u);
         if (id == 0) {
-            error = catalogue.compare_where + ": compare: no method is named " + name;
+            error = catalogue.compare_where[k] + ": " + lang::fill(tr("compare: zadna metoda nie nazywa sie %s"), name);
             return false;
         }
         catalogue.compare[k] = id;
@@ -748,6 +980,31 @@ bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {
 
 const UserCatalogue& user_catalogue() { return loaded; }
 
+namespace {
+
+// What F1 shows of an entry: its note, its parameters with their values,
+// then the block as the file gives it.
+std::vector<std::string> help_of(const std::vector<std::string>& note, const std::vector<Parameter>& parameters,
+                                 const std::vector<std::string>& definition) {
+    std::vector<std::string> help = note;
+    if (!note.empty()) help.emplace_back();
+    if (!parameters.empty()) {
+        std::string line = tr("Parametry:");
+        for (const Parameter& q : parameters) {
+            char value[48];
+            std::snprintf(value, sizeof value, "%.7Lg", q.value);
+            line += "  " + q.name + " = " + q.text;
+            if (q.text != value) line += std::string(" = ") + value;
+        }
+        help.push_back(line);
+        help.emplace_back();
+    }
+    help.insert(help.end(), definition.begin(), definition.end());
+    return help;
+}
+
+}  // namespace
+
 void set_user_catalogue(UserCatalogue catalogue) {
     forget_shared_values();  // the same numbers may now stand for other problems
     constexpr std::size_t list_width = 57;
@@ -757,6 +1014,7 @@ void set_user_catalogue(UserCatalogue catalogue) {
         p.list_line = p.name + "  y' = " + p.f_text;
         p.list_line.resize(list_width, ' ');
         p.exact_label = p.has_exact ? "y(t) = " + p.exact_text : "";
+        p.help = help_of(p.note, p.parameters, p.definition);
     };
     for (UserProblem& p : catalogue.problems) make_texts(p);
     for (UserProblem& p : catalogue.equations) make_texts(p);
@@ -766,6 +1024,7 @@ void set_user_catalogue(UserCatalogue catalogue) {
         m.menu = m.name;
         m.menu.resize(std::max(bracket_column, m.name.size() + 1), ' ');
         m.menu += bracket;
+        m.help = help_of(m.note, {}, m.definition);
     }
     loaded = std::move(catalogue);
 }
@@ -812,7 +1071,8 @@ std::string method_list_name(int m, bool english) {
 }
 
 bool is_method_list_name(int m, std::string_view name) {
-    return method_list_name(m) == name || method_list_name(m, true) == name;
+    const std::string key = lower(name);
+    return lower(method_list_name(m)) == key || lower(method_list_name(m, true)) == key;
 }
 
 }  // namespace numeric

@@ -1,6 +1,6 @@
 // The teacher's catalogue file: own initial value problems, own equations for
-// the family screen and own explicit Runge-Kutta methods, read once at start
-// and checked as strictly as any other input.
+// the family screen and own explicit Runge-Kutta methods, read at start (and
+// again when it changes) and checked as strictly as any other input.
 #pragma once
 
 #include "numeric/expression.h"
@@ -20,6 +20,12 @@ constexpr int max_stages = 6;
 constexpr int max_checked_order = 5;
 constexpr int max_name_length = 20;
 
+// A constant of a problem block, k = 0.3, as written and as computed.
+struct Parameter {
+    std::string name, text;
+    Real value;
+};
+
 struct UserProblem {
     std::string name;
     bool family_only;  // an `equation` block: no start value, no interval
@@ -28,13 +34,16 @@ struct UserProblem {
     Expression exact;
     Real t0, t_end, y0;
     bool auto_window;
-    PlotRange window;                     // as given, or computed for auto
-    std::vector<std::string> definition;  // the block as the file gives it
+    PlotRange window;  // as given, or computed for auto
+    std::vector<Parameter> parameters;
+    std::vector<std::string> note;        // the teacher's own text for F1, in ASCII
+    std::vector<std::string> definition;  // the block as the file gives it, without the note
     std::string f_text, exact_text;       // the expressions as written
     // Texts of the screens, made when the catalogue is set.
     std::string label;      // "Logistic:  y' = y*(1 - y)"
     std::string list_line;  // "Logistic  y' = y*(1 - y)", padded to 57
     std::string exact_label;
+    std::vector<std::string> help;  // F1: the note, the parameters, the definition
 };
 
 struct Tableau {
@@ -57,9 +66,11 @@ struct UserMethod {
     Tableau tableau;
     TableauText text;
     int16_t order;  // from the order conditions
+    std::vector<std::string> note;
     std::vector<std::string> definition;
-    std::string title;  // "Ralston (2,2)"
-    std::string menu;   // "Ralston       (2,2)", the bracket in column 15
+    std::string title;              // "Ralston (2,2)"
+    std::string menu;               // "Ralston       (2,2)", the bracket in column 15
+    std::vector<std::string> help;  // F1: the note, then the definition
 };
 
 struct UserCatalogue {
@@ -70,7 +81,7 @@ struct UserCatalogue {
     int16_t compare[4];  // method ids of the comparison of orders 1..4
     // The compare line as read, resolved by finish_catalogue.
     std::vector<std::string> compare_names;
-    std::string compare_where;  // "FILE:LINE"
+    std::vector<std::string> compare_where;  // "FILE:LINE:COLUMN" of each name
 };
 
 // The order a consistent explicit tableau reaches by the order conditions of
@@ -79,9 +90,10 @@ struct UserCatalogue {
 int order_of(const Tableau& tableau);
 
 // Reads catalogue text into catalogue (adding to what it holds). On the
-// first error returns false with "FILE:LINE: message".
+// first error returns false with "FILE:LINE:COLUMN: message" (or
+// "FILE:LINE: message"), in the language in force.
 bool read_catalogue(std::string_view text, std::string_view file_name, UserCatalogue& catalogue, std::string& error);
-// Reads the file at path; a file that cannot be read is an error of line 0.
+// Reads the file at path; a file that cannot be read is "FILE: message".
 bool load_catalogue_file(const std::string& path, UserCatalogue& catalogue, std::string& error);
 // Resolves the names of a compare line once every file is read.
 bool finish_catalogue(UserCatalogue& catalogue, std::string& error);
@@ -94,8 +106,8 @@ void set_user_catalogue(UserCatalogue catalogue);
 // or in English ("Runge" or "Midpoint" for "Runge (2,2)"); a teacher's method
 // by its own name.
 std::string method_list_name(int m, bool english = false);
-// Whether name is m's name in the method list of either language ("Runge"
-// or "Midpoint" for 3); compare lines name methods so.
+// Whether name is m's name in the method list of either language, in any
+// case ("Runge", "midpoint" for 3); compare lines name methods so.
 bool is_method_list_name(int m, std::string_view name);
 
 }  // namespace numeric

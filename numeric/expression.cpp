@@ -4,7 +4,9 @@
 // of the stack lives in a local, so f = y*(1 - y) runs as three instructions.
 #include "numeric/expression.h"
 #include "numeric/detail/expression_ops.h"
+#include "lang/lang.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -58,6 +60,8 @@ constexpr FunctionName function_names[] = {
 };
 // clang-format on
 
+std::string unexpected_text(char c) { return lang::fill(lang::tr("nieoczekiwany znak '%s'"), std::string(1, c)); }
+
 constexpr Real pi = 3.14159265358979323846264338327950288L;
 constexpr Real euler_e = 2.71828182845904523536028747135266250L;
 constexpr int max_nesting = 40;
@@ -79,6 +83,11 @@ struct Parser {
     Expression* out;
     CompileError* error;
     bool failed;
+    std::span<const NamedValue> names;
+    // The last operand read, a number, a name or a group's ')', for the
+    // messages about what follows it.
+    std::size_t last_start, last_end;
+    bool last_number;
 
     int column(std::size_t at) const { return column_base + static_cast<int>(at); }
 
@@ -102,7 +111,7 @@ struct Parser {
 
     bool emit(uint8_t op, uint8_t arg = 0) {
         // One slot stays free for the closing op_end.
-        if (out->code_size >= Expression::max_code - 1) return fail(pos, "the expression is too long");
+        if (out->code_size >= Expression::max_code - 1) return fail(pos, tr("wyrazenie jest za dlugie"));
         out->code[out->code_size++] = Instruction{op, arg};
         return true;
     }
@@ -115,7 +124,7 @@ struct Parser {
                 return true;
             }
         }
-        if (out->constant_count >= Expression::max_constants) return fail(pos, "too many numbers in the expression");
+        if (out->constant_count >= Expression::max_constants) return fail(pos, tr("za duzo liczb w wyrazeniu"));
         out->constants[out->constant_count] = v;
         slot = static_cast<uint8_t>(out->constant_count++);
         return true;
@@ -139,7 +148,7 @@ struct Parser {
     // Puts a waiting operand on the top of the stack.
     bool materialize(Operand& o) {
         if (o.kind == Operand::code) return true;
-        if (++depth > Expression::max_depth) return fail(pos, "the expression is nested too deeply");
+        if (++depth > Expression::max_depth) return fail(pos, too_deep());
         Leaf leaf{};
         uint8_t arg = 0;
         if (!leaf_of(o, leaf, arg)) return false;
@@ -152,11 +161,11 @@ struct Parser {
     bool fold_fault(std::size_t at_op, EvalFault fault) {
         switch (fault) {
             case EvalFault::division:
-                return fail(at_op, "division by zero in a constant");
+                return fail(at_op, tr("dzielenie przez zero w stalej"));
             case EvalFault::overflow:
-                return fail(at_op, "the constant is too large");
+                return fail(at_op, tr("stala jest za duza"));
             default:
-                return fail(at_op, "the constant is not a real number");
+                return fail(at_op, tr("stala nie jest liczba rzeczywista"));
         }
     }
 
@@ -172,7 +181,7 @@ struct Parser {
         if (b == detail::pow && rhs.kind == Operand::constant && detail::is_whole_power(rhs.value)) {
             const auto k = static_cast<uint8_t>(static_cast<int>(rhs.value) + whole_power_bias);
             if (lhs.kind == Operand::t || lhs.kind == Operand::y) {
-                if (++depth > Expression::max_depth) return fail(pos, "the expression is nested too deeply");
+                if (++depth > Expression::max_depth) return fail(pos, too_deep());
                 const uint8_t op = lhs.kind == Operand::t ? op_whole_power_t : op_whole_power_y;
                 lhs.kind = Operand::code;
                 return emit(op, k);
@@ -267,7 +276,7 @@ struct Parser {
     }
 
     bool nest(std::size_t at_op) {
-        if (++nesting > max_nesting) return fail(at_op, "the expression is nested too deeply");
+        if (++nesting > max_nesting) return fail(at_op, too_deep());
         return true;
     }
 
@@ -277,8 +286,12 @@ struct Parser {
         const bool ok = parse_sum(result);
         --nesting;
         if (!ok) return false;
-        if (!at(')')) return fail(pos, pos < text.size() ? "')' expected" : "')' expected at the end");
+        if (!at(')'))
+            return pos < text.size() ? unexpected(pos, tr("oczekiwano ')'")) : fail(pos, tr("oczekiwano ')' na koncu"));
         ++pos;
+        last_start = pos - 1;
+        last_end = pos;
+        last_number = false;
         return true;
     }
 
@@ -292,7 +305,7 @@ struct Parser {
             ++pos;
             digits();
         }
-        if (pos == start + 1 && text[start] == '.') return fail(start, "a digit is expected after '.'");
+        if (pos == start + 1 && text[start] == '.') return fail(start, tr("po '.' powinna stac cyfra"));
         // An exponent only when digits follow: 2e alone is 2 and the name e.
         if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
             std::size_t p = pos + 1;
@@ -315,8 +328,11 @@ struct Parser {
         const bool read = errno == 0 && end == digits_text.c_str() + digits_text.size();
 #endif
         if (!read || !std::isfinite(v))
-            return fail(start, "the number " + std::string(text.substr(start, pos - start)) + " is out of range");
+            return fail(start, lang::fill(tr("liczba %s jest poza zakresem"), text.substr(start, pos - start)));
         result = Operand{Operand::constant, v};
+        last_start = start;
+        last_end = pos;
+        last_number = true;
         return true;
     }
 
@@ -330,48 +346,92 @@ struct Parser {
         const std::string_view name = text.substr(start, pos - start);
         for (const FunctionName& f : function_names) {
             if (f.name != name) continue;
-            if (!at('(')) return fail(pos, "'(' expected after " + std::string(name));
+            if (!at('(')) return fail(pos, lang::fill(tr("oczekiwano '(' po %s"), name));
             if (!parse_group(result, pos)) return false;
             return unary(result, false, &f.fn, start);
         }
-        if (at('(')) return fail(start, "unknown function '" + std::string(name) + "'");
+        const NamedValue* named = nullptr;
+        for (const NamedValue& v : names)
+            if (v.name == name) named = &v;
         if (name == "pi") {
             result = Operand{Operand::constant, pi};
         } else if (name == "e") {
             result = Operand{Operand::constant, euler_e};
         } else if (name == "t" || name == "y") {
-            if (!variables) return fail(start, std::string(name) + " has no value here: a constant is expected");
+            if (!variables) return fail(start, lang::fill(tr("%s nie ma tu wartosci: oczekiwano stalej"), name));
             result = Operand{name == "t" ? Operand::t : Operand::y, 0};
             (name == "t" ? out->uses_t : out->uses_y) = true;
+        } else if (named != nullptr && !named->later) {
+            result = Operand{Operand::constant, named->value};
+        } else if (named != nullptr) {
+            return fail(start,
+                        lang::fill(tr("%s podano dopiero nizej: parametr moze uzywac tylko tych powyzej"), name));
+        } else if (at('(')) {
+            return fail(start, lang::fill(tr("nieznana funkcja '%s'"), name));
         } else {
-            return fail(start, "unknown name '" + std::string(name) + "'");
+            return fail(start, lang::fill(tr("nieznana nazwa '%s'"), name));
         }
+        last_start = start;
+        last_end = pos;
+        last_number = false;
         return true;
     }
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    // What stands at a character that cannot follow the operand before it:
+    // a second operand wants a '*' between them, a comma between digits is
+    // a decimal comma; anything else is told by otherwise.
+    bool unexpected(std::size_t at, std::string otherwise) {
+        const char c = text[at];
+        const bool operand = c == '(' || c == '.' || digit(c) || name_char(c, true);
+        if (operand && last_end > last_start) {
+            std::size_t end = at + 1;
+            if (c != '(')
+                while (end < text.size() && (name_char(text[end], false) || text[end] == '.')) ++end;
+            error->juxtaposed = true;
+            const std::string_view before = text.substr(last_start, last_end - last_start);
+            return fail(at, lang::fill(tr("brak '*' miedzy %s a %s?"), {before, text.substr(at, end - at)}));
+        }
+        const std::string_view number = text.substr(last_start, last_end - last_start);
+        const bool whole = last_number && std::all_of(number.begin(), number.end(), digit);
+        if (c == ',' && whole && at == last_end && at + 1 < text.size() && digit(text[at + 1])) {
+            std::size_t end = at + 1;
+            while (end < text.size() && digit(text[end])) ++end;
+            const std::string written = std::string(number) + "." + std::string(text.substr(at + 1, end - at - 1));
+            return fail(at, lang::fill(tr("napisz %s: przecinek oddziela liczby"), written));
+        }
+        return fail(at, std::move(otherwise));
+    }
+
+    static std::string tr(std::string_view polish) { return std::string(lang::tr(polish)); }
+    static std::string too_deep() { return tr("wyrazenie jest zbyt gleboko zagniezdzone"); }
 
     // primary := number | name | function '(' expr ')' | '(' expr ')'
     bool parse_primary(Operand& result) {
         skip_blanks();
-        if (pos >= text.size()) return fail(pos, "the expression ends too early");
+        if (pos >= text.size()) return fail(pos, tr("wyrazenie konczy sie za wczesnie"));
         const char c = text[pos];
         if (c == '(') return parse_group(result, pos);
         if ((c >= '0' && c <= '9') || c == '.') return parse_number(result);
         if (name_char(c, true)) return parse_name(result);
-        return fail(pos, std::string("unexpected '") + c + "'");
+        return fail(pos, unexpected_text(c));
     }
 };
 
 }  // namespace
 
-bool compile_expression(std::string_view text, bool variables, Expression& out, CompileError& error) {
+bool compile_expression(std::string_view text, bool variables, Expression& out, CompileError& error,
+                        std::span<const NamedValue> names) {
     out = Expression{};
-    Parser p{text, 0, 1, variables, 0, 0, &out, &error, false};
+    error = CompileError{};
+    Parser p{text, 0, 1, variables, 0, 0, &out, &error, false, names, 0, 0, false};
     Operand result{};
     if (!p.parse_sum(result)) return false;
     p.skip_blanks();
     if (p.pos < text.size()) {
         const char c = text[p.pos];
-        return p.fail(p.pos, c == ')' ? "unmatched ')'" : std::string("unexpected '") + c + "'");
+        return p.unexpected(p.pos, c == ')' ? std::string(lang::tr("')' bez pary")) : unexpected_text(c));
     }
     if (!p.materialize(result)) return false;
     // The end mark follows the program; code_size counts what it computes.
@@ -379,11 +439,21 @@ bool compile_expression(std::string_view text, bool variables, Expression& out, 
     return true;
 }
 
-bool constant_value(std::string_view text, Real& value, CompileError& error) {
+bool constant_value(std::string_view text, Real& value, CompileError& error, std::span<const NamedValue> names) {
     Expression e;
-    if (!compile_expression(text, false, e, error)) return false;
+    if (!compile_expression(text, false, e, error, names)) return false;
     EvalFault fault = EvalFault::none;
     return evaluate(e, 0, 0, value, fault);
+}
+
+std::string reserved_name_reason(std::string_view name) {
+    if (name == "t" || name == "y")
+        return lang::fill(lang::tr("%s jest zmienna: parametr potrzebuje innej nazwy"), name);
+    if (name == "pi" || name == "e")
+        return lang::fill(lang::tr("%s jest stala: parametr potrzebuje innej nazwy"), name);
+    for (const FunctionName& f : function_names)
+        if (f.name == name) return lang::fill(lang::tr("%s jest funkcja: parametr potrzebuje innej nazwy"), name);
+    return {};
 }
 
 // One dispatch per instruction, the top of the stack in a local, and no

@@ -7,6 +7,7 @@
 #include "platform/checked.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,18 +40,34 @@ struct Expression {
 };
 
 // Where a compile failed: the 1-based column within the text given and the
-// message (without file and line).
+// message (without file and line), in the language in force. juxtaposed
+// marks two operands with nothing between them ("2 y", "-2t"), where a list
+// of numbers wants its commas rather than a '*'.
 struct CompileError {
     int column;
     std::string message;
+    bool juxtaposed;
+};
+
+// A constant the file names, a parameter (k = 0.3). A later one is given
+// further down than the text that uses it, which may not.
+struct NamedValue {
+    std::string name;
+    Real value;
+    bool later;
 };
 
 // Compiles text; t and y are names only when variables is true (f and the
 // exact solution), otherwise the text must be a constant. False with error.
-bool compile_expression(std::string_view text, bool variables, Expression& out, CompileError& error);
+bool compile_expression(std::string_view text, bool variables, Expression& out, CompileError& error,
+                        std::span<const NamedValue> names = {});
 
 // A constant expression's value (fractions, pi, sqrt(5)/4); false with error.
-bool constant_value(std::string_view text, Real& value, CompileError& error);
+bool constant_value(std::string_view text, Real& value, CompileError& error, std::span<const NamedValue> names = {});
+
+// Why name cannot be a parameter (it is t, y, a function or a constant of
+// the expressions), in the language in force; empty when it can.
+std::string reserved_name_reason(std::string_view name);
 
 // The value at (t, y); on a fault returns false, leaves value unchanged and
 // names the fault. Never allocates.

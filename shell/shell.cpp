@@ -132,7 +132,7 @@ void problem_list(std::string_view title2) {
     textui::show_keybar(textui::keybar_list);
     textui::set_help_topics(numeric::ivp_count, 9, 1);
     for (std::size_t u = 0; u < user.size(); ++u)
-        textui::set_help_text(int16_t(numeric::ivp_count + 1 + u), &user[u].definition);
+        textui::set_help_text(int16_t(numeric::ivp_count + 1 + u), &user[u].help);
     int16_t item = item_of_problem(numeric::problem_index);
     textui::list_menu(40, 2, loop.mode_title, lang::tr(title2), lines, count, item, textui::menu_colors, item);
     numeric::problem_index = item == 0 ? int16_t(0) : problem_of_item(item);
@@ -170,7 +170,7 @@ void method_list() {
     textui::set_help_topics(18, 22, 1);
     const auto& user = numeric::user_catalogue().methods;
     for (std::size_t u = 0; u < user.size(); ++u)
-        textui::set_help_text(int16_t(numeric::first_user_method + u), &user[u].definition);
+        textui::set_help_text(int16_t(numeric::first_user_method + u), &user[u].help);
     textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, count, numeric::method_index,
                       textui::menu_colors, numeric::method_index);
 }

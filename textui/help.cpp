@@ -25,7 +25,6 @@ namespace {
 constexpr int16_t topic_slots = 23;  // entries 0..22
 constexpr std::size_t help_line_max = 60;
 constexpr int page_lines = 20;
-constexpr int max_topic_lines = 80;
 
 struct HelpState {
     int8_t topics[topic_slots];
@@ -388,14 +387,38 @@ void set_help_topics(int16_t count, int16_t first, int16_t step) {
 
 namespace {
 
+// A line wider than the window goes on over the next lines at its own
+// indentation, broken at a blank where it has one, so that nothing is cut
+// at the window's edge.
+void wrap_line(std::string_view line, std::vector<std::string>& out) {
+    constexpr std::size_t width = help_line_max;
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::size_t indent = first == std::string_view::npos ? 0 : std::min(first, width / 2);
+    std::string rest(line);
+    while (rest.size() > width) {
+        std::size_t cut = rest.rfind(' ', width);
+        if (cut == std::string::npos || cut <= indent) cut = width;
+        std::string piece = rest.substr(0, cut);
+        piece.erase(piece.find_last_not_of(' ') + 1);
+        out.push_back(std::move(piece));
+        const std::size_t next = rest.find_first_not_of(' ', cut);
+        if (next == std::string::npos) return;
+        rest = std::string(indent, ' ') + rest.substr(next);
+    }
+    out.push_back(std::move(rest));
+}
+
+// A teacher's text may run over several pages; beyond these it is no lesson.
+constexpr std::size_t max_text_lines = 200;
+
 void show_lines_of(const std::vector<std::string>& text) {
     bool was_visible = detail::state.cursor_visible == 1;
     set_cursor(false);
     help_colours();
     std::vector<std::string> lines;
     lines.reserve(text.size());
-    for (const std::string& line : text) lines.push_back(line.substr(0, help_line_max));
-    if (lines.size() > std::size_t(max_topic_lines)) lines.resize(max_topic_lines);
+    for (const std::string& line : text) wrap_line(line, lines);
+    if (lines.size() > max_text_lines) lines.resize(max_text_lines);
     show_topic_lines(lines, {0, false});
     platform::text_color(detail::state.text_foreground);
     platform::text_background(detail::state.text_background);

@@ -1,6 +1,7 @@
 // The teacher's catalogue file: what a good file gives, the one-line message
 // of every kind of bad file, and the order the tableau checks compute.
 #include "numeric/catalogue_file.h"
+#include "tests/support/language.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ namespace {
 
 using numeric::Real;
 using numeric::UserCatalogue;
+using test_support::InLanguage;
+constexpr lang::Language en = lang::Language::english;
 
 constexpr const char* sample = R"(# Lesson 3
 problem Logistic
@@ -145,74 +148,76 @@ struct BadFile {
 };
 
 TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
+    const InLanguage in(en);
     // clang-format off
     const BadFile cases[] = {
         // names and syntax
-        {"problem P\n  f = y\n  t0 = 0  T = 1  y0 = 1\n  g = 2\n",     "cat.txt:4: unknown name 'g' in a problem block (column 3)"},
-        {"method M\n  b = 1\n  exact = t\n",                          "cat.txt:3: unknown name 'exact' in a method block (column 3)"},
-        {"problme P\n",                                               "cat.txt:1: unknown name 'problme' (problem, equation or method expected) (column 1)"},
-        {"  f = y\n",                                                 "cat.txt:1: f stands outside a problem, equation or method block (column 3)"},
-        {"problem P\n  f = y*(1 - y\n  t0 = 0 T = 1 y0 = 1\n",          "cat.txt:2: ')' expected at the end (column 15)"},
-        {"problem P\n  f = y + x\n  t0 = 0 T = 1 y0 = 1\n",             "cat.txt:2: unknown name 'x' (column 11)"},
-        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1\n  just words\n",  "cat.txt:4: syntax error: only the rows of a continue on lines without '=' (column 1)"},
-        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1 = 2\n",            "cat.txt:3: syntax error: a name is expected before '=' (column 23)"},
-        {"problem P\n  f =\n",                                        "cat.txt:2: no value given for f (column 6)"},
-        {"problem P\n  f = y\n  f = t\n",                             "cat.txt:3: f is given twice"},
-        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1\n  window = 0 1 2\n", "cat.txt:4: window needs four numbers t_min t_max y_min y_max (or auto) (column 12)"},
-        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1\n  window = 0 1 2 1\n", "cat.txt:4: window: y_max must be greater than y_min (column 18)"},
+        {"equation Q\n  f = y\n  window = 0 1 0 1\n  t0 = 0\n",       "cat.txt:4:3: unknown name 't0' in an equation block"},
+        {"method M\n  b = 1\n  exact = t\n",                          "cat.txt:3:3: unknown name 'exact' in a method block"},
+        {"problme P\n",                                               "cat.txt:1:1: unknown name 'problme' (problem, equation or method expected)"},
+        {"  f = y\n",                                                 "cat.txt:1:3: f stands outside a problem, equation or method block"},
+        {"problem P\n  f = y*(1 - y\n  t0 = 0 T = 1 y0 = 1\n",          "cat.txt:2:15: ')' expected at the end"},
+        {"problem P\n  f = y + x\n  t0 = 0 T = 1 y0 = 1\n",             "cat.txt:2:11: unknown name 'x'"},
+        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1\n  just words\n",  "cat.txt:4:3: syntax error: only the rows of a and a note go on over lines without '='"},
+        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1 = 2\n",            "cat.txt:3:23: syntax error: a name is expected before '='"},
+        {"problem P\n  f =\n",                                        "cat.txt:2:6: no value given for f"},
+        {"problem P\n  f = y\n  f = t\n",                             "cat.txt:3:3: f is given twice"},
+        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1\n  window = 0 1 2\n", "cat.txt:4:12: window needs four numbers t_min t_max y_min y_max (or auto)"},
+        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1\n  window = 0 1 2 1\n", "cat.txt:4:18: window: y_max must be greater than y_min"},
         {"problem \n",                                                "cat.txt:1: a name is expected after the keyword"},
-        {"problem A\n",                                               "cat.txt:1: the name A is already taken (column 9)"},
-        {"method Runge-Kutta\n",                                      "cat.txt:1: the name Runge-Kutta is already taken (column 8)"},
-        {"method A very long name of a method\n",                     "cat.txt:1: the name is too long: at most 20 characters (column 8)"},
-        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1 \xc3\xa9\n",       "cat.txt:3: a character outside printable ASCII (column 23)"},
+        {"problem A\n",                                               "cat.txt:1:9: the name A is already taken"},
+        {"method Runge-Kutta\n  b = 1\n",                            "cat.txt:1:8: Runge-Kutta is a built-in method's name (Runge-Kutta (4,4)): call this one Runge-Kutta 1, for instance"},
+        {"method 3\n",                                               "cat.txt:1:8: the name 3 is already taken"},
+        {"method A very long name of a method\n",                     "cat.txt:1:8: the name is too long: at most 20 characters"},
+        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1 \xc3\xa9\n",       "cat.txt:3:23: a character outside ASCII (letters with marks only in comments and notes)"},
         // missing and inconsistent values
         {"problem P\n  f = y\n  T = 1\n",                             "cat.txt:1: problem P has no t0"},
         {"problem P\n  exact = t\n",                                  "cat.txt:1: problem P has no f"},
         {"problem P\n  f = y\n  t0 = 0 T = 1\n",                      "cat.txt:1: problem P has no y0 (and no exact solution)"},
-        {"problem P\n  f = y\n  t0 = 1 T = 1 y0 = 1\n",               "cat.txt:3: T must be greater than t0 (column 14)"},
-        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 1 y0 = 1.001\n", "cat.txt:4: y0 = 1.001 but exact gives 1 at t0 (column 21)"},
-        {"problem P\n  f = y\n  exact = y\n  t0 = 0 T = 1\n",         "cat.txt:3: exact is a function of t alone (column 11)"},
-        {"problem P\n  f = y\n  exact = 1/t\n  t0 = 0 T = 1\n",       "cat.txt:3: exact gives division by zero at t0 (column 11)"},
+        {"problem P\n  f = y\n  t0 = 1 T = 1 y0 = 1\n",               "cat.txt:3:14: T must be greater than t0"},
+        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 1 y0 = 1.001\n", "cat.txt:4:21: y0 = 1.001 but exact gives 1 at t0"},
+        {"problem P\n  f = y\n  exact = y\n  t0 = 0 T = 1\n",         "cat.txt:3:11: exact is a function of t alone"},
+        {"problem P\n  f = y\n  exact = 1/t\n  t0 = 0 T = 1\n",       "cat.txt:3:11: exact gives division by zero at t0"},
         {"problem P\n  f = 1/(t - 0.5)\n  t0 = 0 T = 1 y0 = 0\n",      "cat.txt:1: window = auto: f gives division by zero near t = 0.4990234375"},
         // ranges that no screen can draw
-        {"problem P\n  f = 0\n  t0 = -1e4000  T = 1e4000  y0 = 1\n",  "cat.txt:3: the interval from t0 to T is too large or too small to draw (column 21)"},
-        {"problem P\n  f = 0\n  t0 = 0  T = 1e4931  y0 = 1\n",        "cat.txt:3: the interval from t0 to T is too large or too small to draw (column 15)"},
-        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = -1e4932 1e4932 -1 1\n", "cat.txt:4: window: the t range is too large or too small to draw (column 12)"},
-        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1 -1e4932 1e4932\n", "cat.txt:4: window: the y range is too large or too small to draw (column 16)"},
-        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1 1e3000 2e3000\n", "cat.txt:4: window: the y range is too large or too small to draw (column 16)"},
-        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1e-4930 -1 1\n", "cat.txt:4: window: the t range is too large or too small to draw (column 12)"},
-        {"equation Q\n  f = y\n  window = 0 1 -1e4932 1e4932\n",     "cat.txt:3: window: the y range is too large or too small to draw (column 16)"},
-        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 11356\n", "cat.txt:3: window = auto: the solution's values are too large to draw (column 11)"},
-        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 11356\n  window = auto\n", "cat.txt:5: window = auto: the solution's values are too large to draw (column 12)"},
-        {"problem P\n  f = 1e4931\n  t0 = 0 T = 1 y0 = 0\n",           "cat.txt:2: window = auto: the solution's values are too large to draw (column 7)"},
+        {"problem P\n  f = 0\n  t0 = -1e4000  T = 1e4000  y0 = 1\n",  "cat.txt:3:21: the interval from t0 to T is too large or too small to draw"},
+        {"problem P\n  f = 0\n  t0 = 0  T = 1e4931  y0 = 1\n",        "cat.txt:3:15: the interval from t0 to T is too large or too small to draw"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = -1e4932 1e4932 -1 1\n", "cat.txt:4:12: window: the t range is too large or too small to draw"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1 -1e4932 1e4932\n", "cat.txt:4:16: window: the y range is too large or too small to draw"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1 1e3000 2e3000\n", "cat.txt:4:16: window: the y range is too large or too small to draw"},
+        {"problem P\n  f = 0\n  t0 = 0 T = 1 y0 = 0\n  window = 0 1e-4930 -1 1\n", "cat.txt:4:12: window: the t range is too large or too small to draw"},
+        {"equation Q\n  f = y\n  window = 0 1 -1e4932 1e4932\n",     "cat.txt:3:16: window: the y range is too large or too small to draw"},
+        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 11356\n", "cat.txt:3:11: window = auto: the solution's values are too large to draw"},
+        {"problem P\n  f = y\n  exact = exp(t)\n  t0 = 0 T = 11356\n  window = auto\n", "cat.txt:5:12: window = auto: the solution's values are too large to draw"},
+        {"problem P\n  f = 1e4931\n  t0 = 0 T = 1 y0 = 0\n",           "cat.txt:2:7: window = auto: the solution's values are too large to draw"},
         {"equation Q\n  f = y\n",                                     "cat.txt:1: equation Q has no window"},
-        {"equation Q\n  f = y\n  window = auto\n",                    "cat.txt:3: an equation needs its window as four numbers (column 12)"},
+        {"equation Q\n  f = y\n  window = auto\n",                    "cat.txt:3:12: an equation needs its window as four numbers"},
         // constants
-        {"problem P\n  f = y\n  t0 = 0 T = 1/0 y0 = 1\n",             "cat.txt:3: division by zero in a constant (column 15)"},
-        {"method M\n  b = 1/2, 1/(2 - 2)\n",                          "cat.txt:2: division by zero in a constant (column 13)"},
-        {"problem P\n  f = y\n  t0 = t T = 1 y0 = 1\n",               "cat.txt:3: t has no value here: a constant is expected (column 8)"},
+        {"problem P\n  f = y\n  t0 = 0 T = 1/0 y0 = 1\n",             "cat.txt:3:15: division by zero in a constant"},
+        {"method M\n  b = 1/2, 1/(2 - 2)\n",                          "cat.txt:2:13: division by zero in a constant"},
+        {"problem P\n  f = y\n  t0 = t T = 1 y0 = 1\n",               "cat.txt:3:8: t has no value here: a constant is expected"},
         // tableaux
-        {"method M\n  a = 1/2, 1/2\n  b = 1/2, 1/2\n",                "cat.txt:2: the tableau is not explicit: the row of stage 2 has 2 entries, 1 below the diagonal (column 12)"},
-        {"method M\n  a = 0, 1\n      1, 0\n  b = 1/2, 1/2\n",         "cat.txt:2: the tableau is not explicit: a(1,2) is not 0 (column 10)"},
-        {"method M\n  a = 1\n  b = 1/2, 1/4\n",                       "cat.txt:3: the weights b sum to 0.75, not 1 (column 7)"},
-        {"method M\n  c = 0, 1/2\n  a = 1\n  b = 1/2, 1/2\n",          "cat.txt:2: c of stage 2 is 0.5 but its row of a sums to 1 (column 10)"},
-        {"method M\n  c = 0, 1\n  a = 1\n  b = 1/2, 1/2\n  order = 3\n", "cat.txt:5: order = 3 is declared, the order conditions give 2 (column 11)"},
+        {"method M\n  a = 1/2, 1/2\n  b = 1/2, 1/2\n",                "cat.txt:2:12: the tableau is not explicit: the row of stage 2 has 2 entries, 1 below the diagonal"},
+        {"method M\n  a = 0, 1\n      1, 0\n  b = 1/2, 1/2\n",         "cat.txt:2:10: the tableau is not explicit: a(1,2) is not 0"},
+        {"method M\n  a = 1\n  b = 1/2, 1/4\n",                       "cat.txt:3:7: the weights b sum to 0.75, not 1"},
+        {"method M\n  c = 0, 1/2\n  a = 1\n  b = 1/2, 1/2\n",          "cat.txt:2:10: c of stage 2 is 0.5 but its row of a sums to 1"},
+        {"method M\n  c = 0, 1\n  a = 1\n  b = 1/2, 1/2\n  order = 3\n", "cat.txt:5:11: order = 3 is declared, the order conditions give 2"},
         {"method M\n  b = 1/2, 1/2\n",                                "cat.txt:1: method M has no a"},
         {"method M\n  a = 1\n",                                       "cat.txt:1: method M has no b"},
         {"method M\n  a = 1\n      1, 1\n  b = 1/2, 1/2\n",            "cat.txt:3: too many entries: a has 2 rows, 2 stages have 1 below the diagonal"},
-        {"method M\n  b = 1/7, 1/7, 1/7, 1/7, 1/7, 1/7, 1/7\n",        "cat.txt:2: too many entries: b has 7, at most 6 stages (column 37)"},
+        {"method M\n  b = 1/7, 1/7, 1/7, 1/7, 1/7, 1/7, 1/7\n",        "cat.txt:2:37: too many entries: b has 7, at most 6 stages"},
         {"method M\n  a = 1/2\n  b = 1/3, 1/3, 1/3\n",               "cat.txt:2: a has 1 rows, 3 stages need 2"},
         {"method M\n  a = 1/2\n      1\n  b = 1/3, 1/3, 1/3\n",      "cat.txt:3: the row of stage 3 has 1 entries, 2 expected"},
-        {"method M\n  c = 0\n  a = 1\n  b = 1/2, 1/2\n",             "cat.txt:2: c has 1 entries, b has 2 (column 7)"},
-        {"method M\n  a = 1\n  b = 1/2, 1/2\n  order = 1.5\n",        "cat.txt:4: order must be a whole number from 1 (column 11)"},
+        {"method M\n  c = 0\n  a = 1\n  b = 1/2, 1/2\n",             "cat.txt:2:7: c has 1 entries, b has 2"},
+        {"method M\n  a = 1\n  b = 1/2, 1/2\n  order = 1.5\n",        "cat.txt:4:11: order must be a whole number from 1"},
         // of two faults in a tableau, the one of b's entries, then a, then c, then b's sum, then the order
-        {"method M\n  a = 1/2, 1/2\n  b = 1/2, 1/0\n",                "cat.txt:3: division by zero in a constant (column 13)"},
-        {"method M\n  a = 1/2, 1/2\n  b = 1/2, 1/4\n",                "cat.txt:2: the tableau is not explicit: the row of stage 2 has 2 entries, 1 below the diagonal (column 12)"},
-        {"method M\n  c = 0, 1/2\n  a = 1\n  b = 1/2, 1/4\n",          "cat.txt:2: c of stage 2 is 0.5 but its row of a sums to 1 (column 10)"},
-        {"method M\n  a = 1\n  b = 1/2, 1/4\n  order = 3\n",          "cat.txt:3: the weights b sum to 0.75, not 1 (column 7)"},
-        {"method M\n  a = 1\n  b = 1/2, 1/2\nmethod M\n",              "cat.txt:4: the name M is already taken (column 8)"},
-        {"compare = Euler, Heun\n",                                   "cat.txt:1: compare names 2 methods, 4 are needed (column 11)"},
-        {"compare = Euler, Heun, Runge, Ralstn\n",                    "cat.txt:1: compare: no method is named Ralstn"},
+        {"method M\n  a = 1/2, 1/2\n  b = 1/2, 1/0\n",                "cat.txt:3:13: division by zero in a constant"},
+        {"method M\n  a = 1/2, 1/2\n  b = 1/2, 1/4\n",                "cat.txt:2:12: the tableau is not explicit: the row of stage 2 has 2 entries, 1 below the diagonal"},
+        {"method M\n  c = 0, 1/2\n  a = 1\n  b = 1/2, 1/4\n",          "cat.txt:2:10: c of stage 2 is 0.5 but its row of a sums to 1"},
+        {"method M\n  a = 1\n  b = 1/2, 1/4\n  order = 3\n",          "cat.txt:3:7: the weights b sum to 0.75, not 1"},
+        {"method M\n  a = 1\n  b = 1/2, 1/2\nmethod M\n",              "cat.txt:4:8: the name M is already taken"},
+        {"compare = Euler, Heun\n",                                   "cat.txt:1:11: compare names 2 methods, 4 are needed"},
+        {"compare = Euler, Heun, Runge, Ralstn\n",                    "cat.txt:1:31: compare: no method is named Ralstn"},
     };
     // clang-format on
     for (const BadFile& k : cases) {
@@ -226,6 +231,7 @@ TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
 // A message quotes the file's words only as far as one line holds: the
 // reason after a huge number or name stays, and the line stays short.
 TEST(CatalogueFile, AHugeWordInTheFileIsCutInItsMessage) {
+    const InLanguage in(en);
     struct Case {
         std::string text;
         std::string message;
@@ -233,9 +239,9 @@ TEST(CatalogueFile, AHugeWordInTheFileIsCutInItsMessage) {
     const std::string digits(500000, '9'), name(1000, 'x');
     for (const Case& k : {
              Case{"problem P\n  f = y + " + digits + "\n  t0 = 0 T = 1 y0 = 1\n",
-                  "cat.txt:2: the number 9999999999999999... is out of range (column 11)"},
+                  "cat.txt:2:11: the number 9999999999999999... is out of range"},
              Case{"problem P\n  f = y + " + name + "\n  t0 = 0 T = 1 y0 = 1\n",
-                  "cat.txt:2: unknown name 'xxxxxxxxxxxxxxx... (column 11)"},
+                  "cat.txt:2:11: unknown name 'xxxxxxxxxxxxxxx..."},
          }) {
         UserCatalogue c;
         std::string error;
@@ -244,8 +250,204 @@ TEST(CatalogueFile, AHugeWordInTheFileIsCutInItsMessage) {
     }
 }
 
+// Parameters are constants of their block, each of those above it, and every
+// value of the block may use them; F1 lists them with their values.
+TEST(CatalogueFile, ParametersNameTheConstantsOfAProblem) {
+    // rise stands below the parameter that uses it.
+    constexpr const char* text = R"(problem Cooling
+  k = ln(2)/5        # the half-life is 5 minutes
+  room = 20
+  start = room + rise
+  rise = 70
+  f = -k*(y - room)
+  exact = room + (start - room)*exp(-k*t)
+  t0 = 0   T = 4*5   y0 = start
+  window = 0 T_end room start+5
+  T_end = 20
+)";
+    UserCatalogue c;
+    std::string error;
+    EXPECT_FALSE(read(text, c, error));
+    {
+        const InLanguage in(en);
+        c = UserCatalogue{};
+        read(text, c, error);
+        EXPECT_EQ(error, "cat.txt:4:18: rise is given only further down: a parameter may use only those above it");
+    }
+
+    // Parameters use those above them; the other entries use any.
+    std::string fixed = text;
+    fixed.erase(fixed.find("  rise = 70\n"), 12);
+    fixed.insert(fixed.find("  start ="), "  rise = 70\n");
+    c = UserCatalogue{};
+    ASSERT_TRUE(read(fixed, c, error)) << error;
+    const numeric::UserProblem& p = c.problems.at(0);
+    const Real k = std::log(Real(2)) / 5;
+    ASSERT_EQ(p.parameters.size(), 5u);
+    EXPECT_EQ(p.parameters[0].name, "k");
+    EXPECT_EQ(p.parameters[0].text, "ln(2)/5");
+    EXPECT_EQ(p.parameters[0].value, k);
+    EXPECT_EQ(p.parameters[3].value, 90);
+    EXPECT_EQ(p.y0, 90);
+    EXPECT_EQ(p.t_end, 20);
+    EXPECT_EQ(p.window.y_min, 20);
+    EXPECT_EQ(p.window.y_max, 95);
+    Real v = 0;
+    numeric::EvalFault fault{};
+    ASSERT_TRUE(numeric::evaluate(p.f, 0, 30, v, fault));
+    EXPECT_EQ(v, -k * 10);
+    ASSERT_TRUE(numeric::evaluate(p.exact, 5, 0, v, fault));
+    EXPECT_NEAR(static_cast<double>(v), 55.0, 1e-15);
+    // The expressions as written are what the screens show.
+    EXPECT_EQ(p.f_text, "-k*(y - room)");
+
+    numeric::set_user_catalogue(c);
+    const std::vector<std::string>& help = numeric::user_catalogue().problems.at(0).help;
+    ASSERT_GE(help.size(), 3u);
+    EXPECT_EQ(help[0],
+              "Parametry:  k = ln(2)/5 = 0.1386294  room = 20  rise = 70  start = room + rise = 90  T_end = 20");
+    EXPECT_EQ(help[1], "");
+    EXPECT_EQ(help[2], "problem Cooling");
+    numeric::set_user_catalogue({});
+}
+
+struct MessageCase {
+    const char* text;
+    const char* english;
+    const char* polish;
+};
+
+// The faults a teacher makes most, each told with what to write instead,
+// in the language of the screens.
+TEST(CatalogueFile, MessagesSayWhatToWriteInEitherLanguage) {
+    // clang-format off
+    const MessageCase cases[] = {
+        {"problem P\n  y(0) = 1\n",
+         "cat.txt:2:3: write y0 = 1 and t0 = 0",
+         "cat.txt:2:3: napisz y0 = 1 oraz t0 = 0"},
+        {"problem P\n  t0 = 1  y(1) = 2.5  T = 3\n",
+         "cat.txt:2:11: write y0 = 2.5 and t0 = 1",
+         "cat.txt:2:11: napisz y0 = 2.5 oraz t0 = 1"},
+        {"problem P\n  f = -2y\n",
+         "cat.txt:2:9: missing '*' between 2 and y?",
+         "cat.txt:2:9: brak '*' miedzy 2 a y?"},
+        {"problem P\n  f = y*exp(-2t)\n",
+         "cat.txt:2:15: missing '*' between 2 and t?",
+         "cat.txt:2:15: brak '*' miedzy 2 a t?"},
+        {"problem P\n  f = y\n  t0 = 0  T = 0,5  y0 = 1\n",
+         "cat.txt:3:16: write 0.5: a comma separates numbers",
+         "cat.txt:3:16: napisz 0.5: przecinek oddziela liczby"},
+        {"problem Ch\xc5\x82odzenie\n",
+         "cat.txt:1:9: the name may hold only ASCII characters: write Chlodzenie",
+         "cat.txt:1:9: nazwa moze zawierac tylko znaki ASCII: napisz Chlodzenie"},
+        {"problem P\n  f = -k*y   # \xc5\xbc\n  k\xc5\x82 = 2\n",
+         "cat.txt:3:4: a character outside ASCII (letters with marks only in comments and notes)",
+         "cat.txt:3:4: znak spoza ASCII (litery ze znakami diakrytycznymi tylko w komentarzach i notatkach)"},
+        {"problem P\n  t = 2\n",
+         "cat.txt:2:3: t is a variable: a parameter needs another name",
+         "cat.txt:2:3: t jest zmienna: parametr potrzebuje innej nazwy"},
+        {"problem P\n  f = y\n  exp = 2\n",
+         "cat.txt:3:3: exp is a function: a parameter needs another name",
+         "cat.txt:3:3: exp jest funkcja: parametr potrzebuje innej nazwy"},
+        {"equation Q\n  pi = 3\n",
+         "cat.txt:2:3: pi is a constant: a parameter needs another name",
+         "cat.txt:2:3: pi jest stala: parametr potrzebuje innej nazwy"},
+        {"problem P\n  f = y\n  e = 2.718\n",
+         "cat.txt:3:3: e is a constant: a parameter needs another name",
+         "cat.txt:3:3: e jest stala: parametr potrzebuje innej nazwy"},
+        {"problem P\n  k = 2*k\n",
+         "cat.txt:2:9: unknown name 'k'",
+         "cat.txt:2:9: nieznana nazwa 'k'"},
+        {"method Heun\n  a = 1\n  b = 1/2, 1/2\n",
+         "cat.txt:1:8: Heun is a built-in method's name (Heun 3rd order (3,3)): call this one Heun 2, for instance",
+         "cat.txt:1:8: Heun to nazwa metody wbudowanej (Heun (3,3)): nazwij te na przyklad Heun 2"},
+        {"method end-slope EULER\n  a = 1\n  b = 0, 1\n",
+         "cat.txt:1:8: end-slope EULER is a built-in method's name (End-Slope Euler (1,2)): call this one end-slope EULER 2, for instance",
+         "cat.txt:1:8: end-slope EULER to nazwa metody wbudowanej (Modyfikacja (1,2)): nazwij te na przyklad end-slope EULER 2"},
+        {"compare = Euler, Heun, Runge, Ralstn\n",
+         "cat.txt:1:31: compare: no method is named Ralstn",
+         "cat.txt:1:31: compare: zadna metoda nie nazywa sie Ralstn"},
+        {"compare = Euler\n",
+         "cat.txt:1:11: compare names 1 method, 4 are needed",
+         "cat.txt:1:11: compare wymienia 1 metode, potrzeba 4"},
+        {"compare = Euler, Heun\n",
+         "cat.txt:1:11: compare names 2 methods, 4 are needed",
+         "cat.txt:1:11: compare wymienia 2 metody, potrzeba 4"},
+        {"compare = Euler, Heun, Runge, Euler, Heun\n",
+         "cat.txt:1:11: compare names 5 methods, 4 are needed",
+         "cat.txt:1:11: compare wymienia 5 metod, potrzeba 4"},
+        {"  note = a note\n",
+         "cat.txt:1:3: note stands outside a problem, equation or method block",
+         "cat.txt:1:3: note stoi poza blokiem problem, equation lub method"},
+        {"problem P\n  note = one\n  f = y\n  note = two\n",
+         "cat.txt:4:3: note is given twice",
+         "cat.txt:4:3: note podano dwukrotnie"},
+    };
+    // clang-format on
+    for (const MessageCase& k : cases) {
+        for (const lang::Language language : {lang::Language::english, lang::Language::polish}) {
+            const InLanguage in(language);
+            UserCatalogue c;
+            std::string error;
+            EXPECT_FALSE(read(k.text, c, error)) << k.text;
+            EXPECT_EQ(error, language == en ? k.english : k.polish) << k.text;
+        }
+    }
+}
+
+TEST(CatalogueFile, AFileThatCannotBeReadIsNamedWithoutALine) {
+    const std::string missing = ::testing::TempDir() + "/veldano no such catalogue.txt";
+    for (const lang::Language language : {lang::Language::english, lang::Language::polish}) {
+        const InLanguage in(language);
+        UserCatalogue c;
+        std::string error;
+        EXPECT_FALSE(numeric::load_catalogue_file(missing, c, error));
+        EXPECT_EQ(error, missing + (language == en ? ": cannot be read (no such file)"
+                                                   : ": nie mozna odczytac pliku (nie ma takiego pliku)"));
+    }
+}
+
+// A note goes on over the lines indented deeper than its first, '=' and
+// all, keeps its blank lines inside, and is not part of the definition;
+// Polish letters in notes and comments are shown without their marks.
+TEST(CatalogueFile, ANoteComesFirstOnF1AndTheDefinitionAfterIt) {
+    constexpr const char* text =
+        "problem Logistic\n"
+        "  note = Growth that levels off: y' = r*y*(1 - y).\n"
+        "           With r = 1 the curve turns at y = 1/2.\n"
+        "\n"
+        "         Por\xc3\xb3wnaj z wykresem  # a comment of the note\n"
+        "  f = y*(1 - y)      # wzrost \xc5\x82"
+        "agodny\n"
+        "  t0 = 0   T = 8   y0 = 0.1\n"
+        "method Ralston\n"
+        "    note = Ralston's second-order method,\n"
+        "      the error smallest of its kind.\n"
+        "  a = 2/3\n"
+        "  b = 1/4, 3/4\n";
+    UserCatalogue c;
+    std::string error;
+    ASSERT_TRUE(read(text, c, error)) << error;
+    const numeric::UserProblem& p = c.problems.at(0);
+    EXPECT_EQ(p.note, (std::vector<std::string>{"Growth that levels off: y' = r*y*(1 - y).",
+                                                "With r = 1 the curve turns at y = 1/2.", "", "Porownaj z wykresem"}));
+    EXPECT_EQ(p.definition, (std::vector<std::string>{"problem Logistic", "  f = y*(1 - y)      # wzrost lagodny",
+                                                      "  t0 = 0   T = 8   y0 = 0.1"}));
+    EXPECT_TRUE(p.parameters.empty()) << "r and y in the note are no entries";
+    const numeric::UserMethod& m = c.methods.at(0);
+    EXPECT_EQ(m.note, (std::vector<std::string>{"Ralston's second-order method,", "the error smallest of its kind."}));
+    EXPECT_EQ(m.definition.size(), 3u);
+
+    numeric::set_user_catalogue(c);
+    const std::vector<std::string>& help = numeric::user_catalogue().methods.at(0).help;
+    EXPECT_EQ(help, (std::vector<std::string>{"Ralston's second-order method,", "the error smallest of its kind.", "",
+                                              "method Ralston", "  a = 2/3", "  b = 1/4, 3/4"}));
+    numeric::set_user_catalogue({});
+}
+
 // A compare line names the built-in methods as the method list shows them
-// in either language; a name of neither list (or with its bracket) is none.
+// in either language, in any case; a name of neither list (or with its
+// bracket) is none.
 TEST(CatalogueFile, CompareTakesTheListNamesOfEitherLanguage) {
     struct Compare {
         const char* names;
@@ -256,6 +458,8 @@ TEST(CatalogueFile, CompareTakesTheListNamesOfEitherLanguage) {
         {"Euler, End-Slope Euler, Midpoint, Improved Euler",  {1, 2, 3, 4}},
         {"Euler, Modyfikacja, Runge, Euler-Cauchy",           {1, 2, 3, 4}},
         {"Heun 3rd order, Heun, Runge-Kutta, Midpoint",       {5, 5, 6, 3}},
+        {"euler, end-slope euler, MIDPOINT, improved Euler",  {1, 2, 3, 4}},
+        {"heun, HEUN 3RD ORDER, runge-kutta, euler-cauchy",   {5, 5, 6, 4}},
         {"Euler, Modified Euler, Runge, Heun",                {0, 0, 0, 0}},
         {"Euler, Midpoint (2,2), Runge, Heun",                {0, 0, 0, 0}},
     };
@@ -272,6 +476,7 @@ TEST(CatalogueFile, CompareTakesTheListNamesOfEitherLanguage) {
 }
 
 TEST(CatalogueFile, AtMostSevenProblemsAndFourteenMethodsFitTheLists) {
+    const InLanguage in(en);
     std::string problems;
     for (int i = 1; i <= 8; ++i) problems += "problem P" + std::to_string(i) + "\n  f = y\n  t0 = 0 T = 1 y0 = 1\n";
     UserCatalogue c;
@@ -287,6 +492,7 @@ TEST(CatalogueFile, AtMostSevenProblemsAndFourteenMethodsFitTheLists) {
 }
 
 TEST(CatalogueFile, SeveralFilesAddUpAndAnUnreadableOneSaysSo) {
+    const InLanguage in(en);
     const std::string dir = ::testing::TempDir();
     const std::string first = dir + "/veldano_cat_1.txt";
     const std::string second = dir + "/veldano_cat_2.txt";
@@ -297,9 +503,9 @@ TEST(CatalogueFile, SeveralFilesAddUpAndAnUnreadableOneSaysSo) {
     ASSERT_TRUE(numeric::load_catalogue_file(first, c, error)) << error;
     EXPECT_EQ(c.methods.size(), 1u);
     EXPECT_FALSE(numeric::load_catalogue_file(second, c, error));
-    EXPECT_EQ(error, second + ":1: the name Ralston is already taken (column 8)");
+    EXPECT_EQ(error, second + ":1:8: the name Ralston is already taken");
     EXPECT_FALSE(numeric::load_catalogue_file(dir + "/no such file.txt", c, error));
-    EXPECT_EQ(error, dir + "/no such file.txt:0: cannot be read (No such file or directory)");
+    EXPECT_EQ(error, dir + "/no such file.txt: cannot be read (no such file)");
     std::remove(first.c_str());
     std::remove(second.c_str());
 }
@@ -307,6 +513,7 @@ TEST(CatalogueFile, SeveralFilesAddUpAndAnUnreadableOneSaysSo) {
 // What is not a small regular file is refused with one line: a FIFO would
 // hang the start, a device or a huge file fill the memory.
 TEST(CatalogueFile, WhatIsNotASmallTextFileCannotBeRead) {
+    const InLanguage in(en);
     char pattern[] = "/tmp/veldano-cat-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string fifo = dir + "/fifo.txt", big = dir + "/big.txt";
@@ -323,7 +530,7 @@ TEST(CatalogueFile, WhatIsNotASmallTextFileCannotBeRead) {
         alarm(20);  // a reader that blocks fails here instead of hanging the run
         EXPECT_FALSE(numeric::load_catalogue_file(c.path, cat, error));
         alarm(0);
-        EXPECT_EQ(error, c.path + ":0: cannot be read (" + c.why + ")");
+        EXPECT_EQ(error, c.path + ": cannot be read (" + c.why + ")");
     }
     std::filesystem::remove_all(dir);
 }

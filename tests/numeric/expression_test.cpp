@@ -1,6 +1,7 @@
 // The catalogue's expressions: precedence, long double values, folded
 // constants, faults at run time and the compile errors with their columns.
 #include "numeric/expression.h"
+#include "tests/support/language.h"
 
 #include <gtest/gtest.h>
 
@@ -138,13 +139,22 @@ struct ErrorCase {
 };
 
 TEST(Expression, CompileErrorsNameTheColumnAndTheFault) {
+    const test_support::InLanguage in(lang::Language::english);
     // clang-format off
     const ErrorCase cases[] = {
         {"",                true,  1, "the expression ends too early"},
         {"y*(1 - y",        true,  9, "')' expected at the end"},
         {"y*(1 - y))",      true, 10, "unmatched ')'"},
         {"2 +* t",          true,  4, "unexpected '*'"},
-        {"2 t",             true,  3, "unexpected 't'"},
+        {"2 t",             true,  3, "missing '*' between 2 and t?"},
+        {"-2y",             true,  3, "missing '*' between 2 and y?"},
+        {"exp(-2t)",        true,  7, "missing '*' between 2 and t?"},
+        {"2(t + 1)",        true,  2, "missing '*' between 2 and (?"},
+        {"(1 + t)(1 - t)",  true,  8, "missing '*' between ) and (?"},
+        {"y sin(t)",        true,  3, "missing '*' between y and sin?"},
+        {"0,1*y",           true,  2, "write 0.1: a comma separates numbers"},
+        {"2.5,25 + t",      true,  4, "unexpected ','"},
+        {"y, t",            true,  2, "unexpected ','"},
         {"sin t",           true,  5, "'(' expected after sin"},
         {"foo(t)",          true,  1, "unknown function 'foo'"},
         {"x + 1",           true,  1, "unknown name 'x'"},

@@ -359,7 +359,7 @@ TEST_F(TableCatalogue, ABadFileOrAnUnknownNameGivesOneLineAndCode2) {
     std::ofstream(bad) << "method M\n  a = 1\n  b = 1/2, 1/4\n";
     const Outcome broken = run({"--catalogue", bad.c_str(), "A"});
     EXPECT_EQ(broken.code, 2);
-    EXPECT_EQ(broken.err, bad + ":3: the weights b sum to 0.75, not 1 (column 7)\n");
+    EXPECT_EQ(broken.err, bad + ":3:7: the weights b sum to 0.75, not 1\n");
     std::remove(bad.c_str());
     for (const std::vector<const char*>& args :
          {std::vector<const char*>{"--catalogue", path.c_str(), "Copy", "6"},

@@ -20,14 +20,19 @@ using shell_test::ProgramRun;
 using shell_test::run_program;
 using shell_test::Snapshot;
 
-// A copy of C written with the same formulas, a problem without an exact
-// solution and one whose f fails at t = 0.5; a copy of the classical
-// Runge-Kutta method, and methods of five and six stages.
+// A copy of C written with the same formulas, its constants named by
+// parameters and a note for F1; a problem without an exact solution and one
+// whose f fails at t = 0.5; a copy of the classical Runge-Kutta method, and
+// methods of five and six stages.
 constexpr const char* problems = R"(problem Kopia C
-  f = pi*cos(pi*t)
-  exact = sin(pi*t) + 0.1
+  note = The problem C with its constants named: w is the frequency of the solution and s its shift.
+         y(t) = sin(w*t) + s
+  w = pi
+  s = 0.1    # przesunięcie
+  f = w*cos(w*t)
+  exact = sin(w*t) + s
   t0 = 0   T = 0.75
-  window = 0 0.75 0.1 1.1
+  window = 0 0.75 s 1.1
 problem Tlumienie
   f = -y + sin(3*t)
   t0 = 0   T = 6   y0 = 1
@@ -98,11 +103,12 @@ protected:
 };
 
 // The texts of a graphics snapshot without the title bar, which names the
-// problem.
+// problem, and the exact solution's formula, which the file may write with
+// its parameters.
 std::vector<std::string> texts_below_title(const Snapshot& s) {
     std::vector<std::string> out;
     for (const std::string& t : s.texts)
-        if (t.rfind("text 320 13 ", 0) != 0) out.push_back(t);
+        if (t.rfind("text 320 13 ", 0) != 0 && t.find("\"y(t) = ") == std::string::npos) out.push_back(t);
     return out;
 }
 
@@ -118,7 +124,7 @@ TEST_F(CatalogueProgram, UserProblemsFollowAToMWithTheirHotKeysAndDefinitions) {
     const ProgramRun r = run("Enter Down Enter snap Up Up Up F1 snap Esc Esc K");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const Snapshot& list = r.snaps.at(0);
-    EXPECT_EQ(list.text(12, 19, 30), "Kopia C  y' = pi*cos(pi*t)    ");
+    EXPECT_EQ(list.text(12, 19, 30), "Kopia C  y' = w*cos(w*t)      ");
     EXPECT_EQ(list.text(12, 20, 30), "Tlumienie  y' = -y + sin(3*t) ");
     EXPECT_EQ(list.text(12, 21, 30), "Biegun  y' = 1/(t - 0.5)      ");
     // The equation block has no row: it is for the family screen alone.
@@ -133,10 +139,29 @@ TEST_F(CatalogueProgram, UserProblemsFollowAToMWithTheirHotKeysAndDefinitions) {
     EXPECT_EQ(list.attr(12, 21), normal) << "B is taken by problem B";
     EXPECT_EQ(list.attr(25, 21), hot) << "the 1 of 1/(t - 0.5)";
 
+    // The note first, wrapped to the window at a blank, then the parameters
+    // with their values and the block without its note; all in ASCII.
     const Snapshot& help = r.snaps.at(1);
-    EXPECT_TRUE(help.shows("problem Kopia C"));
-    EXPECT_TRUE(help.shows("  exact = sin(pi*t) + 0.1"));
-    EXPECT_TRUE(help.shows("  window = 0 0.75 0.1 1.1"));
+    int top = 1;
+    while (top < 25 && help.text(11, top, 7) != "The pro") ++top;
+    ASSERT_LT(top, 25) << help.row_text(4);
+    // clang-format off
+    const char* rows[] = {
+        "The problem C with its constants named: w is the frequency  ",
+        "of the solution and s its shift.                            ",
+        "y(t) = sin(w*t) + s                                         ",
+        "                                                            ",
+        "Parametry:  w = pi = 3.141593  s = 0.1                      ",
+        "                                                            ",
+        "problem Kopia C                                             ",
+        "  w = pi                                                    ",
+        "  s = 0.1    # przesuniecie                                 ",
+        "  f = w*cos(w*t)                                            ",
+    };
+    // clang-format on
+    for (int i = 0; i < int(std::size(rows)); ++i) EXPECT_EQ(help.text(11, top + i, 60), rows[i]) << i;
+    EXPECT_TRUE(help.shows("  window = 0 0.75 s 1.1"));
+    EXPECT_EQ(help.text(72, top, 1), help.text(72, top + 1, 1)) << "the frame's edge stays whole";
     EXPECT_EQ(help.text(35, 25, 12), "Esc - powrot");
 }
 
@@ -295,7 +320,7 @@ TEST_F(CatalogueProgram, ABadNamedFileStopsTheStartWithItsLine) {
     std::ofstream(file) << "problem P\n  f = y +\n";
     const ProgramRun r = run("Enter K");
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, file + ":2: the expression ends too early (column 10)\n");
+    EXPECT_EQ(r.err, file + ":2:10: wyrazenie konczy sie za wczesnie\n");
     EXPECT_TRUE(r.snaps.empty());
 }
 
@@ -315,10 +340,10 @@ TEST_F(CatalogueProgram, ABrokenDefaultFileIsShownOnceAndTheBuiltInCatalogueRuns
     const ProgramRun r =
         run_program("Enter snap Esc Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir / "config").string()}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string line = (config / "catalogue.txt").string() + ":3: the weights b sum to 0.75, not 1 (column 7)";
+    const std::string line = (config / "catalogue.txt").string() + ":3:7: the weights b sum to 0.75, not 1";
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
     // The window holds the line, or the file's own name and the rest.
-    const std::string shown = line.size() > 78 ? "catalogue.txt:3: the weights b sum to 0.75" : line.substr(0, 40);
+    const std::string shown = line.size() > 78 ? "catalogue.txt:3:7: the weights b sum to 0.75" : line.substr(0, 40);
     EXPECT_TRUE(r.snaps.at(0).shows(shown)) << r.snaps.at(0).row_text(22);
     EXPECT_FALSE(r.snaps.at(1).shows("Tlumienie"));
     EXPECT_TRUE(r.snaps.at(1).shows("M  y' = 10*(y-f(t))"));
