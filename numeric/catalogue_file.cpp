@@ -257,6 +257,14 @@ bool constant(Reader& r, std::string_view text, int line, int column, Real& v, s
     return r.fail_at(line, column + e.column - 1, e.message);
 }
 
+// An entry of b, c or a row: two numbers with only blanks between them
+// are a row written without its commas.
+bool list_constant(Reader& r, std::string_view text, int line, int column, Real& v) {
+    CompileError e;
+    if (constant_value(text, v, e)) return true;
+    return r.fail_at(line, column + e.column - 1, e.juxtaposed ? tr("oddziel liczby wiersza przecinkami") : e.message);
+}
+
 bool compile(Reader& r, const Pair& p, Expression& out, std::span<const NamedValue> names) {
     CompileError e;
     if (compile_expression(p.value, true, out, e, names)) return true;
@@ -517,6 +525,41 @@ bool finish_problem(Reader& r, Block& b) {
 
 // ---------------------------------------------------------------- methods
 
+std::string rows_text(int n) { return lang::counted(n, N_("wiersz"), N_("wiersze"), N_("wierszy")); }
+std::string entries_text(int n) { return lang::counted(n, N_("wpis"), N_("wpisy"), N_("wpisow")); }
+
+// Weights that do not sum to 1; "0,25, 0,75" is four of them, and the
+// teacher meant decimal points.
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a comma stands between the digits of a whole number and more
+// digits, as in "0,25"; npos when nowhere.
+std::size_t decimal_comma_at(std::string_view v) {
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i] != ',' || !digit(v[i - 1]) || !digit(v[i + 1])) continue;
+        std::size_t from = i;
+        while (from > 0 && digit(v[from - 1])) --from;
+        if (from == 0 || (v[from - 1] != '.' && v[from - 1] != '/')) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool weights_sum_fault(Reader& r, const Pair& bp, Real sum) {
+    const std::string& v = bp.value;
+    const std::size_t i = decimal_comma_at(v);
+    if (i == std::string::npos)
+        return r.fail_at(bp.line, bp.column, lang::fill(tr("wagi b sumuja sie do %s, nie do 1"), number_text(sum)));
+    std::size_t from = i, to = i + 1;
+    while (from > 0 && digit(v[from - 1])) --from;
+    while (to < v.size() && digit(v[to])) ++to;
+    const std::string written = v.substr(from, to - from);
+    std::string meant = written;
+    meant[i - from] = '.';
+    return r.fail_at(bp.line, bp.column + static_cast<int>(i),
+                     lang::fill(tr("wagi b sumuja sie do %s, nie do 1: czy %s to %s? Przecinek oddziela liczby"),
+                                {std::string_view(number_text(sum)), written, meant}));
+}
+
 // b: the weights, one per stage, so the stage count is theirs; b_sum their
 // sum.
 bool read_weights(Reader& r, const Pair& bp, UserMethod& m, Real& b_sum) {
@@ -526,13 +569,13 @@ bool read_weights(Reader& r, const Pair& bp, UserMethod& m, Real& b_sum) {
     split_list(bp.value, bp.column, items, columns);
     const int s = static_cast<int>(items.size());
     if (s > max_stages)
-        return r.fail_at(
-            bp.line, columns[max_stages],
-            "too many entries: b has " + std::to_string(s) + ", at most " + std::to_string(max_stages) + " stages");
+        return r.fail_at(bp.line, columns[max_stages],
+                         lang::fill(tr("za duzo wpisow: b ma %s, etapow moze byc najwyzej %s"),
+                                    {std::string_view(std::to_string(s)), std::to_string(max_stages)}));
     tab.stages = static_cast<int16_t>(s);
     b_sum = 0;
     for (int i = 0; i < s; ++i) {
-        if (!constant(r, items[i], bp.line, columns[i], tab.b[i])) return false;
+        if (!list_constant(r, items[i], bp.line, columns[i], tab.b[i])) return false;
         m.text.b[i] = items[i];
         b_sum += tab.b[i];
     }
@@ -546,40 +589,44 @@ bool read_a_rows(Reader& r, const Block& b, UserMethod& m) {
     const int s = tab.stages;
     const auto& rows = b.a_rows;
     const int row_count = static_cast<int>(rows.size());
-    if (row_count == 0 && s > 1) return r.fail(b.line, "method " + b.name + " has no a");
+    if (row_count == 0 && s > 1) return r.fail(b.line, lang::fill(tr("metoda %s nie ma a"), b.name));
     const bool square = row_count == s && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
                             return static_cast<int>(row.items.size()) == s;
                         });
-    if (!square) {
+    if (!square && row_count != s - 1) {
+        const std::string has = rows_text(row_count);
+        const std::string of = lang::counted(s, N_("etapie"), N_("etapach"), N_("etapach"));
+        const std::string below = rows_text(s - 1);
         if (row_count > s - 1)
             return r.fail(rows[static_cast<std::size_t>(s > 1 ? s - 1 : 0)].line,
-                          "too many entries: a has " + std::to_string(row_count) + " rows, " + std::to_string(s) +
-                              " stages have " + std::to_string(s - 1) + " below the diagonal");
-        if (row_count < s - 1)
-            return r.fail(rows.back().line, "a has " + std::to_string(row_count) + " rows, " + std::to_string(s) +
-                                                " stages need " + std::to_string(s - 1));
+                          lang::fill(tr("za duzo wierszy: a ma %s, a metoda o %s ma pod przekatna %s"),
+                                     {std::string_view(has), of, below}));
+        return r.fail(rows.back().line,
+                      lang::fill(tr("a ma %s, a metoda o %s ma pod przekatna %s"), {std::string_view(has), of, below}));
     }
     for (int k = 0; k < row_count; ++k) {
         const Row& row = rows[static_cast<std::size_t>(k)];
         const int stage = square ? k : k + 1;  // 0-based stage the row belongs to
         const int n = static_cast<int>(row.items.size());
         if (!square && n > stage)
-            return r.fail_at(row.line, row.columns[static_cast<std::size_t>(stage)],
-                             "the tableau is not explicit: the row of stage " + std::to_string(stage + 1) + " has " +
-                                 std::to_string(n) + " entries, " + std::to_string(stage) + " below the diagonal");
+            return r.fail_at(
+                row.line, row.columns[static_cast<std::size_t>(stage)],
+                lang::fill(tr("tablica nie jest jawna: wiersz etapu %s ma %s, pod przekatna miesci sie %s"),
+                           {std::string_view(std::to_string(stage + 1)), entries_text(n), std::to_string(stage)}));
         if (n < stage)
-            return r.fail(row.line, "the row of stage " + std::to_string(stage + 1) + " has " + std::to_string(n) +
-                                        " entries, " + std::to_string(stage) + " expected");
+            return r.fail(row.line, lang::fill(tr("wiersz etapu %s ma %s, oczekiwano %s"),
+                                               {std::string_view(std::to_string(stage + 1)), entries_text(n),
+                                                std::to_string(stage)}));
         for (int j = 0; j < n; ++j) {
             Real v = 0;
-            if (!constant(r, row.items[static_cast<std::size_t>(j)], row.line, row.columns[static_cast<std::size_t>(j)],
-                          v))
+            if (!list_constant(r, row.items[static_cast<std::size_t>(j)], row.line,
+                               row.columns[static_cast<std::size_t>(j)], v))
                 return false;
             if (j >= stage) {
                 if (v != 0)
                     return r.fail_at(row.line, row.columns[static_cast<std::size_t>(j)],
-                                     "the tableau is not explicit: a(" + std::to_string(stage + 1) + "," +
-                                         std::to_string(j + 1) + ") is not 0");
+                                     lang::fill(tr("tablica nie jest jawna: a(%s,%s) nie jest 0"),
+                                                {std::string_view(std::to_string(stage + 1)), std::to_string(j + 1)}));
                 continue;
             }
             tab.a[stage][j] = v;
@@ -602,15 +649,18 @@ bool read_nodes(Reader& r, const Block& b, UserMethod& m) {
         std::vector<int> columns;
         split_list(cp->value, cp->column, items, columns);
         if (static_cast<int>(items.size()) != s)
-            return r.fail_at(cp->line, cp->column,
-                             "c has " + std::to_string(items.size()) + " entries, b has " + std::to_string(s));
+            return r.fail_at(
+                cp->line, cp->column,
+                lang::fill(tr("c ma %s, b ma %s"),
+                           {std::string_view(entries_text(static_cast<int>(items.size()))), entries_text(s)}));
         for (int i = 0; i < s; ++i) {
-            if (!constant(r, items[i], cp->line, columns[i], tab.c[i])) return false;
+            if (!list_constant(r, items[i], cp->line, columns[i], tab.c[i])) return false;
             m.text.c[i] = items[i];
             if (std::fabs(tab.c[i] - row_sums[i]) > tolerance)
                 return r.fail_at(cp->line, columns[i],
-                                 "c of stage " + std::to_string(i + 1) + " is " + number_text(tab.c[i]) +
-                                     " but its row of a sums to " + number_text(row_sums[i]));
+                                 lang::fill(tr("c etapu %s to %s, a suma jego wiersza a to %s"),
+                                            {std::string_view(std::to_string(i + 1)), number_text(tab.c[i]),
+                                             number_text(row_sums[i])}));
         }
         return true;
     }
@@ -636,12 +686,13 @@ bool read_order(Reader& r, const Block& b, UserMethod& m) {
     Real declared = 0;
     if (!constant(r, op->value, op->line, op->column, declared)) return false;
     if (declared != std::trunc(declared) || declared < 1)
-        return r.fail_at(op->line, op->column, "order must be a whole number from 1");
+        return r.fail_at(op->line, op->column, tr("order musi byc liczba calkowita od 1"));
     if (declared > max_checked_order && m.order == max_checked_order)
-        return r.fail_at(op->line, op->column, "orders above 5 cannot be checked");
+        return r.fail_at(op->line, op->column, tr("rzedow powyzej 5 nie da sie sprawdzic"));
     if (declared != m.order)
         return r.fail_at(op->line, op->column,
-                         "order = " + op->value + " is declared, the order conditions give " + std::to_string(m.order));
+                         lang::fill(tr("zadeklarowano order = %s, a warunki rzedu daja %s"),
+                                    {std::string_view(op->value), std::to_string(m.order)}));
     return true;
 }
 
@@ -650,17 +701,20 @@ bool finish_method(Reader& r, Block& b) {
     UserMethod m{};
     m.name = b.name;
     const Pair* bp = find(b, "b");
-    if (bp == nullptr) return r.fail(b.line, "method " + b.name + " has no b");
+    if (bp == nullptr) return r.fail(b.line, lang::fill(tr("metoda %s nie ma b"), b.name));
     Real b_sum = 0;
-    if (!read_weights(r, *bp, m, b_sum) || !read_a_rows(r, b, m) || !read_nodes(r, b, m)) return false;
+    if (!read_weights(r, *bp, m, b_sum)) return false;
+    // Decimal commas make more weights than stages: that is told first.
+    if (std::fabs(b_sum - 1) > tolerance && decimal_comma_at(bp->value) != std::string::npos)
+        return weights_sum_fault(r, *bp, b_sum);
+    if (!read_a_rows(r, b, m) || !read_nodes(r, b, m)) return false;
     // After a and c: of several faults the file is told the first in this order.
-    if (std::fabs(b_sum - 1) > tolerance)
-        return r.fail_at(bp->line, bp->column, "the weights b sum to " + number_text(b_sum) + ", not 1");
+    if (std::fabs(b_sum - 1) > tolerance) return weights_sum_fault(r, *bp, b_sum);
     if (!read_order(r, b, m)) return false;
 
     if (static_cast<int>(r.catalogue->methods.size()) >= max_user_methods)
-        return r.fail(b.line,
-                      "too many methods: " + std::to_string(max_user_methods) + " fit beside the built-in ones");
+        return r.fail(
+            b.line, lang::fill(tr("za duzo metod: obok wbudowanych miesci sie %s"), std::to_string(max_user_methods)));
     m.definition.assign(b.definition.begin(), b.definition.begin() + static_cast<long>(b.definition_used));
     r.catalogue->methods.push_back(std::move(m));
     return true;

@@ -99,6 +99,21 @@ TEST(CatalogueFile, TheSampleGivesItsProblemEquationAndMethods) {
     EXPECT_EQ(c.compare[3], 8);
 }
 
+// The rows of a may stand on lines of their own, or after ';' on one line.
+TEST(CatalogueFile, TheRowsOfATakeSemicolonsAsNewLines) {
+    UserCatalogue lines, semicolons, mixed;
+    std::string error;
+    ASSERT_TRUE(read("method M\n  a = 1/2\n      0, 1/2\n      0, 0, 1\n  b = 1/6, 1/3, 1/3, 1/6\n", lines, error));
+    ASSERT_TRUE(read("method M\n  a = 1/2; 0, 1/2; 0, 0, 1\n  b = 1/6, 1/3, 1/3, 1/6\n", semicolons, error)) << error;
+    ASSERT_TRUE(read("method M\n  a = 1/2;\n      0, 1/2; 0, 0, 1\n  b = 1/6, 1/3, 1/3, 1/6\n", mixed, error)) << error;
+    for (const UserCatalogue* c : {&semicolons, &mixed}) {
+        EXPECT_EQ(c->methods.at(0).order, 4);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < i; ++j)
+                EXPECT_EQ(c->methods[0].tableau.a[i][j], lines.methods.at(0).tableau.a[i][j]) << i << j;
+    }
+}
+
 struct OrderCase {
     const char* name;
     const char* tableau;  // the lines after "method NAME"
@@ -204,11 +219,11 @@ TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
         {"method M\n  c = 0, 1\n  a = 1\n  b = 1/2, 1/2\n  order = 3\n", "cat.txt:5:11: order = 3 is declared, the order conditions give 2"},
         {"method M\n  b = 1/2, 1/2\n",                                "cat.txt:1: method M has no a"},
         {"method M\n  a = 1\n",                                       "cat.txt:1: method M has no b"},
-        {"method M\n  a = 1\n      1, 1\n  b = 1/2, 1/2\n",            "cat.txt:3: too many entries: a has 2 rows, 2 stages have 1 below the diagonal"},
+        {"method M\n  a = 1\n      1, 1\n  b = 1/2, 1/2\n",            "cat.txt:3: too many rows: a has 2 rows, but a method of 2 stages has 1 row below the diagonal"},
         {"method M\n  b = 1/7, 1/7, 1/7, 1/7, 1/7, 1/7, 1/7\n",        "cat.txt:2:37: too many entries: b has 7, at most 6 stages"},
-        {"method M\n  a = 1/2\n  b = 1/3, 1/3, 1/3\n",               "cat.txt:2: a has 1 rows, 3 stages need 2"},
-        {"method M\n  a = 1/2\n      1\n  b = 1/3, 1/3, 1/3\n",      "cat.txt:3: the row of stage 3 has 1 entries, 2 expected"},
-        {"method M\n  c = 0\n  a = 1\n  b = 1/2, 1/2\n",             "cat.txt:2:7: c has 1 entries, b has 2"},
+        {"method M\n  a = 1/2\n  b = 1/3, 1/3, 1/3\n",               "cat.txt:2: a has 1 row, but a method of 3 stages has 2 rows below the diagonal"},
+        {"method M\n  a = 1/2\n      1\n  b = 1/3, 1/3, 1/3\n",      "cat.txt:3: the row of stage 3 has 1 entry, 2 expected"},
+        {"method M\n  c = 0\n  a = 1\n  b = 1/2, 1/2\n",             "cat.txt:2:7: c has 1 entry, b has 2 entries"},
         {"method M\n  a = 1\n  b = 1/2, 1/2\n  order = 1.5\n",        "cat.txt:4:11: order must be a whole number from 1"},
         // of two faults in a tableau, the one of b's entries, then a, then c, then b's sum, then the order
         {"method M\n  a = 1/2, 1/2\n  b = 1/2, 1/0\n",                "cat.txt:3:13: division by zero in a constant"},
@@ -376,6 +391,31 @@ TEST(CatalogueFile, MessagesSayWhatToWriteInEitherLanguage) {
         {"compare = Euler, Heun, Runge, Euler, Heun\n",
          "cat.txt:1:11: compare names 5 methods, 4 are needed",
          "cat.txt:1:11: compare wymienia 5 metod, potrzeba 4"},
+        {"method M\n  a = 2/3\n  b = 1/4 3/4\n",
+         "cat.txt:3:11: separate the numbers of a row with commas",
+         "cat.txt:3:11: oddziel liczby wiersza przecinkami"},
+        // the full square written with blanks: b tells it first
+        {"method M\n  a = 0 0\n      2/3 0\n  b = 1/4 3/4\n",
+         "cat.txt:4:11: separate the numbers of a row with commas",
+         "cat.txt:4:11: oddziel liczby wiersza przecinkami"},
+        {"method M\n  a = 1/2 1/2\n  b = 0, 1\n",
+         "cat.txt:2:11: separate the numbers of a row with commas",
+         "cat.txt:2:11: oddziel liczby wiersza przecinkami"},
+        {"method M\n  a = 2/3\n  b = 0,25, 0,75\n",
+         "cat.txt:3:8: the weights b sum to 100, not 1: is 0,25 meant as 0.25? A comma separates numbers",
+         "cat.txt:3:8: wagi b sumuja sie do 100, nie do 1: czy 0,25 to 0.25? Przecinek oddziela liczby"},
+        {"method M\n  a = 1/2\n  b = 1/3, 1/3, 1/3\n",
+         "cat.txt:2: a has 1 row, but a method of 3 stages has 2 rows below the diagonal",
+         "cat.txt:2: a ma 1 wiersz, a metoda o 3 etapach ma pod przekatna 2 wiersze"},
+        {"method M\n  a = 1/2; 0, 1/2; 0, 0, 1; 1, 1, 1, 1\n  b = 1/6, 1/3, 1/3, 1/6\n",
+         "cat.txt:2: too many rows: a has 4 rows, but a method of 4 stages has 3 rows below the diagonal",
+         "cat.txt:2: za duzo wierszy: a ma 4 wiersze, a metoda o 4 etapach ma pod przekatna 3 wiersze"},
+        {"method M\n  a = 1\n      1\n      1\n      1\n      1\n  b = 1\n",
+         "cat.txt:2: too many rows: a has 5 rows, but a method of 1 stage has 0 rows below the diagonal",
+         "cat.txt:2: za duzo wierszy: a ma 5 wierszy, a metoda o 1 etapie ma pod przekatna 0 wierszy"},
+        {"method M\n  c = 0\n  a = 1\n  b = 1/2, 1/2\n",
+         "cat.txt:2:7: c has 1 entry, b has 2 entries",
+         "cat.txt:2:7: c ma 1 wpis, b ma 2 wpisy"},
         {"  note = a note\n",
          "cat.txt:1:3: note stands outside a problem, equation or method block",
          "cat.txt:1:3: note stoi poza blokiem problem, equation lub method"},

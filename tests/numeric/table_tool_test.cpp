@@ -357,9 +357,13 @@ TEST(TableCsv, ANameIsOneFieldThatStaysText) {
 TEST_F(TableCatalogue, ABadFileOrAnUnknownNameGivesOneLineAndCode2) {
     const std::string bad = path + ".bad";
     std::ofstream(bad) << "method M\n  a = 1\n  b = 1/2, 1/4\n";
+    // In the language of the tool, as the screens' messages are.
     const Outcome broken = run({"--catalogue", bad.c_str(), "A"});
     EXPECT_EQ(broken.code, 2);
-    EXPECT_EQ(broken.err, bad + ":3:7: the weights b sum to 0.75, not 1\n");
+    EXPECT_EQ(broken.err, bad + ":3:7: wagi b sumuja sie do 0.75, nie do 1\n");
+    const Outcome in_english = run({"--lang", "en", "--catalogue", bad.c_str(), "A"});
+    EXPECT_EQ(in_english.code, 2);
+    EXPECT_EQ(in_english.err, bad + ":3:7: the weights b sum to 0.75, not 1\n");
     std::remove(bad.c_str());
     for (const std::vector<const char*>& args :
          {std::vector<const char*>{"--catalogue", path.c_str(), "Copy", "6"},

@@ -340,10 +340,10 @@ TEST_F(CatalogueProgram, ABrokenDefaultFileIsShownOnceAndTheBuiltInCatalogueRuns
     const ProgramRun r =
         run_program("Enter snap Esc Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir / "config").string()}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string line = (config / "catalogue.txt").string() + ":3:7: the weights b sum to 0.75, not 1";
+    const std::string line = (config / "catalogue.txt").string() + ":3:7: wagi b sumuja sie do 0.75, nie do 1";
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
     // The window holds the line, or the file's own name and the rest.
-    const std::string shown = line.size() > 78 ? "catalogue.txt:3:7: the weights b sum to 0.75" : line.substr(0, 40);
+    const std::string shown = line.size() > 78 ? "catalogue.txt:3:7: wagi b sumuja sie do 0.75" : line.substr(0, 40);
     EXPECT_TRUE(r.snaps.at(0).shows(shown)) << r.snaps.at(0).row_text(22);
     EXPECT_FALSE(r.snaps.at(1).shows("Tlumienie"));
     EXPECT_TRUE(r.snaps.at(1).shows("M  y' = 10*(y-f(t))"));

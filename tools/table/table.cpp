@@ -120,6 +120,7 @@ int flushed(std::FILE* out, std::FILE* err) {
 int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
     std::vector<std::string_view> positional;
     numeric::UserCatalogue catalogue;
+    std::vector<std::string> catalogue_files;
     std::string_view language_option;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -131,11 +132,7 @@ int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
             if (language_option.empty()) return fail(err, "missing language after", "--lang", usage);
         } else if (arg == "--catalogue") {
             if (i + 1 >= argc) return fail(err, "missing file after", arg, usage);
-            std::string error;
-            if (!numeric::load_catalogue_file(argv[++i], catalogue, error)) {
-                std::fprintf(err, "%s\n", error.c_str());
-                return usage_error;
-            }
+            catalogue_files.emplace_back(argv[++i]);
             request.catalogue = true;
         } else if (arg == "--help")
             return help_shown;
@@ -152,6 +149,13 @@ int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
         return usage_error;
     }
     lang::set_language(language);
+    // The files' messages are in that language too.
+    for (const std::string& file : catalogue_files) {
+        if (!numeric::load_catalogue_file(file, catalogue, error)) {
+            std::fprintf(err, "%s\n", error.c_str());
+            return usage_error;
+        }
+    }
     // Without --catalogue the built-in entries alone, whatever ran before.
     if (!numeric::finish_catalogue(catalogue, error)) {
         std::fprintf(err, "%s\n", error.c_str());
