@@ -46,7 +46,7 @@ public:
             const size_t at = pos_;
             step();
             // A command spoilt by the next dump's first bytes: the page was cut there.
-            if (!error_.empty() && !cut_error_) resync(at, pos_);
+            if (!error_.empty() && !stopped_) resync(at, pos_);
         }
         if (error_.empty()) end_page();
         if (!error_.empty()) {
@@ -64,8 +64,8 @@ private:
     size_t pos_ = 0;
     size_t page_from_ = 0;  // where the page under the head began
     std::string error_;
-    bool cut_error_ = false;  // error_ is a cut, with no reading to note it in
-    int pages_ = 0;           // handed to the sink
+    bool stopped_ = false;  // error_ ends the reading for good: a cut without a reading, the page limit, the sink
+    int pages_ = 0;         // handed to the sink
     // The page under the head.
     bool started_ = false;  // something printed, or the head moved
     bool density_set_ = false;
@@ -153,12 +153,14 @@ private:
         if (!started_) return;
         if (pages_ >= max_pages_) {
             fail("more than " + std::to_string(max_pages_) + " pages");
+            stopped_ = true;
             return;
         }
         finish();
         std::string why;
         if (!sink_(page_, why)) {
             fail(why);
+            stopped_ = true;
             return;
         }
         ++pages_;
@@ -407,7 +409,7 @@ private:
         const std::string cut = "cut off at byte " + std::to_string(start);
         error_.clear();
         if (!reading_) {
-            cut_error_ = true;
+            stopped_ = true;
             fail(cut);
             return true;
         }

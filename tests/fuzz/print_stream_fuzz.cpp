@@ -1,5 +1,6 @@
 // The printer-stream reader on any stream: every page it hands over is
-// within its bounds and whole, and a refused stream says why in one line.
+// within its bounds and whole, a refused stream says why in one line, and so
+// does each dump it found cut short.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,9 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     };
     std::string error;
-    if (!printout::read_stream(stream, sink, error)) {
+    printout::StreamReading reading;
+    reading.max_pages = 64;
+    if (!printout::read_stream(stream, sink, error, &reading)) {
         if (error.empty() || error.find('\n') != std::string::npos) std::abort();
     }
-    if (pages > printout::max_pages) std::abort();
+    if (pages > reading.max_pages) std::abort();
+    // Each cut dump is one line of its own, and a page that came before it.
+    for (const std::string& cut : reading.cuts)
+        if (cut.rfind("page ", 0) != 0 || cut.find('\n') != std::string::npos) std::abort();
     return 0;
 }
