@@ -67,7 +67,7 @@ private:
     bool stopped_ = false;  // error_ ends the reading for good: a cut without a reading, the page limit, the sink
     int pages_ = 0;         // handed to the sink
     // The page under the head.
-    bool started_ = false;  // something printed, or the head moved
+    bool started_ = false;  // something printed on it
     bool density_set_ = false;
     Page page_;
     int x_ = 0;            // head column in dots
