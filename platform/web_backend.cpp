@@ -11,13 +11,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/detail/dom_keys.h"
 #include "platform/detail/poll_pace.h"
+#include "platform/detail/key_script.h"
 #include "platform/detail/window_frame.h"
+#include "platform/picture.h"
+#include "platform/png.h"
 #include "platform/web.h"
 
 // clang-format off
@@ -36,6 +40,15 @@ EM_JS(void, page_dumped, (const uint8_t* prn, int prn_size, const uint8_t* png, 
     Module.veldanoPage.dumped(HEAPU8.slice(prn, prn + prn_size), png_size ? HEAPU8.slice(png, png + png_size) : null);
 });
 EM_JS(void, page_wake, (), { if (Module.veldanoWake) Module.veldanoWake(); });
+// One line on the page's notice line: what the program could not do as the
+// page asked (kind "keys": a link's keys; "picture": F12).
+EM_JS(void, page_note, (const char* kind, const char* text), {
+    Module.veldanoPage.note(UTF8ToString(kind), UTF8ToString(text));
+});
+// A picture of the screen (F12), for the browser to download.
+EM_JS(void, page_picture, (const char* name, const uint8_t* png, int size), {
+    Module.veldanoPage.picture(UTF8ToString(name), HEAPU8.slice(png, png + size));
+});
 // What the screen says, as text for a screen reader: the 25 rows of the
 // text screen, or a graphics screen's texts, one a line.
 EM_JS(void, page_screen_text, (const char* text, int graphics, int cursor_row), {
@@ -77,12 +90,35 @@ struct PcKey {
     int col, row;  // a click's cell (scan_click)
 };
 
+constinit ScreenKeys screen_keys = nullptr;
+
+// The keys of a link (?keys=): what a person could press. Snapshots,
+// pictures and the window's close button are a headless run's.
+bool read_link_keys(const std::string& script, std::vector<detail::ScriptStep>& steps, std::string& error) {
+    if (!detail::parse_key_script(script, steps, error)) {
+        steps.clear();
+        return false;
+    }
+    for (const detail::ScriptStep& step : steps) {
+        if (step.snap || step.picture != 0 || step.close) {
+            error = std::string("key script: ") +
+                    (step.snap    ? "snap"
+                     : step.close ? "close"
+                                  : "picture") +
+                    " belongs to a headless run";
+            steps.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
 class WebBackend;
 constinit WebBackend* running = nullptr;  // the page's clicks go to it
 
 class WebBackend final : public Backend {
 public:
-    WebBackend() {
+    explicit WebBackend(const Options& options) : keys_(options.keys) {
         pace_.visit_ns = live_refresh_ns;
         // A pixel's RGBA bytes read as one word: WebAssembly is little-endian.
         for (size_t i = 0; i < palette_rgba_.size(); ++i)
@@ -93,6 +129,9 @@ public:
     bool start(std::string&) override {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
         running = this;
+        // A bad link starts the program at the title, and the page says why.
+        std::string error;
+        if (!keys_.empty() && !read_link_keys(keys_, script_, error)) page_note("keys", error.c_str());
         return true;
     }
 
@@ -118,10 +157,19 @@ public:
                 page_yield();
                 detail::poll_visit_ended(pace_, now_ns());
             }
+            if (playing() && script_[next_step_].hold_polls > 0 && ++held_polls_ >= script_[next_step_].hold_polls)
+                play_step();
             deliver();
             return;
         }
         refresh(emscripten_get_now());
+        if (playing()) {
+            // One step of the link at each key wait; the page stays live.
+            play_step();
+            page_yield();
+            detail::poll_restart(pace_, now_ns());
+            return;
+        }
         if (deliver()) return;
         tell_screen_text();
         page_waiting(1);
@@ -135,6 +183,8 @@ public:
 
     // The picture is shown before the tone that ends a computation starts.
     void tone(int freq_hz) override {
+        // A link's keys play without the tones of their key waits.
+        if (playing()) freq_hz = 0;
         freq_hz = std::max(freq_hz, 0);
         if (freq_hz > 0) refresh(emscripten_get_now());
         if (tone_hz_ > 0) page_tone_heard(tone_hz_, double(script_clock_ms_ - tone_start_ms_));
@@ -146,6 +196,8 @@ public:
     void wait_ms(int delay_ms) override {
         if (delay_ms <= 0) return;
         script_clock_ms_ += uint64_t(delay_ms);
+        // ... and without their time.
+        if (playing()) return;
         // A silent run's tones are delays alone: the picture comes first here.
         double now = emscripten_get_now();
         refresh(now);
@@ -165,11 +217,25 @@ public:
         page_wake();
     }
 
+    // The screen as it is now, as the window's F12 saves it and under its
+    // name; the page downloads it.
+    void take_picture(PictureStyle style) {
+        const std::vector<uint8_t> picture = picture_of(display(), style);
+        std::vector<uint8_t> png;
+        std::string error;
+        if (!png_bytes(picture_width, picture_height, picture.data(), png, error)) {
+            page_note("picture", error.c_str());
+            return;
+        }
+        const std::string path = picture_path("", std::time(nullptr));
+        page_picture(path.substr(path.rfind('/') + 1).c_str(), png.data(), int(png.size()));
+    }
+
 private:
     static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* event, void* user) {
         auto* self = static_cast<WebBackend*>(user);
-        const KeyAction action =
-            detail::translate_dom_key(event->key, event->code, event->altKey, event->ctrlKey, event->metaKey);
+        const KeyAction action = detail::translate_dom_key(event->key, event->code, event->altKey, event->ctrlKey,
+                                                           event->metaKey, event->shiftKey);
         switch (action.kind) {
             case KeyAction::key:
                 self->typed_.push_back({action.ch, action.scan, 0, 0});
@@ -179,16 +245,36 @@ private:
                 // Inside the key event: browsers grant full screen to a user's gesture only.
                 if (!event->repeat) page_fullscreen();
                 return true;
-            case KeyAction::none:
-            case KeyAction::picture:  // the page has its own way of keeping a picture
+            case KeyAction::picture:
             case KeyAction::paper_picture:
+                if (!event->repeat)
+                    self->take_picture(action.kind == KeyAction::paper_picture ? PictureStyle::paper
+                                                                               : PictureStyle::screen);
+                return true;
+            case KeyAction::none:
                 break;
         }
         return false;  // the browser keeps it
     }
 
-    // Moves the keys typed since the last call into the key queue.
+    bool playing() const { return next_step_ < script_.size(); }
+
+    void play_step() {
+        for (const detail::ScriptKey& k : script_[next_step_].keys) {
+            if (k.ch == 0 && k.scan == scan_click)
+                push_click(k.col, k.row);
+            else
+                push_key(k.ch, k.scan);
+        }
+        ++next_step_;
+        held_polls_ = 0;
+    }
+
+    // Moves the keys typed since the last call into the key queue. While a
+    // link plays, what the person types would land somewhere in its midst:
+    // it is dropped.
     bool deliver() {
+        if (playing()) typed_.clear();
         if (typed_.empty()) return false;
         for (const PcKey& k : typed_) {
             if (k.ch == 0 && k.scan == scan_click)
@@ -269,6 +355,10 @@ private:
         return true;
     }
 
+    std::string keys_;  // a link's key script, played from the start
+    std::vector<detail::ScriptStep> script_;
+    size_t next_step_ = 0;
+    int held_polls_ = 0;  // polls since a held step came up
     std::string told_text_;
     int told_cursor_row_ = -1;
     std::vector<PcKey> typed_;
@@ -286,15 +376,25 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(const Options& /*options*/) { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> make_window_backend(const Options& options) { return std::make_unique<WebBackend>(options); }
 
 void offer_printout(std::span<const uint8_t> printed, std::span<const uint8_t> png) {
     page_dumped(printed.data(), int(printed.size()), png.data(), int(png.size()));
 }
+
+void set_screen_keys(ScreenKeys keys) { screen_keys = keys; }
 
 }  // namespace platform
 
 // The page's clicks and taps on the picture, at a text cell (1-based).
 extern "C" EMSCRIPTEN_KEEPALIVE void veldano_click(int col, int row) {
     if (platform::running) platform::running->click(col, row);
+}
+
+// The key script that leads from the title to the screen shown now, for the
+// page's link to it; "" before the program has started.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* veldano_screen_keys() {
+    static std::string keys;
+    keys = platform::screen_keys ? platform::screen_keys() : std::string();
+    return keys.c_str();
 }

@@ -253,8 +253,11 @@ void dispatch() {
     }
 }
 
-// The catalogue where the teacher keeps it when no file is named.
+// The catalogue where the teacher keeps it when no file is named; the web
+// page names the one it found.
 std::string default_catalogue_path() {
+    std::string named = platform::get_env("VELDANO_CATALOGUE");
+    if (!named.empty()) return named;
     std::string config = platform::get_env("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') {
         const std::string home = platform::get_env("HOME");

@@ -1,8 +1,10 @@
 // The page around the program: the address's options, the loading line, the
 // canvas laid out at 4:3, the keys and clicks, the on-screen key pad, the
 // tones, the screen's text for screen readers, the end of the run and the
-// downloads of the printer's pages; the service worker that keeps the site
-// offline. The program (veldano.js, the web backend) calls Module.veldanoPage.
+// downloads of the printer's pages and of pictures (F12); the teacher's
+// catalogue, links to a screen and the language switch; the service worker
+// that keeps the site offline. The program (veldano.js, the web backend)
+// calls Module.veldanoPage.
 'use strict';
 
 (function () {
@@ -34,6 +36,8 @@
     loadingMs: null,    // the loading line first showed bytes received
     received: 0,        // bytes of the program received
     downloads: [],      // names offered for download
+    pictures: [],       // names of the pictures downloaded (F12)
+    catalogue: null,    // where the program's catalogue came from: address, opened, server, builtin
     exitCode: null,
     aborted: false,
     loadError: null,    // the line that says why the program did not load
@@ -44,7 +48,9 @@
 
   // Every option of the address, read in one place:
   //   lang=en|pl (either case; else the browser's language), mono (=0 or
-  //   =false: colour), quiet, video_mode=N, fault=NAME, scale=integer, pad=0|1.
+  //   =false: colour), quiet, video_mode=N, fault=NAME, scale=integer, pad=0|1,
+  //   catalogue=NAME (a file of this site; empty: the built-in catalogue only),
+  //   keys=SCRIPT (played at the start: a link to a screen).
   function readOptions(search, browserLanguage) {
     const params = new URLSearchParams(search);
     const flag = (name) => params.has(name) && !/^(0|false|no|off)$/i.test(params.get(name));
@@ -60,6 +66,8 @@
       fault: params.get('fault'),
       integerScale: (params.get('scale') || '').toLowerCase() === 'integer',
       pad: params.has('pad') ? flag('pad') : null,  // null: by the device
+      catalogue: params.has('catalogue') ? params.get('catalogue').trim() : null,
+      keys: params.has('keys') ? params.get('keys') : null,
     };
   }
   const options = readOptions(location.search, navigator.language);
@@ -219,6 +227,8 @@
     used = true;
     startAudio();
     if (isControl(event.target) && (event.key === 'Enter' || event.key === ' ')) event.stopImmediatePropagation();
+    // The address of a link is text to copy: its keys are the field's.
+    else if (event.target && event.target.id === 'link' && event.key !== 'Tab') event.stopImmediatePropagation();
   }, { capture: true });
 
   // A key for the program from the key pad or the device's keyboard: it goes
@@ -354,6 +364,237 @@
     offer('veldano-' + printed + '.prn', prn, 'application/octet-stream');
   }
 
+  // ---------------------------------------------------------------- pictures
+
+  // F12: the picture of the screen as the desktop's F12 saves it, named as
+  // there, downloaded at once.
+  function pictureTaken(name, png) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    probe.pictures.push(name);
+  }
+
+  // What the program could not do as the page asked, in one line.
+  function programNote(kind, text) {
+    if (kind === 'keys') {
+      note(say('Adres: keys= nie do odtworzenia (' + text + '); program zaczyna od ekranu tytulowego.',
+               'Address: keys= cannot be played (' + text + '); the program starts at the title screen.'));
+    } else {
+      note(say('Obraz ekranu nie powstal: ' + text, 'The picture of the screen was not made: ' + text));
+    }
+  }
+
+  // ---------------------------------------------------------------- the teacher's catalogue
+
+  // The program reads a catalogue at its start as the desktop reads its
+  // default file (a broken one is shown in its message window): the first of
+  // ?catalogue=NAME, a file of this site (empty: the built-in catalogue
+  // only); a file opened in this browser, kept until "Forget catalogue";
+  // catalogue.txt beside the page.
+  const catalogueLimit = 1 << 20;  // the program's own; one byte more and it says the file is too large
+  const keptKey = 'veldano-catalogue';
+
+  function keptCatalogue() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(keptKey) || 'null');
+      return kept && typeof kept.name === 'string' && typeof kept.text === 'string' ? kept : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  // A catalogue is printable ASCII: bytes are kept one to a character.
+  function bytesOf(text) { return Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff); }
+  function textOf(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return text;
+  }
+  // The name the program's message names the file by: its own, plain.
+  function plainName(name) {
+    const base = (name.split(/[\\/]/).pop() || '').replace(/[^A-Za-z0-9._-]/g, '_').slice(0, 64);
+    return base && base[0] !== '.' ? base : 'catalogue.txt';
+  }
+
+  // The first catalogueLimit + 1 bytes of a response: enough for the program
+  // to tell a file that is too large.
+  async function limitedBytes(response) {
+    const reader = response.body.getReader();
+    const parts = [];
+    let size = 0;
+    while (size <= catalogueLimit) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      size += value.length;
+    }
+    reader.cancel().catch(() => {});
+    const bytes = new Uint8Array(Math.min(size, catalogueLimit + 1));
+    let at = 0;
+    for (const part of parts) {
+      const piece = part.subarray(0, bytes.length - at);
+      bytes.set(piece, at);
+      at += piece.length;
+    }
+    return bytes;
+  }
+  // { bytes } of a file of this site, or { status } (an HTTP status, or 0
+  // when nothing came).
+  async function fetchCatalogue(url) {
+    try {
+      const response = await fetch(url, { credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache' });
+      if (!response.ok) return { status: response.status };
+      return { bytes: await limitedBytes(response) };
+    } catch (e) {
+      return { status: 0 };
+    }
+  }
+
+  async function findCatalogue() {
+    if (options.catalogue === '') return { kind: 'builtin' };
+    if (options.catalogue !== null) {
+      let url = null;
+      try { url = new URL(options.catalogue, location.href); } catch (e) { url = null; }
+      if (!url || url.origin !== location.origin || !/^https?:$/.test(url.protocol)) {
+        note(say('Adres: catalogue=' + options.catalogue + ' nie jest plikiem tej strony.',
+                 'Address: catalogue=' + options.catalogue + ' is not a file of this site.'));
+      } else {
+        const got = await fetchCatalogue(url);
+        if (got.bytes) return { kind: 'address', name: plainName(url.pathname), bytes: got.bytes };
+        note(say('Adres: katalogu ' + options.catalogue + ' nie ma na serwerze' + (got.status ? ' (HTTP ' + got.status + ').' : '.'),
+                 'Address: the catalogue ' + options.catalogue + ' is not on the server' + (got.status ? ' (HTTP ' + got.status + ').' : '.')));
+      }
+    }
+    const kept = keptCatalogue();
+    if (kept) return { kind: 'opened', name: plainName(kept.name), bytes: bytesOf(kept.text) };
+    // Beside the page: a 404 (no catalogue on this server) is no news.
+    const got = await fetchCatalogue(new URL('catalogue.txt', location.href));
+    if (got.bytes) return { kind: 'server', name: 'catalogue.txt', bytes: got.bytes };
+    if (got.status !== 0 && got.status !== 404)
+      note(say('catalogue.txt: serwer odmowil (HTTP ' + got.status + ').', 'catalogue.txt: the server refused it (HTTP ' + got.status + ').'));
+    return { kind: 'builtin' };
+  }
+  const catalogueFound = findCatalogue();
+  catalogueFound.then((found) => {
+    probe.catalogue = found.kind;
+    forgetButton.hidden = keptCatalogue() === null;
+  });
+
+  // The page's address with some options changed (null: left out).
+  function addressWith(changes) {
+    const url = new URL(location.href);
+    for (const [name, value] of Object.entries(changes)) {
+      if (value === null) url.searchParams.delete(name);
+      else url.searchParams.set(name, value);
+    }
+    return url.href;
+  }
+
+  // A file from the user's disk becomes this browser's catalogue: the
+  // program starts again with it (an address's catalogue= would win over it).
+  async function openCatalogue(file) {
+    if (!file) return;
+    const bytes = new Uint8Array(await file.slice(0, catalogueLimit + 1).arrayBuffer());
+    try {
+      localStorage.setItem(keptKey, JSON.stringify({ name: file.name, text: textOf(bytes) }));
+    } catch (e) {
+      note(say('Przegladarka nie przechowa katalogu ' + file.name + '.', 'The browser does not keep the catalogue ' + file.name + '.'));
+      return;
+    }
+    location.assign(addressWith({ catalogue: null, keys: null }));
+  }
+  function forgetCatalogue() {
+    try { localStorage.removeItem(keptKey); } catch (e) { /* nothing kept */ }
+    location.assign(addressWith({ keys: null }));
+  }
+
+  const cataloguePicker = document.createElement('input');
+  cataloguePicker.type = 'file';
+  cataloguePicker.accept = '.txt,text/plain';
+  cataloguePicker.id = 'catalogue-file';
+  cataloguePicker.hidden = true;
+  cataloguePicker.addEventListener('change', () => openCatalogue(cataloguePicker.files[0]));
+  controls.appendChild(cataloguePicker);
+  addControl('catalogue-open', say('Otworz katalog...', 'Open catalogue\u2026'),
+             say('Wlasne zagadnienia i metody z pliku (mozna go tez upuscic na strone)',
+                 'Your own problems and methods from a file (or drop it on the page)'),
+             () => cataloguePicker.click());
+  const forgetButton = addControl('catalogue-forget', say('Zapomnij katalog', 'Forget catalogue'), null, forgetCatalogue);
+  forgetButton.hidden = true;
+
+  const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+  document.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    openCatalogue(event.dataTransfer.files[0]);
+  });
+
+  // ---------------------------------------------------------------- links to a screen
+
+  // The program writes the keys that lead from the title to the screen it
+  // shows (arrows, Enter, Space, Esc and PgDn: the same in either language);
+  // the address plays them at the start.
+  function screenKeys() {
+    if (probe.exitCode !== null || !window.Module._veldano_screen_keys) return '';
+    return UTF8ToString(window.Module._veldano_screen_keys());
+  }
+  // The address of this screen for another browser: the keys, the language,
+  // mono and where the catalogue came from.
+  async function screenAddress() {
+    const found = await catalogueFound;
+    const link = new URL(location.pathname, location.href);
+    link.searchParams.set('lang', english ? 'en' : 'pl');
+    if (options.mono) link.searchParams.set('mono', '1');
+    if (found.kind === 'address') link.searchParams.set('catalogue', options.catalogue);
+    if (found.kind === 'server') link.searchParams.set('catalogue', 'catalogue.txt');
+    if (found.kind === 'builtin') link.searchParams.set('catalogue', '');
+    const keys = screenKeys();
+    if (keys) link.searchParams.set('keys', keys);
+    return { address: link.href, opened: found.kind === 'opened' };
+  }
+
+  const linkField = document.createElement('input');
+  linkField.id = 'link';
+  linkField.type = 'text';
+  linkField.readOnly = true;
+  linkField.hidden = true;
+  linkField.setAttribute('aria-label', say('Adres tego ekranu', 'The address of this screen'));
+  const linkNote = document.createElement('span');
+  linkNote.id = 'link-note';
+  status.before(linkField, linkNote);
+  addControl('link-button', say('Link do tego ekranu', 'Link to this screen'), null, async () => {
+    const { address, opened } = await screenAddress();
+    linkField.value = address;
+    linkField.hidden = false;
+    linkField.focus();
+    linkField.select();
+    const notes = [];
+    if (opened) {
+      notes.push(say('Katalog otwarty w tej przegladarce nie idzie z linkiem: polozony na serwerze jako catalogue.txt (albo nazwany w catalogue=) trafi do kazdego.',
+                     'The catalogue opened in this browser does not go with the link: on the server as catalogue.txt (or named by catalogue=) it reaches everyone.'));
+    }
+    linkNote.textContent = notes.join(' ');
+    // The clipboard is there over HTTPS and on this machine only.
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(address).then(() => {
+        linkNote.textContent = [say('Skopiowano do schowka.', 'Copied to the clipboard.'), ...notes].join(' ');
+      }, () => {});
+    }
+  });
+  // The other language on the same screen: the page again with the keys of this one.
+  addControl('language', english ? 'PL' : 'EN', english ? 'Polski' : 'English', () => {
+    location.assign(addressWith({ lang: english ? 'pl' : 'en', keys: screenKeys() || null }));
+  });
+
   // ---------------------------------------------------------------- loading
 
   // What stops a load, with its usual fix, in one line.
@@ -415,6 +656,7 @@
 
   const args = ['--printer', '/veldano.prn', '--lang', english ? 'en' : 'pl'];
   if (options.quiet) args.push('--quiet');
+  if (options.keys !== null && options.keys.trim() !== '') args.push('--keys', options.keys);
   if (options.mono) args.push('/m');
   const env = {};
   if (options.videoMode !== null) env.VELDANO_VIDEO_MODE = options.videoMode;
@@ -444,7 +686,20 @@
     arguments: args,
     thisProgram: '/veldano',
     canvas: canvas,
-    preRun: [function () { Object.assign(ENV, env); }],
+    preRun: [function () {
+      Object.assign(ENV, env);
+      // The program starts once its catalogue is in place, in a folder of its own.
+      addRunDependency('catalogue');
+      catalogueFound.then((found) => {
+        if (found.bytes) {
+          FS.mkdir('/lesson');
+          FS.writeFile('/lesson/' + found.name, found.bytes);
+          FS.chdir('/lesson');
+          ENV.VELDANO_CATALOGUE = found.name;
+        }
+        removeRunDependency('catalogue');
+      });
+    }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     // The program's bytes come from the page's own fetch, which counts them.
@@ -462,7 +717,7 @@
     },
     onAbort: aborted,
     veldanoPage: { show: show, waiting: waiting, tone: tone, toneHeard: toneHeard, fullscreen: fullscreen,
-                   dumped: dumped, screenText: tellScreenText },
+                   dumped: dumped, screenText: tellScreenText, picture: pictureTaken, note: programNote },
   };
 
   // Browsers load no WebAssembly from file://: say what to do instead.

@@ -1,6 +1,7 @@
 // The program in the browser page: the desktop program, and for each screen
 // dump its printer bytes and the picture of the printed page, as
-// veldano-print draws it, offered for download.
+// veldano-print draws it, offered for download; the page's links to a
+// screen take the shell's key script.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ bool offer_page(const platform::PrintedPage& page, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::set_screen_keys(shell::screen_keys);
     // A main that was suspended at a key wait does not reach exit by returning.
     std::exit(shell::run(argc, argv, offer_page));
 }

@@ -24,7 +24,7 @@ constexpr DomKey dom_keys[] = {
     {"Insert",      0,  82}, {"Delete",      0,  83},
     {"F1",          0,  59}, {"F2",          0,  60}, {"F3",          0,  61}, {"F4",          0,  62},
     {"F5",          0,  63}, {"F6",          0,  64}, {"F7",          0,  65}, {"F8",          0,  66},
-    {"F9",          0,  67}, {"F10",         0,  68}, {"F12",         0, 134},
+    {"F9",          0,  67}, {"F10",         0,  68},
 };
 // clang-format on
 
@@ -41,10 +41,13 @@ inline int dom_key_letter(std::string_view key, std::string_view code) {
 // Ctrl+letter, every Meta (Cmd) combination, F11 (the browser's full
 // screen), Tab and Shift+Tab (they move the page's focus, and no screen of
 // the program takes them), dead keys.
-inline KeyAction translate_dom_key(std::string_view key, std::string_view code, bool alt, bool ctrl, bool meta) {
+inline KeyAction translate_dom_key(std::string_view key, std::string_view code, bool alt, bool ctrl, bool meta,
+                                   bool shift = false) {
     if (meta || key == "Tab") return {};
     // AltGr arrives as Ctrl+Alt; what it composes is a character.
     const bool plain_alt = alt && !ctrl;
+    // F12 is the page's, as the window's: a picture of the screen.
+    if (key == "F12" && !alt && !ctrl) return {shift ? KeyAction::paper_picture : KeyAction::picture, 0, 0, false};
     if (key == "Enter") {
         if (plain_alt) return {KeyAction::toggle_fullscreen, 0, 0, false};
         if (ctrl) return {};

@@ -14,6 +14,7 @@ struct DomCase {
     bool alt, ctrl, meta;
     KeyAction::Kind kind;
     uint8_t ch, scan;
+    bool shift = false;
 };
 
 TEST(DomKeys, KeysAsTheBiosReportsThem) {
@@ -32,7 +33,10 @@ TEST(DomKeys, KeysAsTheBiosReportsThem) {
         {"Delete",     "NumpadDecimal", false, false, false, KeyAction::key,                   0,  83},
         {"F1",         "F1",          false, false, false, KeyAction::key,                   0,  59},
         {"F10",        "F10",         false, false, false, KeyAction::key,                   0,  68},
-        {"F12",        "F12",         false, false, false, KeyAction::key,                   0, 134},
+        // F12 is a picture of the screen, Shift+F12 in the paper style; Ctrl+F12 the browser's
+        {"F12",        "F12",         false, false, false, KeyAction::picture,               0,   0},
+        {"F12",        "F12",         false, false, false, KeyAction::paper_picture,         0,   0, true},
+        {"F12",        "F12",         false, true,  false, KeyAction::none,                  0,   0},
         // printable characters of the layout, as typed
         {"d",          "KeyD",        false, false, false, KeyAction::key,                 'd',   0},
         {"D",          "KeyD",        false, false, false, KeyAction::key,                 'D',   0},
@@ -63,7 +67,7 @@ TEST(DomKeys, KeysAsTheBiosReportsThem) {
     };
     // clang-format on
     for (const DomCase& c : cases) {
-        const KeyAction a = translate_dom_key(c.key, c.code, c.alt, c.ctrl, c.meta);
+        const KeyAction a = translate_dom_key(c.key, c.code, c.alt, c.ctrl, c.meta, c.shift);
         SCOPED_TRACE(std::string(c.key) + " " + c.code);
         EXPECT_EQ(a.kind, c.kind);
         EXPECT_EQ(a.ch, c.ch);

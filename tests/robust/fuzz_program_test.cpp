@@ -60,6 +60,8 @@ FuzzRun make_run(uint64_t series_seed, long index, int keys) {
         r.args.push_back(fs::absolute("tests/robust/catalogue.txt").string());
     }
     if (config == 1) r.args.push_back("/m");
+    // The key script of whatever screen the run ends on is written too.
+    if (config % 2 == 0) r.args.push_back("--screen-keys");
     r.env = base_env();
     r.env.emplace_back("VELDANO_MAX_VIRTUAL_MS", hang_bound_ms);
     if (config == 2) r.env.emplace_back("VELDANO_VIDEO_MODE", "7");

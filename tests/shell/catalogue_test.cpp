@@ -349,4 +349,25 @@ TEST_F(CatalogueProgram, ABrokenDefaultFileIsShownOnceAndTheBuiltInCatalogueRuns
     EXPECT_TRUE(r.snaps.at(1).shows("M  y' = 10*(y-f(t))"));
 }
 
+// VELDANO_CATALOGUE names the default file in place of the one in the
+// config folder, and it is read as that one: a broken file is shown, the
+// built-in catalogue runs.
+TEST_F(CatalogueProgram, VeldanoCatalogueNamesTheDefaultFile) {
+    const std::filesystem::path config = dir / "config" / "veldano";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "catalogue.txt") << "problem Zly\n  f = y +\n";
+    const std::vector<std::pair<std::string, std::string>> env = {{"XDG_CONFIG_HOME", (dir / "config").string()},
+                                                                  {"VELDANO_CATALOGUE", file}};
+    const ProgramRun good = run_program("Enter Down Enter snap Esc K", env);
+    ASSERT_EQ(good.exit_code, 0) << good.err;
+    EXPECT_TRUE(good.snaps.at(0).shows("Tlumienie  y' = -y + sin(3*t)"));
+
+    std::ofstream(file) << "method M\n  a = 1\n  b = 1/2, 1/4\n";
+    const ProgramRun broken = run_program("Enter snap Esc Down Enter snap Esc K", env);
+    ASSERT_EQ(broken.exit_code, 0) << broken.err;
+    EXPECT_TRUE(broken.snaps.at(0).shows("lesson.txt:3:7: wagi b sumuja sie do 0.75"))
+        << broken.snaps.at(0).row_text(22);
+    EXPECT_TRUE(broken.snaps.at(1).shows("M  y' = 10*(y-f(t))"));
+}
+
 }  // namespace

@@ -144,8 +144,9 @@ inline ProgramRun run_program(const std::string& keys, const std::vector<std::pa
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     pid_t pid = fork();
     if (pid == 0) {
-        for (const char* v : {"VELDANO_VIDEO", "VELDANO_VIDEO_MODE", "VELDANO_FAULT", "VELDANO_HEAP_LIMIT",
-                              "VELDANO_DATA_DIR", "VELDANO_PRINTER", "VELDANO_SOUND", "DISPLAY", "WAYLAND_DISPLAY"})
+        for (const char* v :
+             {"VELDANO_VIDEO", "VELDANO_VIDEO_MODE", "VELDANO_FAULT", "VELDANO_HEAP_LIMIT", "VELDANO_DATA_DIR",
+              "VELDANO_PRINTER", "VELDANO_SOUND", "VELDANO_CATALOGUE", "DISPLAY", "WAYLAND_DISPLAY"})
             unsetenv(v);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (std::FILE* f = std::freopen(err_file.c_str(), "w", stderr)) (void)f;

@@ -13,7 +13,9 @@ import zlib from 'node:zlib';
 import { scenarios } from './scenarios.mjs';
 import { openSite } from './site.mjs';
 
-const [siteDir, nodeProgram] = process.argv.slice(2);
+const [siteDir, nodeArgument] = process.argv.slice(2);
+// Absolute: some runs start in a folder of their own.
+const nodeProgram = nodeArgument && path.resolve(nodeArgument);
 // veldano-print of the same build, beside the program.
 const printProgram = nodeProgram && path.join(path.dirname(nodeProgram), 'veldano-print-node.js');
 const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
@@ -48,7 +50,7 @@ function headlessRun(scenario, dir) {
   for (const name of ['VELDANO_LANG', 'LC_ALL', 'LC_MESSAGES', 'LANG']) if (!(scenario.env || {})[name]) delete env[name];
   const args = ['--no-experimental-fetch', nodeProgram, '--headless', '--keys', scenario.keys, '--snapshot-dir', dir,
                 '--printer', path.join(dir, 'printer.prn'), ...(scenario.args || [])];
-  const run = spawnSync('node', args, { env, encoding: 'utf8' });
+  const run = spawnSync('node', args, { env, encoding: 'utf8', cwd: scenario.cwd });
   const shots = fs.readdirSync(dir).filter((f) => f.endsWith('.png')).sort().map((f) => ({
     picture: readPng(path.join(dir, f)),
     text: fs.readFileSync(path.join(dir, f.replace('.png', '.txt')), 'utf8'),
@@ -469,6 +471,220 @@ async function checkLoading(browser, base, failures) {
   await context.close();
 }
 
+// ---------------------------------------------------------------- the lesson: catalogue, links, pictures
+
+// Presses the tokens of a key script on the page, one at each key wait, and
+// waits for the key wait after the last.
+async function pressKeys(page, keys) {
+  let waits = await nextWait(page, 0);
+  for (const token of keys.split(/\s+/).filter(Boolean)) {
+    for (const key of token.split(/(?<=.)\+/)) await page.keyboard.press(pageKey(key));
+    waits = await nextWait(page, waits);
+  }
+  return waits;
+}
+
+// A page whose catalogue.txt beside index.html (and any other file named)
+// the server answers with this text; the rest of the site as it is. (A
+// service worker's requests would pass the answers by.)
+async function lessonContext(browser, files = {}) {
+  const context = await browser.newContext({ locale: 'pl-PL', serviceWorkers: 'block' });
+  await context.route(/\/(catalogue\.txt|lessons\/[^/?]+)(\?.*)?$/, (route) => {
+    const name = new URL(route.request().url()).pathname.slice(1);
+    if (name in files) route.fulfill({ status: 200, contentType: 'text/plain', body: files[name] });
+    else route.fulfill({ status: 404, body: '' });
+  });
+  return context;
+}
+
+// The headless run under node with this catalogue as its default file, by
+// the name the page gives it (the message window names the file so).
+function catalogueRun(keys, name, text, dir, extra = {}) {
+  fs.mkdirSync(path.join(dir, 'lesson'), { recursive: true });
+  fs.writeFileSync(path.join(dir, 'lesson', name), text);
+  fs.mkdirSync(path.join(dir, 'shots'), { recursive: true });
+  return headlessRun({ keys, cwd: path.join(dir, 'lesson'), env: { VELDANO_CATALOGUE: name, ...extra.env },
+                       args: extra.args }, path.join(dir, 'shots'));
+}
+
+async function expectShot(page, run, label, failures) {
+  const last = run.shots[run.shots.length - 1];
+  if (!last) { failures.push(`${label}: the headless run left no snapshot`); return; }
+  const result = await compareCanvas(page, last.picture);
+  if (result.differ !== 0)
+    failures.push(`${label}: the canvas is not the headless run's ` +
+                  (result.differ < 0 ? `(canvas ${result.size})` : `(${result.differ} pixels differ, first at ${result.first})`));
+}
+
+const lessonA = 'problem Lekcja\n  f = -2*y\n  exact = exp(-2*t)\n  t0 = 0   T = 1\n  window = auto\n';
+const lessonB = 'problem Tydzien\n  f = t - y\n  t0 = 0   T = 2   y0 = 1\n';
+const brokenLesson = 'problem Zly\n  f = y +\n';
+
+// The three sources of the catalogue, the first present winning; the
+// teacher's problem in the list as the headless run with that catalogue shows
+// it; a broken file's message window as the desktop shows a broken default
+// file's; Forget catalogue.
+async function checkCatalogue(browser, base, work, failures) {
+  const list = 'Enter Up Up Up Enter';  // the comparison's problem list, the teacher's problems after M
+  let context = await lessonContext(browser, { 'catalogue.txt': lessonA, 'lessons/week.txt': lessonB });
+  let page = await context.newPage();
+  await page.goto(base + '/');
+  await pressKeys(page, list);
+  await expectShot(page, catalogueRun(list, 'catalogue.txt', lessonA, path.join(work, 'cat-server')), 'catalogue beside the page', failures);
+  await page.goto(base + '/?catalogue=lessons/week.txt');
+  await pressKeys(page, list);
+  await expectShot(page, catalogueRun(list, 'week.txt', lessonB, path.join(work, 'cat-address')), 'catalogue=', failures);
+
+  // A file of the user's: the page starts again with it, and keeps it over the server's.
+  await page.goto(base + '/?lang=pl');
+  await nextWait(page, 0);
+  await Promise.all([page.waitForNavigation(), page.setInputFiles('#catalogue-file',
+    { name: 'moja lekcja.txt', mimeType: 'text/plain', buffer: Buffer.from(lessonB) })]);
+  await pressKeys(page, list);
+  await expectShot(page, catalogueRun(list, 'moja_lekcja.txt', lessonB, path.join(work, 'cat-opened')), 'opened catalogue', failures);
+  await page.reload();
+  await nextWait(page, 0);
+  const kept = await page.evaluate(() => ({ kind: window.veldano.catalogue, forget: !document.getElementById('catalogue-forget').hidden }));
+  if (kept.kind !== 'opened' || !kept.forget) failures.push(`catalogue: after a reload the opened file is not kept (${JSON.stringify(kept)})`);
+  // ... but an address's catalogue= wins over it.
+  await page.goto(base + '/?catalogue=lessons/week.txt');
+  await nextWait(page, 0);
+  if (await page.evaluate(() => window.veldano.catalogue) !== 'address') failures.push('catalogue: catalogue= does not win over the opened file');
+  await page.goto(base + '/');
+  await nextWait(page, 0);
+  await Promise.all([page.waitForNavigation(), page.click('#catalogue-forget')]);
+  await nextWait(page, 0);
+  if (await page.evaluate(() => window.veldano.catalogue) !== 'server') failures.push('catalogue: Forget catalogue does not go back to the server\'s');
+  // A file dropped on the page does what a chosen one does.
+  await Promise.all([page.waitForNavigation(), page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.items.add(new File([text], 'upuszczony.txt', { type: 'text/plain' }));
+    document.getElementById('canvas').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, lessonB)]);
+  await nextWait(page, 0);
+  if (await page.evaluate(() => window.veldano.catalogue) !== 'opened') failures.push('catalogue: a dropped file is not opened');
+  await context.close();
+
+  // A broken file: the message window after the title, as a broken default file's
+  // on the desktop; then the built-in catalogue. So is one too large.
+  const large = 'problem Duzy\n  f = y\n  t0 = 0   T = 1   y0 = 1\n' + '#'.repeat(1 << 20);
+  for (const [label, text] of [['broken catalogue', brokenLesson], ['catalogue over 1 MiB', large]]) {
+    context = await lessonContext(browser, { 'catalogue.txt': text });
+    page = await context.newPage();
+    await page.goto(base + '/');
+    await pressKeys(page, 'Enter');
+    await expectShot(page, catalogueRun('Enter', 'catalogue.txt', text, path.join(work, label.replace(/ /g, '-'))), label, failures);
+    await context.close();
+  }
+  // Without any catalogue (a 404) the page says nothing; a catalogue of another site is refused.
+  context = await lessonContext(browser);
+  page = await context.newPage();
+  await page.goto(base + '/?catalogue=' + encodeURIComponent('http://example.invalid/lesson.txt'));
+  await nextWait(page, 0);
+  const refused = await page.evaluate(() => ({ kind: window.veldano.catalogue, note: document.getElementById('status').textContent }));
+  if (refused.kind !== 'builtin' || !refused.note.includes('nie jest plikiem tej strony'))
+    failures.push(`catalogue: another site's file is not refused: ${JSON.stringify(refused)}`);
+  await page.goto(base + '/');
+  await nextWait(page, 0);
+  const quiet = await page.evaluate(() => document.getElementById('status').textContent);
+  if (quiet.includes('catalogue')) failures.push(`catalogue: a missing catalogue.txt is told: "${quiet}"`);
+  await context.close();
+}
+
+// The canvas's pixels, for comparing two pages.
+function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return canvas.width + 'x' + canvas.height + ':' + btoa(text);
+  });
+}
+
+// ?keys= against the headless run of the same keys; "Link to this screen" at
+// a few screens opened in a fresh browser; the language switch.
+async function checkLinks(browser, base, work, failures) {
+  let context = await browser.newContext({ locale: 'pl-PL' });
+  let page = await context.newPage();
+  const own = 'Enter E Down Down Enter Up Enter Esc Enter Space Space';
+  await page.goto(base + '/?keys=' + encodeURIComponent(own));
+  await nextWait(page, 0);
+  fs.mkdirSync(path.join(work, 'keys'));
+  await expectShot(page, headlessRun({ keys: own }, path.join(work, 'keys')), '?keys=', failures);
+  const played = await page.evaluate(() => ({ waits: window.veldano.waits, tones: window.veldano.tones }));
+  if (played.waits !== 1 || JSON.stringify(played.tones) !== '[[782,70]]')
+    failures.push(`?keys=: the keys did not play silently, one at each key wait (${JSON.stringify(played)})`);
+  await page.goto(base + '/?keys=' + encodeURIComponent('Enter Foo Enter'));
+  await nextWait(page, 0);
+  fs.mkdirSync(path.join(work, 'bad-keys'));
+  await expectShot(page, headlessRun({ keys: '' }, path.join(work, 'bad-keys')), 'bad ?keys=', failures);
+  const told = await page.evaluate(() => document.getElementById('status').textContent);
+  if (!told.includes("unknown key 'Foo'")) failures.push(`bad ?keys=: not named on the page: "${told}"`);
+  await context.close();
+
+  const screens = [
+    ['a list', 'Enter 2 Down Down'],
+    ['a comparison at N = 4', 'Enter 1 Down Enter Enter Enter'],
+    ['a primer stage', 'Enter E Enter Down Down Down Enter Space Space Space'],
+    ['a help page', 'Enter I PgDn'],
+  ];
+  for (const [label, keys] of screens) {
+    context = await browser.newContext({ locale: 'pl-PL' });
+    page = await context.newPage();
+    await page.goto(base + '/');
+    await pressKeys(page, keys);
+    const shown = await canvasPixels(page);
+    await page.click('#link-button');
+    await page.waitForFunction(() => document.getElementById('link').value !== '');
+    const address = await page.evaluate(() => document.getElementById('link').value);
+    await context.close();
+    const fresh = await browser.newContext({ locale: 'en-GB' });
+    const there = await fresh.newPage();
+    await there.goto(address);
+    await nextWait(there, 0);
+    if (await canvasPixels(there) !== shown) failures.push(`link to ${label}: ${address} shows another picture`);
+    if (!/[?&]lang=pl&catalogue=&keys=/.test(address)) failures.push(`link to ${label}: ${address} lacks the language or the catalogue`);
+    await fresh.close();
+  }
+
+  // The language switch keeps the screen: the headless run of the same keys in English.
+  context = await browser.newContext({ locale: 'pl-PL' });
+  page = await context.newPage();
+  await page.goto(base + '/');
+  await pressKeys(page, 'Enter 1 Down Enter Enter Enter');
+  await Promise.all([page.waitForNavigation(), page.click('#language')]);
+  await nextWait(page, 0);
+  const keys = new URL(page.url()).searchParams.get('keys');
+  fs.mkdirSync(path.join(work, 'language'));
+  await expectShot(page, headlessRun({ keys, args: ['--lang', 'en'] }, path.join(work, 'language')), 'EN switch', failures);
+  if (await page.evaluate(() => document.documentElement.lang) !== 'en') failures.push('EN switch: the page is not in English');
+  await context.close();
+}
+
+// F12 downloads the picture the desktop's F12 makes of the same screen,
+// Shift+F12 the paper style.
+async function checkPictures(browser, base, work, failures) {
+  const page = await browser.newPage({ locale: 'pl-PL' });
+  await page.goto(base + '/');
+  const keys = 'Enter 1 Enter Enter';
+  await pressKeys(page, keys);
+  for (const [key, token] of [['F12', 'picture'], ['Shift+F12', 'picture:paper']]) {
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press(key)]);
+    const name = download.suggestedFilename();
+    const bytes = fs.readFileSync(await download.path());
+    const dir = path.join(work, 'picture-' + token.replace(':', '-'));
+    fs.mkdirSync(path.join(dir, 'pictures'), { recursive: true });
+    headlessRun({ keys: keys + ' ' + token, env: { VELDANO_PICTURES: path.join(dir, 'pictures') } }, dir);
+    const made = fs.readdirSync(path.join(dir, 'pictures'));
+    if (made.length !== 1 || !fs.readFileSync(path.join(dir, 'pictures', made[0])).equals(bytes))
+      failures.push(`${key}: the download is not the headless run's ${token}`);
+    if (!/^veldano-\d{8}-\d{6}(-\d+)?\.png$/.test(name)) failures.push(`${key}: the download is named ${name}`);
+  }
+  if (await page.evaluate(() => window.veldano.waits) !== keys.split(' ').length + 1) failures.push('F12: the key reached the program');
+  await page.close();
+}
+
 // ---------------------------------------------------------------- main
 
 const { server, base, browser } = await openSite(siteDir);
@@ -508,6 +724,9 @@ try {
     ['phone', () => checkPhone(browser, base, work, failures)],
     ['keys-and-focus', () => checkKeysAndFocus(browser, base, failures)],
     ['loading', () => checkLoading(browser, base, failures)],
+    ['catalogue', () => checkCatalogue(browser, base, work, failures)],
+    ['links', () => checkLinks(browser, base, work, failures)],
+    ['pictures', () => checkPictures(browser, base, work, failures)],
   ];
   let failures = [];
   for (const [name, check] of pageChecks) {
