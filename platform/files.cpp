@@ -255,7 +255,9 @@ int claim_name(const std::string& part, const std::string& name) {
         ::unlink(part.c_str());
         return 0;
     }
-    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return errno;
+    // WebAssembly's file systems answer every link with EMLINK: a new file
+    // has one name, so that is no file with too many names.
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) return errno;
     // Without links either (FAT): the name is taken by a new empty entry of
     // our own, which the whole file then replaces.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
