@@ -46,12 +46,14 @@ WindowErrors plot_nodes(const PlotArea& area, const PlotRange& range, PointSourc
     // extended real stored at each node is dear, and the node's t is worked
     // out again from it.
     Real last_diff = 0;
+    Real last_value = 0;
     Real largest_diff = 0;
     int node_of_max = -1;
     const auto measured = [&] {
         return WindowErrors{.end_error = last_diff,
                             .max_error = largest_diff,
-                            .t_of_max = node_of_max < 0 ? t_from : t_from + node_of_max * h};
+                            .t_of_max = node_of_max < 0 ? t_from : t_from + node_of_max * h,
+                            .end_value = last_value};
     };
     bool first = true;
     const int16_t width_px = int16_t(area.x2 - area.x1);
@@ -79,6 +81,7 @@ WindowErrors plot_nodes(const PlotArea& area, const PlotRange& range, PointSourc
         reference(t, x_ref, y_ref, edge);
         const Real diff = y - y_ref;
         last_diff = diff;
+        last_value = y;
         if (std::fabs(diff) > std::fabs(largest_diff)) {
             largest_diff = diff;
             node_of_max = i;
@@ -123,7 +126,7 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
     draw_window_frame(k, true, title, FrameLayer::whole);
     area.clip = true;
 
-    if (numeric::has_exact_solution(numeric::problem_index))
+    if (numeric::has_true_solution(numeric::problem_index))
         plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
                    solution_colours[4], platform::thick_width, 0, 0);
 
@@ -139,7 +142,7 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
 }
 
 std::string error_text(Real v, int16_t width, bool wide) {
-    if (!numeric::has_exact_solution(numeric::problem_index)) return no_error;
+    if (!numeric::has_true_solution(numeric::problem_index)) return no_error;
     // Each value picks its own notation.
     bool exponent = false;
     return wide ? textui::number_text(v, width, exponent) : textui::short_number_text(v, width, exponent);
@@ -156,13 +159,19 @@ void write_window_errors(int16_t k, const WindowErrors& errors, int16_t x, int16
                          bool clear) {
     if (clear) clear_window_errors(x, end_row, max_row, h);
     const std::string number = std::to_string(k);
-    platform::out_text_xy(x, end_row, number + ". " + error_text(errors.end_error, 12, true));
+    // Without a reference the end value stands where its error would.
+    bool exponent = false;
+    const bool values = numeric::true_solution(numeric::problem_index) == numeric::TrueSolution::no_reference;
+    platform::out_text_xy(
+        x, end_row,
+        number + ". " +
+            (values ? textui::number_text(errors.end_value, 12, exponent) : error_text(errors.end_error, 12, true)));
     platform::out_text_xy(x, max_row, number + ". t " + error_text(errors.t_of_max, 10, false));
     platform::out_text_xy(x, int16_t(max_row + h), "  dy " + error_text(errors.max_error, 10, false));
 }
 
 void draw_end_error_bar(int16_t k) {
-    if (!numeric::has_exact_solution(numeric::problem_index)) return;
+    if (!numeric::has_true_solution(numeric::problem_index)) return;
     // After the numerical pass the end-error source gives the two end values.
     numeric::source_start = true;
     plot_nodes(checked_at(detail::state.windows, k).area, numeric::plot_ranges[k], numeric::end_error_source,

@@ -7,6 +7,7 @@
 
 #include "graphics/plot.h"
 #include "graphics/startup.h"
+#include "lang/lang.h"
 #include "modes/detail/screens.h"
 #include "numeric/tracer.h"
 #include "platform/checked.h"
@@ -191,8 +192,10 @@ void family_picture() {
     draw_title_bar(numeric::equation_label(k), platform::default_font, 1, platform::empty_fill, 7, white, white,
                    plot_top);
 
-    const bool has_exact = numeric::has_exact_solution(k);
-    const std::string_view exact_text = has_exact ? numeric::exact_label(k) : std::string_view();
+    const bool has_exact = numeric::has_true_solution(k);
+    const std::string_view exact_text = !has_exact                       ? std::string_view()
+                                        : numeric::has_exact_solution(k) ? numeric::exact_label(k)
+                                                                         : lang::tr(N_("y(t) = rozw. odniesienia"));
     // On a monochrome display the grid waits until the family is drawn.
     const FrameLayer layer = textui::monochrome ? FrameLayer::box : FrameLayer::whole;
     PlotArea& area = detail::state.windows[1].area;

@@ -160,6 +160,32 @@ void detail::draw_lines(const Page& page, int16_t x, int16_t y, int16_t& y_out) 
     y_out = int16_t(y + line_h);
 }
 
+namespace {
+
+// clang-format off
+// The error legend's lines that name the exact solution: as the page has it,
+// for a reference solution, and where there is none (the values instead).
+struct TruthLine { std::string_view exact, reference, none; };
+constexpr TruthLine truth_lines[] = {
+    {"MET.  y-ydokl", NC_("doc page", "MET.  y-yodn"), NC_("doc page", "MET.  y")},
+    {"Okno  y-ydokl", NC_("doc page", "Okno  y-yodn"), NC_("doc page", "Okno  y")},
+    {" dy = y-ydokl", NC_("doc page", " dy = y-yodn"), NC_("doc page", " brak yodn")},
+    {"     BLAD",     "     BLAD",                     NC_("doc page", "   WARTOSC")},
+};
+// clang-format on
+
+}  // namespace
+
+std::string_view truth_text(std::string_view line) {
+    const numeric::TrueSolution truth = numeric::true_solution(numeric::problem_index);
+    if (truth != numeric::TrueSolution::reference && truth != numeric::TrueSolution::no_reference) return line;
+    for (const TruthLine& l : truth_lines) {
+        if (line != lang::trc("doc page", l.exact)) continue;
+        return lang::trc("doc page", truth == numeric::TrueSolution::reference ? l.reference : l.none);
+    }
+    return line;
+}
+
 void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {
     detail::full_screen_viewport();
     std::string line;
@@ -174,7 +200,7 @@ void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out) {
         textui::get_nextline(line);
         if (!line.empty()) {
             platform::move_to(x, y);
-            viewport_text(platform::left_text, platform::top_text, line);
+            viewport_text(platform::left_text, platform::top_text, truth_text(line));
         }
     } while (textui::page_end == 0);
     y_out = y;

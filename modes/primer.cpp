@@ -289,7 +289,8 @@ void result_page() {
                "y = " + textui::short_number_text(numeric::last_y, 10, exponent));
 
     // The error bar at last_t from the numerical to the exact value.
-    const bool exact = numeric::has_exact_solution(numeric::problem_index);
+    const numeric::TrueSolution truth = numeric::true_solution(numeric::problem_index);
+    const bool exact = numeric::has_true_solution(numeric::problem_index);
     if (exact) {
         numeric::source_start = true;
         plot_curve(area(), range(), numeric::end_error_source, numeric::t_start, numeric::t_end, 1, platform::solid_ln,
@@ -298,7 +299,10 @@ void result_page() {
 
     detail::full_screen_viewport();
     platform::set_color(white);
-    panel_text(middle, int16_t(row + 3 * line_h), platform::center_text, std::string(lang::tr("Blad = y - ydokl")));
+    const std::string_view legend = truth == numeric::TrueSolution::reference      ? N_("Blad = y - yodn")
+                                    : truth == numeric::TrueSolution::no_reference ? N_("Brak yodn")
+                                                                                   : N_("Blad = y - ydokl");
+    panel_text(middle, int16_t(row + 3 * line_h), platform::center_text, std::string(lang::tr(legend)));
     Real t_exact = 0, y_exact = 0;
     if (exact) numeric::exact_solution(numeric::last_t, t_exact, y_exact, false);
     bool error_exponent = false;
@@ -405,7 +409,7 @@ void primer_pass() {
     }
 
     show_graphic_keybar(graphic_bar_stage, false);
-    if (numeric::has_exact_solution(numeric::problem_index))
+    if (numeric::has_true_solution(numeric::problem_index))
         plot_curve(detail::state.windows[1].area, numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
                    numeric::t_end, 100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
 

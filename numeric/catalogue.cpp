@@ -1,5 +1,6 @@
 // The 24 equations: texts, right-hand sides, exact solutions and windows.
 #include "numeric/numeric.h"
+#include "numeric/detail/reference.h"
 #include "numeric/detail/shared.h"
 #include "numeric/xmath.h"
 #include "platform/checked.h"
@@ -330,6 +331,23 @@ bool has_exact_solution(int k) {
     return in_range(k, ivp_count);
 }
 
+TrueSolution true_solution(int k) {
+    if (has_exact_solution(k)) return TrueSolution::exact;
+    switch (detail::reference_state(k)) {
+        case detail::ReferenceState::ready:
+            return TrueSolution::reference;
+        case detail::ReferenceState::failed:
+            return TrueSolution::no_reference;
+        default:
+            return TrueSolution::none;
+    }
+}
+
+bool has_true_solution(int k) {
+    const TrueSolution s = true_solution(k);
+    return s == TrueSolution::exact || s == TrueSolution::reference;
+}
+
 Real detail::start_value(Real t) {
     if (const UserProblem* p = detail::user_entry(problem_index)) return p->y0;
     // Through the exact solution: shared by every window of a redraw.
@@ -559,6 +577,9 @@ void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
         if (detail::shared_exact(t, y_out, keep)) return;
         if (!evaluate(p->exact, t, 0, y_out, detail::state.rhs_fault)) detail::raise_rhs_fault();
         detail::keep_value(keep, t, y_out);
+    } else if (p != nullptr) {
+        if (detail::shared_exact(t, y_out, keep)) return;
+        if (detail::reference_value(problem_index, t, y_out)) detail::keep_value(keep, t, y_out);
     }
 }
 

@@ -9,6 +9,7 @@
 // Every error is one line "FILE:LINE:COLUMN: message" in the language in
 // force; the first one stops the read.
 #include "numeric/catalogue_file.h"
+#include "numeric/detail/reference.h"
 #include "numeric/detail/state.h"
 #include "lang/lang.h"
 
@@ -1061,6 +1062,7 @@ std::vector<std::string> help_of(const std::vector<std::string>& note, const std
 
 void set_user_catalogue(UserCatalogue catalogue) {
     forget_shared_values();  // the same numbers may now stand for other problems
+    detail::forget_references();
     constexpr std::size_t list_width = 57;
     constexpr std::size_t bracket_column = 14;
     auto make_texts = [](UserProblem& p) {

@@ -456,18 +456,21 @@ std::string reserved_name_reason(std::string_view name) {
     return {};
 }
 
+namespace {
+
 // One dispatch per instruction, the top of the stack in a local, and no
 // test but the instruction's own until the closing op_end.
-bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault) {
-    Real stack[Expression::max_depth];
+template <typename T>
+bool evaluate_as(const Expression& e, T t, T y, T& value, EvalFault& fault) {
+    T stack[Expression::max_depth];
     int sp = 0;
-    Real top = 0;
+    T top = 0;
     const Real* c = e.constants;
     const Instruction* ip = e.code;
 
 #define VELDANO_ARITH(B, OP)             \
     case fused(B, leaf_constant, false): \
-        top = top OP c[in.arg];          \
+        top = top OP T(c[in.arg]);       \
         break;                           \
     case fused(B, leaf_t, false):        \
         top = top OP t;                  \
@@ -476,7 +479,7 @@ bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault
         top = top OP y;                  \
         break;                           \
     case fused(B, leaf_constant, true):  \
-        top = c[in.arg] OP top;          \
+        top = T(c[in.arg]) OP top;       \
         break;                           \
     case fused(B, leaf_t, true):         \
         top = t OP top;                  \
@@ -490,22 +493,22 @@ bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault
 #define VELDANO_CHECKED(B, LHS, RHS)                                  \
     if (!detail::binary_value(B, LHS, RHS, top, fault)) return false; \
     break;
-#define VELDANO_FUSED(B)                   \
-    case fused(B, leaf_constant, false):   \
-        VELDANO_CHECKED(B, top, c[in.arg]) \
-    case fused(B, leaf_t, false):          \
-        VELDANO_CHECKED(B, top, t)         \
-    case fused(B, leaf_y, false):          \
-        VELDANO_CHECKED(B, top, y)         \
-    case fused(B, leaf_constant, true):    \
-        VELDANO_CHECKED(B, c[in.arg], top) \
-    case fused(B, leaf_t, true):           \
-        VELDANO_CHECKED(B, t, top)         \
-    case fused(B, leaf_y, true):           \
-        VELDANO_CHECKED(B, y, top)         \
-    case stacked(B): {                     \
-        const Real lhs = stack[--sp];      \
-        VELDANO_CHECKED(B, lhs, top)       \
+#define VELDANO_FUSED(B)                      \
+    case fused(B, leaf_constant, false):      \
+        VELDANO_CHECKED(B, top, T(c[in.arg])) \
+    case fused(B, leaf_t, false):             \
+        VELDANO_CHECKED(B, top, t)            \
+    case fused(B, leaf_y, false):             \
+        VELDANO_CHECKED(B, top, y)            \
+    case fused(B, leaf_constant, true):       \
+        VELDANO_CHECKED(B, T(c[in.arg]), top) \
+    case fused(B, leaf_t, true):              \
+        VELDANO_CHECKED(B, t, top)            \
+    case fused(B, leaf_y, true):              \
+        VELDANO_CHECKED(B, y, top)            \
+    case stacked(B): {                        \
+        const T lhs = stack[--sp];            \
+        VELDANO_CHECKED(B, lhs, top)          \
     }
 #define VELDANO_FUNCTION(F)                                            \
     case function_op(F):                                               \
@@ -517,7 +520,7 @@ bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault
         switch (in.op) {
             case op_load_c:
                 stack[sp++] = top;
-                top = c[in.arg];
+                top = T(c[in.arg]);
                 break;
             case op_load_t:
                 stack[sp++] = top;
@@ -564,7 +567,7 @@ bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault
                 VELDANO_FUNCTION(detail::f_sqrt)
                 VELDANO_FUNCTION(detail::f_abs)
             case op_end:
-                if (!std::isfinite(top)) {
+                if (!detail::m_finite(top)) {
                     fault = EvalFault::overflow;
                     return false;
                 }
@@ -579,6 +582,16 @@ bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault
 #undef VELDANO_CHECKED
 #undef VELDANO_FUSED
 #undef VELDANO_FUNCTION
+}
+
+}  // namespace
+
+bool evaluate(const Expression& e, Real t, Real y, Real& value, EvalFault& fault) {
+    return evaluate_as<Real>(e, t, y, value, fault);
+}
+
+bool detail::evaluate_wide(const Expression& e, Wide t, Wide y, Wide& value, EvalFault& fault) {
+    return evaluate_as<Wide>(e, t, y, value, fault);
 }
 
 }  // namespace numeric

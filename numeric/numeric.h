@@ -61,6 +61,14 @@ int16_t equation_total();     // 24 and the user problems and equations
 int16_t method_total();       // 6 and the user methods
 bool is_user_problem(int k);  // an initial value problem of the file (not an equation block)
 bool has_exact_solution(int k);
+// What the screens measure the errors against: the exact solution of the
+// built-in problems and of a file's problem that gives one; else a reference
+// the program computes, far more accurate than any screen's method, or none
+// where the solution cannot be followed over the interval (a blow-up).
+enum class TrueSolution : int16_t { none, exact, reference, no_reference };
+TrueSolution true_solution(int k);
+// An exact solution or a reference: exact_solution gives it.
+bool has_true_solution(int k);
 // y0 of the current problem: its exact value at t_start, or the file's y0.
 Real start_value();
 // f of the current problem as a method sees it: a teacher's f that fails

@@ -24,6 +24,10 @@ void layout_windows(int16_t count, int16_t first_page, int16_t last_page, int16_
 void set_window_frac(int16_t w, Real left, Real right, Real lower, Real upper);
 void open_panel();
 void draw_page(int16_t page, int16_t x, int16_t y, int16_t& y_out);
+// A panel line as the current problem reads it: the lines naming the exact
+// solution name the reference where the program computed one, and the
+// values where it could not.
+std::string_view truth_text(std::string_view line);
 std::string steps_text();
 void next_step_count(int16_t limit);
 
@@ -42,6 +46,7 @@ struct LineLook {
 // source minus reference at the last node and where it was largest.
 struct WindowErrors {
     Real end_error, max_error, t_of_max;
+    Real end_value;  // the source's value at the last node
 };
 
 // The polyline of source at the n + 1 nodes from t_from to t_to and its

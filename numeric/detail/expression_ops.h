@@ -3,7 +3,7 @@
 #pragma once
 
 #include "numeric/expression.h"
-#include "numeric/xmath.h"
+#include "numeric/detail/wide.h"
 
 #include <cmath>
 
@@ -21,9 +21,10 @@ enum Function : uint8_t {
 // cheaper, and y^2 then rounds as y*y does.
 constexpr int max_whole_power = 32;
 
-inline Real whole_power(Real x, int k) {
+template <typename T>
+inline T whole_power(T x, int k) {
     unsigned n = static_cast<unsigned>(k < 0 ? -k : k);
-    Real result = 1;
+    T result = 1;
     bool first = true;
     while (n != 0) {
         if (n & 1u) {
@@ -36,9 +37,13 @@ inline Real whole_power(Real x, int k) {
     return k < 0 ? 1 / result : result;
 }
 
-inline bool is_whole_power(Real b) { return std::fabs(b) <= max_whole_power && b == std::trunc(b); }
+template <typename T>
+inline bool is_whole_power(T b) {
+    return m_abs(b) <= max_whole_power && b == m_trunc(b);
+}
 
-inline bool binary_value(Binary op, Real a, Real b, Real& r, EvalFault& fault) {
+template <typename T>
+inline bool binary_value(Binary op, T a, T b, T& r, EvalFault& fault) {
     switch (op) {
         case add:
             r = a + b;
@@ -73,7 +78,7 @@ inline bool binary_value(Binary op, Real a, Real b, Real& r, EvalFault& fault) {
                 fault = EvalFault::division;
                 return false;
             }
-            r = xmath::pow(a, b);
+            r = m_pow(a, b);
             return true;
         default:
             fault = EvalFault::invalid;
@@ -81,36 +86,37 @@ inline bool binary_value(Binary op, Real a, Real b, Real& r, EvalFault& fault) {
     }
 }
 
-inline bool function_value(Function fn, Real x, Real& r, EvalFault& fault) {
+template <typename T>
+inline bool function_value(Function fn, T x, T& r, EvalFault& fault) {
     switch (fn) {
         case f_sin:
-            r = xmath::sin(x);
+            r = m_sin(x);
             return true;
         case f_cos:
-            r = xmath::cos(x);
+            r = m_cos(x);
             return true;
         case f_tan:
-            r = xmath::tan(x);
+            r = m_tan(x);
             return true;
         case f_asin:
         case f_acos:
-            if (!(std::fabs(x) <= 1)) break;
-            r = fn == f_asin ? xmath::asin(x) : xmath::acos(x);
+            if (!(m_abs(x) <= 1)) break;
+            r = fn == f_asin ? m_asin(x) : m_acos(x);
             return true;
         case f_atan:
-            r = xmath::atan(x);
+            r = m_atan(x);
             return true;
         case f_sinh:
-            r = xmath::sinh(x);
+            r = m_sinh(x);
             return true;
         case f_cosh:
-            r = xmath::cosh(x);
+            r = m_cosh(x);
             return true;
         case f_tanh:
-            r = xmath::tanh(x);
+            r = m_tanh(x);
             return true;
         case f_exp:
-            r = xmath::exp(x);
+            r = m_exp(x);
             return true;
         case f_ln:
         case f_log10:
@@ -119,14 +125,14 @@ inline bool function_value(Function fn, Real x, Real& r, EvalFault& fault) {
                 return false;
             }
             if (!(x > 0)) break;
-            r = fn == f_ln ? xmath::log(x) : xmath::log10(x);
+            r = fn == f_ln ? m_log(x) : m_log10(x);
             return true;
         case f_sqrt:
             if (!(x >= 0)) break;
-            r = xmath::sqrt(x);
+            r = m_sqrt(x);
             return true;
         case f_abs:
-            r = std::fabs(x);
+            r = m_abs(x);
             return true;
         default:
             break;

@@ -283,17 +283,36 @@ TEST_F(TableCatalogue, AUserCopyOfAMethodGivesTheBuiltInDigits) {
     }
 }
 
-TEST_F(TableCatalogue, WithoutAnExactSolutionTheErrorColumnsAreDashes) {
+TEST_F(TableCatalogue, WithoutAnExactSolutionTheReferenceIsNamedAndMeasuredAgainst) {
     const Outcome text = run({"--lang", "en", "--catalogue", path.c_str(), "bez dokladnego", "all", "4", "8"});
     ASSERT_EQ(text.code, 0) << text.err;
     const auto lines = split(text.out, '\n');
-    ASSERT_EQ(lines.size(), 7u + 1 + 14);  // the orders, the header, 7 methods of 2 rows
-    EXPECT_EQ(lines[6], "# Klasyczna (4,4): order 4");
-    EXPECT_NE(lines[8].find("-7.6242600725e-01                  -                  -"), std::string::npos);
-    EXPECT_EQ(lines[8].substr(lines[8].size() - 2), " -");
+    ASSERT_EQ(lines.size(), 1u + 7 + 1 + 14);  // the mark, the orders, the header, 7 methods of 2 rows
+    EXPECT_EQ(lines[0], "# y_ref: a reference solution computed by the program (there is no exact solution)");
+    EXPECT_EQ(lines[7], "# Klasyczna (4,4): order 4");
+    EXPECT_NE(lines[8].find(" y_ref "), std::string::npos);
+    // y' = -y + cos(t), y(0) = 2: y(5) = (cos 5 + sin 5)/2 + 1.5 exp(-5), by hand.
+    EXPECT_NE(lines[9].find("-7.6242600725e-01  -3.2752412410e-01"), std::string::npos) << lines[9];
     const Outcome csv = run({"--csv", "--catalogue", path.c_str(), "Bez dokladnego", "1", "4", "8"});
-    EXPECT_EQ(split(split(csv.out, '\n')[2], ',').size(), 10u);
-    EXPECT_EQ(split(csv.out, '\n')[2].substr(split(csv.out, '\n')[2].size() - 5), ",,,,,");
+    const auto rows = split(csv.out, '\n');
+    EXPECT_EQ(rows[0], "problem,method,N,h,y_num,y_ref,end_error,max_error,t_max_error,order");
+    const auto fields = split(rows[2], ',');
+    ASSERT_EQ(fields.size(), 10u);
+    for (const std::string& f : fields) EXPECT_FALSE(f.empty()) << rows[2];
+}
+
+TEST_F(TableCatalogue, WhereNoReferenceCanBeComputedTheErrorColumnsAreDashes) {
+    const std::string blow = path + ".blow";
+    std::ofstream(blow) << "problem Blow\n  f = y^2\n  t0 = 0  T = 2  y0 = 1\n  window = 0 2 -10 10\n";
+    const Outcome text = run({"--lang", "en", "--catalogue", blow.c_str(), "blow", "1", "4"});
+    const Outcome csv = run({"--csv", "--catalogue", blow.c_str(), "Blow", "1", "4"});
+    std::remove(blow.c_str());
+    ASSERT_EQ(text.code, 0) << text.err;
+    const auto lines = split(text.out, '\n');
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "# no reference solution: the solution cannot be followed over the whole interval");
+    EXPECT_NE(lines[3].find("                  -                  -"), std::string::npos) << lines[3];
+    EXPECT_EQ(split(csv.out, '\n')[1].substr(split(csv.out, '\n')[1].size() - 5), ",,,,,");
 }
 
 // The fields of one CSV record as RFC 4180 reads them: quoted fields keep

@@ -25,6 +25,9 @@ constexpr int max_steps = 16384;
 constexpr std::string_view usage =
     "usage: veldano-table [--csv] [--lang en|pl] [--catalogue FILE] PROBLEM [METHOD|all] [N ...]";
 constexpr std::string_view csv_header = "problem,method,N,h,y_num,y_exact,end_error,max_error,t_max_error,order";
+// A problem without an exact solution is measured against its reference.
+constexpr std::string_view csv_header_reference =
+    "problem,method,N,h,y_num,y_ref,end_error,max_error,t_max_error,order";
 
 struct Request {
     bool csv = false;
@@ -231,6 +234,7 @@ Widths widths_of(const Request& request) {
 // the text table's column headings (P, N and h read alike in both languages)
 constexpr const char* heading_method      = NC_("table", "metoda");
 constexpr const char* heading_y_exact     = NC_("table", "ydokl");
+constexpr const char* heading_y_reference = NC_("table", "yodn");
 constexpr const char* heading_end_error   = NC_("table", "blad_koncowy");
 constexpr const char* heading_max_error   = NC_("table", "blad_max");
 constexpr const char* heading_t_max_error = NC_("table", "t_blad_max");
@@ -240,10 +244,23 @@ constexpr const char* heading_order       = NC_("table", "rzad");
 std::string heading(const char* polish) { return std::string(lang::trc("table", polish)); }
 
 void write_header(std::FILE* out, const Request& request, const Widths& w) {
+    const numeric::TrueSolution truth = numeric::true_solution(request.problem);
+    const bool reference = truth == numeric::TrueSolution::reference;
     if (request.csv) {
-        std::fprintf(out, "%.*s\n", int(csv_header.size()), csv_header.data());
+        const std::string_view header = reference ? csv_header_reference : csv_header;
+        std::fprintf(out, "%.*s\n", int(header.size()), header.data());
         return;
     }
+    if (reference)
+        std::fprintf(out, "# %s\n",
+                     std::string(lang::tr(N_("yodn: rozwiazanie odniesienia, obliczone przez program "
+                                             "(brak rozwiazania dokladnego)")))
+                         .c_str());
+    else if (truth == numeric::TrueSolution::no_reference)
+        std::fprintf(out, "# %s\n",
+                     std::string(lang::tr(N_("brak rozwiazania odniesienia: rozwiazania nie da sie wyznaczyc "
+                                             "w calym przedziale")))
+                         .c_str());
     // The observed order is read against the order of the method itself.
     if (request.catalogue) {
         for (int m = request.first_method; m <= request.last_method; ++m) {
@@ -253,16 +270,17 @@ void write_header(std::FILE* out, const Request& request, const Widths& w) {
         }
     }
     std::fprintf(out, "%-*s %-*s %5s %18s %18s %18s %18s %18s %18s %7s\n", w.problem, "P", w.method,
-                 heading(heading_method).c_str(), "N", "h", "y_num", heading(heading_y_exact).c_str(),
-                 heading(heading_end_error).c_str(), heading(heading_max_error).c_str(),
-                 heading(heading_t_max_error).c_str(), heading(heading_order).c_str());
+                 heading(heading_method).c_str(), "N", "h", "y_num",
+                 heading(reference ? heading_y_reference : heading_y_exact).c_str(), heading(heading_end_error).c_str(),
+                 heading(heading_max_error).c_str(), heading(heading_t_max_error).c_str(),
+                 heading(heading_order).c_str());
 }
 
 void write_row(std::FILE* out, const Request& request, const Widths& w, const ConvergenceRow& r, bool has_order,
                Real order) {
     const std::string problem = problem_name(r.problem);
     // Without an exact solution only the numerical value means anything.
-    const bool exact = numeric::has_exact_solution(r.problem);
+    const bool exact = numeric::has_true_solution(r.problem);
     if (request.csv) {
         // Enough significant digits to give every value back unchanged: 21
         // for the extended real, 36 for the web build's binary128.
