@@ -79,6 +79,7 @@ WindowErrors plot_nodes(const PlotArea& area, const PlotRange& range, PointSourc
         Real &x = p[0], &y = p[1], &x_ref = p[2], &y_ref = p[3];
         source(t, x, y, edge);
         reference(t, x_ref, y_ref, edge);
+        if (numeric::calc_status == numeric::status_fault) return measured();
         const Real diff = y - y_ref;
         last_diff = diff;
         last_value = y;
@@ -129,6 +130,7 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
     if (numeric::has_true_solution(numeric::problem_index))
         plot_curve(area, range, numeric::exact_solution, numeric::t_start, numeric::t_end, 100, platform::solid_ln,
                    solution_colours[4], platform::thick_width, 0, 0);
+    if (calc_status == numeric::status_fault) return false;
 
     numeric::source_start = true;
     errors = plot_nodes(area, range, numeric::numeric_source, numeric::exact_solution, numeric::t_start, numeric::t_end,
@@ -138,7 +140,7 @@ bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& err
                          .thickness = platform::norm_width,
                          .marks = detail::state.mark_nodes,
                          .mark_colour = white});
-    return calc_status != numeric::status_escape;
+    return !stopped();
 }
 
 std::string error_text(Real v, int16_t width, bool wide) {
@@ -210,7 +212,7 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
         if (step_count > 1) show_graphic_keybar(graphic_bar_computing, false);
 
         numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
-        if (calc_status == numeric::status_escape) return;
+        if (detail::stopped()) return;
 
         const std::string window_title =
             std::to_string(k) + ".  " + std::string(lang::tr(numeric::method_name(numeric::method_index)));
@@ -225,7 +227,7 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
         write_window_errors(k, errors, x0, int16_t(y0 + (4 + k) * h), int16_t(y0 + (13 + 2 * k) * h), h, false);
 
         draw_end_error_bar(k);
-        if (calc_status == numeric::status_escape) return;
+        if (detail::stopped()) return;
     }
 }
 
@@ -239,6 +241,7 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page) {
 }  // namespace detail
 
 void compare_methods(const int16_t methods[4], int16_t panel_page) {
+    const detail::LessonTraps traps;
     start_graphics();
     calc_status = numeric::status_ok;
     numeric::track_stages = false;
@@ -247,6 +250,7 @@ void compare_methods(const int16_t methods[4], int16_t panel_page) {
 
     for (;;) {
         detail::comparison_pass(methods, panel_page);
+        if (detail::report_lesson_fault()) return;
         if (detail::step_key_loop(graphic_bar_steps_help) == detail::StepKey::leave) return;
         next_step_count(16384);
     }

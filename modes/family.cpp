@@ -105,7 +105,7 @@ bool accept_point(Real& t, Real& y) {
 
 void trace_family_curve(Real& t, Real& h, Real& y, Real target, bool& first) {
     tracing.first_point = first;
-    numeric::trace_curve(t, h, y, target, tracing.limits, first, numeric::eval_rhs, accept_point);
+    numeric::trace_curve(t, h, y, target, tracing.limits, first, numeric::trial_rhs, accept_point);
 }
 
 void trace_from_cell(int16_t i, int16_t j) {
@@ -222,7 +222,11 @@ void family_of_solutions() {
     layout_windows(1, 2, 1, 0);
 
     for (;;) {
-        detail::family_picture();
+        {
+            const detail::LessonTraps traps;
+            detail::family_picture();
+        }
+        if (detail::report_lesson_fault()) return;
         show_graphic_keybar(graphic_bar_family, false);
         for (;;) {
             detail::read_screen_key();

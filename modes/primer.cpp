@@ -239,6 +239,7 @@ bool show(Real tau, Real v, Real K, Real tau_end, bool centred) {
 // The stages of a step as runge_kutta_step evaluates them; false after Esc
 // breaks the step off.
 bool show_stage(int16_t s, Real tau, Real v, Real K) {
+    if (calc_status == numeric::status_fault) return false;
     const Real h = primer.h;
     const Real t = primer.t_step;
     if (user_method(primer.method)) {
@@ -339,7 +340,7 @@ void animation() {
         primer.pair_open = false;
         primer.t_step = t;
         numeric::runge_kutta_step(primer.method, t, y, h, show_stage);
-        if (calc_status == numeric::status_escape) return;
+        if (detail::stopped()) return;
         numeric::last_t = t;
         numeric::last_y = y;
 
@@ -358,7 +359,7 @@ void animation() {
         py = qy;
 
         result_page();
-        if (i < N && !wait_for_space()) return;
+        if (detail::stopped() || (i < N && !wait_for_space())) return;
     }
 }
 
@@ -386,6 +387,7 @@ void primer_pass() {
     // Stage values enter the window too, so that every stage point shows.
     numeric::track_stages = true;
     numeric::integrate_range(numeric::problem_index, 1, m, step_count);
+    if (detail::stopped()) return;
 
     full_screen_viewport();
     show_graphic_keybar(graphic_bar_computing, false);
@@ -412,6 +414,7 @@ void primer_pass() {
     if (numeric::has_true_solution(numeric::problem_index))
         plot_curve(detail::state.windows[1].area, numeric::plot_ranges[1], numeric::exact_solution, numeric::t_start,
                    numeric::t_end, 100, platform::solid_ln, solution_colours[4], platform::thick_width, 0, 0);
+    if (detail::stopped()) return;
 
     primer.poly_style = platform::solid_ln;
     primer.poly_colour = solution_colours[3];
@@ -428,11 +431,13 @@ int16_t primer_step_limit(int16_t m) {
 }
 
 void method_primer() {
+    const detail::LessonTraps traps;
     start_graphics();
     for (int m = 0; m < 7; ++m) detail::slope_divisors[m] = detail::slope_divisor_values[m];
 
     for (;;) {
         detail::primer_pass();
+        if (detail::report_lesson_fault()) return;
         if (detail::step_key_loop(graphic_bar_steps) == detail::StepKey::leave) return;
         next_step_count(primer_step_limit(numeric::method_index));
     }

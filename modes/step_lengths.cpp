@@ -35,7 +35,7 @@ void draw_window(int16_t k) {
     if (step_count > 1) show_graphic_keybar(graphic_bar_computing, false);
 
     numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
-    if (calc_status == numeric::status_escape) return;
+    if (stopped()) return;
 
     const std::string number = std::to_string(k);
     const std::string title = number + std::string(lang::tr(".  Liczba krokow = ")) + std::to_string(step_count);
@@ -98,16 +98,18 @@ void step_lengths_entry(int16_t panel_page) {
         step_count = w == 1 ? int16_t(1) : int16_t(step_count + step_count);
         detail::state.mark_nodes = 1;
         draw_step_window(w);
-        if (calc_status == numeric::status_escape) break;
+        if (stopped()) break;
     }
 }
 
 }  // namespace detail
 
 void compare_step_lengths(int16_t panel_page) {
+    const detail::LessonTraps traps;
     start_graphics();
     screen_place.next_window = 0;
     detail::step_lengths_entry(panel_page);
+    if (detail::report_lesson_fault()) return;
 
     int16_t next_window = 0;
     while (detail::step_key_loop(graphic_bar_steps) == detail::StepKey::change_steps) {
@@ -119,6 +121,7 @@ void compare_step_lengths(int16_t panel_page) {
         // A fresh range: the window must not keep the one of its earlier count.
         numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[next_window]);
         detail::draw_step_window(next_window);
+        if (detail::report_lesson_fault()) return;
     }
 }
 

@@ -1,5 +1,7 @@
 // The 24 equations: texts, right-hand sides, exact solutions and windows.
+#include "lang/lang.h"
 #include "numeric/numeric.h"
+#include "numeric/detail/expression_ops.h"
 #include "numeric/detail/reference.h"
 #include "numeric/detail/shared.h"
 #include "numeric/xmath.h"
@@ -358,7 +360,74 @@ Real detail::start_value(Real t) {
 
 Real start_value() { return detail::start_value(t_start); }
 
-void detail::raise_rhs_fault() { throw platform::Halt{static_cast<int>(state.rhs_fault)}; }
+namespace {
+
+constinit LessonFault fault_noted{};
+
+FaultReason reason_of(EvalFault fault) {
+    const int16_t op = detail::fault_operation;
+    const int16_t fn = int16_t(op - detail::function_fault);
+    const bool log = fn == detail::f_ln || fn == detail::f_log10;
+    switch (fault) {
+        case EvalFault::overflow:
+            return FaultReason::overflow;
+        case EvalFault::division:
+            if (log) return FaultReason::log_zero;
+            if (op == detail::pow || op == detail::whole_power_fault) return FaultReason::zero_power;
+            return FaultReason::division;
+        default:
+            if (op == detail::div) return FaultReason::zero_over_zero;
+            if (op == detail::pow) return FaultReason::negative_power;
+            if (fn == detail::f_sqrt) return FaultReason::sqrt_negative;
+            if (log) return FaultReason::log_negative;
+            if (fn == detail::f_asin || fn == detail::f_acos) return FaultReason::asin_domain;
+            return FaultReason::other;
+    }
+}
+
+}  // namespace
+
+const LessonFault& lesson_fault() { return fault_noted; }
+
+namespace {
+
+// clang-format off
+// reason, its words
+struct ReasonText { FaultReason reason; std::string_view text; };
+constexpr ReasonText reason_texts[] = {
+    {FaultReason::division,       N_("dzielenie przez zero")},
+    {FaultReason::overflow,       N_("nadmiar: wartosc poza zakresem liczb")},
+    {FaultReason::sqrt_negative,  N_("pierwiastek z liczby ujemnej")},
+    {FaultReason::log_zero,       N_("logarytm zera")},
+    {FaultReason::log_negative,   N_("logarytm liczby ujemnej")},
+    {FaultReason::asin_domain,    N_("asin lub acos liczby spoza przedzialu [-1, 1]")},
+    {FaultReason::negative_power, N_("liczba ujemna do potegi niecalkowitej")},
+    {FaultReason::zero_power,     N_("zero do potegi ujemnej")},
+    {FaultReason::zero_over_zero, N_("0/0: wartosc nieokreslona")},
+    {FaultReason::too_large,      N_("rozwiazanie rosnie ponad to, co mozna narysowac")},
+    {FaultReason::other,          N_("wartosc, ktora nie jest liczba rzeczywista")},
+};
+// clang-format on
+
+}  // namespace
+
+std::string_view fault_reason_text(FaultReason reason) {
+    for (const ReasonText& r : reason_texts)
+        if (r.reason == reason) return r.text;
+    return reason_texts[std::size(reason_texts) - 1].text;
+}
+
+void detail::note_lesson_fault(bool in_exact, Real t, Real y, FaultReason reason) {
+    if (calc_status == status_fault) return;
+    fault_noted = LessonFault{problem_index, in_exact, t, y, reason};
+    calc_status = status_fault;
+    // Nothing of the broken-off pass may be taken for a value later.
+    forget_shared_values();
+}
+
+void detail::note_lesson_fault(bool in_exact, Real t, Real y, EvalFault fault) {
+    note_lesson_fault(in_exact, t, y, reason_of(fault));
+}
 
 // ---------------------------------------------------------------- state
 
@@ -534,17 +603,24 @@ void evaluate_rhs(const Real& t, const Real& y, Real& f, Real* exact_trig) {
     ++detail::state.rhs_evaluations;
     if (detail::state.evaluation_observer != nullptr) detail::state.evaluation_observer(false, t, y);
     platform::check_stack();
-    // A stage or a step that left the reals: the fault that made it.
-    platform::checked_finite(y);
     detail::state.rhs_defined = true;
     if (problem_index >= first_user_entry) {
-        // The teacher's f: a fault leaves f as it was, as the guards do.
+        // The teacher's f: a fault leaves f as it was, as the guards do, and
+        // a stage that left the reals is one.
         const UserProblem* p = detail::user_entry(problem_index);
         if (p == nullptr) throw platform::Halt{platform::range_error};
+        if (!std::isfinite(y)) {
+            detail::state.rhs_defined = false;
+            detail::state.rhs_fault = EvalFault::overflow;
+            detail::fault_operation = detail::overflow_fault;
+            return;
+        }
         detail::state.rhs_defined = evaluate(p->f, t, y, f, detail::state.rhs_fault);
-    } else {
-        detail::state.rhs_defined = rhs_value(t, y, f, exact_trig);
+        return;
     }
+    // A stage or a step that left the reals: the fault that made it.
+    platform::checked_finite(y);
+    detail::state.rhs_defined = rhs_value(t, y, f, exact_trig);
     if (detail::state.rhs_defined) platform::checked_finite(f);
 }
 
@@ -555,11 +631,26 @@ void eval_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) { evaluate_rhs(t, y
 Real detail::method_rhs(Real t, const Real& y, Real* exact_trig) {
     Real f = 0;
     evaluate_rhs(t, y, f, exact_trig);
-    if (!state.rhs_defined && problem_index >= first_user_entry) raise_rhs_fault();
+    if (!state.rhs_defined && problem_index >= first_user_entry) note_lesson_fault(false, t, y, state.rhs_fault);
     return f;
 }
 
 Real method_rhs(Real t, Real y) { return detail::method_rhs(t, y, nullptr); }
+
+void trial_rhs(int16_t /*k*/, Real t, const Real& y, Real& f) {
+    ++detail::state.rhs_evaluations;
+    if (detail::state.evaluation_observer != nullptr) detail::state.evaluation_observer(false, t, y);
+    platform::check_stack();
+    detail::state.rhs_defined = false;
+    if (!std::isfinite(y)) return;
+    if (problem_index >= first_user_entry) {
+        const UserProblem* p = detail::user_entry(problem_index);
+        if (p == nullptr) throw platform::Halt{platform::range_error};
+        detail::state.rhs_defined = evaluate(p->f, t, y, f, detail::state.rhs_fault);
+    } else {
+        detail::state.rhs_defined = rhs_value(t, y, f, nullptr) && std::isfinite(f);
+    }
+}
 
 bool detail::rhs_takes_exact_trig(int16_t k) { return in_range(k, ivp_count) && trig_pair[k]; }
 
@@ -575,7 +666,10 @@ void exact_solution(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
         detail::keep_value(keep, t, y_out);
     } else if (const UserProblem* p = detail::user_entry(problem_index); p != nullptr && p->has_exact) {
         if (detail::shared_exact(t, y_out, keep)) return;
-        if (!evaluate(p->exact, t, 0, y_out, detail::state.rhs_fault)) detail::raise_rhs_fault();
+        if (!evaluate(p->exact, t, 0, y_out, detail::state.rhs_fault)) {
+            detail::note_lesson_fault(true, t, 0, detail::state.rhs_fault);
+            return;
+        }
         detail::keep_value(keep, t, y_out);
     } else if (p != nullptr) {
         if (detail::shared_exact(t, y_out, keep)) return;

@@ -285,19 +285,6 @@ std::string fault_text(EvalFault f) {
 
 // ---------------------------------------------------------------- problems
 
-// What the screens make of one axis of a range: an eighth of its span added on
-// each side (the family), a little more for the labels, the product of its
-// ends (where the other axis crosses) and its map onto a few hundred pixels.
-constexpr Real widest_pixels = 2048;
-bool drawable_axis(Real lo, Real hi) {
-    const Real span = hi - lo;
-    const Real wide_lo = lo - span / 4;
-    const Real wide_hi = hi + span / 4;
-    return std::isfinite(span) && std::isfinite(wide_lo) && std::isfinite(wide_hi) &&
-           std::isfinite((wide_hi - wide_lo) * widest_pixels) && std::isfinite(widest_pixels / span) &&
-           std::isfinite(wide_lo * wide_hi);
-}
-
 // y and t of the RK4 pass that sizes an auto window without an exact solution.
 bool rk4_extremes(const UserProblem& p, Real& lo, Real& hi, EvalFault& fault, Real& t_fault) {
     const Real h = (p.t_end - p.t0) / auto_samples;
@@ -343,7 +330,7 @@ bool auto_window(Reader& r, UserProblem& p, int line, const Pair& values) {
     // A constant solution still gets a window of some height.
     const Real spread = hi > lo ? hi - lo : std::max(std::fabs(hi), Real(1));
     p.window = PlotRange{p.t0, p.t_end, lo - spread * auto_margin, hi + spread * auto_margin};
-    if (!drawable_axis(p.window.y_min, p.window.y_max))
+    if (!drawable_range(p.window.y_min, p.window.y_max))
         return r.fail_at(values.line, values.column,
                          tr("window = auto: wartosci rozwiazania sa za duze, by je narysowac"));
     return true;
@@ -375,9 +362,9 @@ bool explicit_window(Reader& r, const Pair& w, PlotRange& out, std::span<const N
         if (!constant(r, words[i], w.line, columns[i], v[i], names)) return false;
     if (!(v[0] < v[1])) return r.fail_at(w.line, columns[1], tr("window: t_max musi byc wieksze od t_min"));
     if (!(v[2] < v[3])) return r.fail_at(w.line, columns[3], tr("window: y_max musi byc wieksze od y_min"));
-    if (!drawable_axis(v[0], v[1]))
+    if (!drawable_range(v[0], v[1]))
         return r.fail_at(w.line, columns[0], tr("window: zakres t jest za duzy lub za maly, by go narysowac"));
-    if (!drawable_axis(v[2], v[3]))
+    if (!drawable_range(v[2], v[3]))
         return r.fail_at(w.line, columns[2], tr("window: zakres y jest za duzy lub za maly, by go narysowac"));
     out = PlotRange{v[0], v[1], v[2], v[3]};
     return true;
@@ -471,7 +458,7 @@ bool finish_problem(Reader& r, Block& b) {
         if (!constant(r, t0->value, t0->line, t0->column, p.t0, names)) return false;
         if (!constant(r, t_end->value, t_end->line, t_end->column, p.t_end, names)) return false;
         if (!(p.t_end > p.t0)) return r.fail_at(t_end->line, t_end->column, tr("T musi byc wieksze od t0"));
-        if (!drawable_axis(p.t0, p.t_end))
+        if (!drawable_range(p.t0, p.t_end))
             return r.fail_at(t_end->line, t_end->column,
                              tr("przedzial od t0 do T jest za duzy lub za maly, by go narysowac"));
         if (exact != nullptr) {
@@ -1031,6 +1018,19 @@ bool finish_catalogue(UserCatalogue& catalogue, std::string& error) {
     }
     catalogue.has_compare = true;
     return true;
+}
+
+// What the screens make of one axis of a range: an eighth of its span added on
+// each side (the family), a little more for the labels, the product of its
+// ends (where the other axis crosses) and its map onto a few hundred pixels.
+constexpr Real widest_pixels = 2048;
+bool drawable_range(Real lo, Real hi) {
+    const Real span = hi - lo;
+    const Real wide_lo = lo - span / 4;
+    const Real wide_hi = hi + span / 4;
+    return std::isfinite(span) && std::isfinite(wide_lo) && std::isfinite(wide_hi) &&
+           std::isfinite((wide_hi - wide_lo) * widest_pixels) && std::isfinite(widest_pixels / span) &&
+           std::isfinite(wide_lo * wide_hi);
 }
 
 const UserCatalogue& user_catalogue() { return loaded; }

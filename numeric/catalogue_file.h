@@ -89,6 +89,11 @@ struct UserCatalogue {
 // first holds.
 int order_of(const Tableau& tableau);
 
+// Whether the screens can draw a range from lo to hi on one axis: its span,
+// the margins they add, the product of its ends and its map onto the pixels
+// all finite.
+bool drawable_range(Real lo, Real hi);
+
 // Reads catalogue text into catalogue (adding to what it holds). On the
 // first error returns false with "FILE:LINE:COLUMN: message" (or
 // "FILE:LINE: message"), in the language in force.
@@ -97,6 +102,36 @@ bool read_catalogue(std::string_view text, std::string_view file_name, UserCatal
 bool load_catalogue_file(const std::string& path, UserCatalogue& catalogue, std::string& error);
 // Resolves the names of a compare line once every file is read.
 bool finish_catalogue(UserCatalogue& catalogue, std::string& error);
+
+// ---------------------------------------------------------------- faults of a lesson
+
+// Why a teacher's f or exact solution could not be evaluated.
+enum class FaultReason : int16_t {
+    division,
+    overflow,
+    sqrt_negative,
+    log_zero,
+    log_negative,
+    asin_domain,
+    negative_power,
+    zero_power,
+    zero_over_zero,
+    too_large,  // the values grew past what a window can show
+    other,
+};
+
+// The first evaluation of a teacher's f or exact solution that failed in a
+// computation of the screens: the computation stopped there with
+// calc_status status_fault, which every caller up the chain heeds as Esc.
+struct LessonFault {
+    int16_t problem;
+    bool in_exact;  // the exact solution, else f
+    Real t, y;      // y is f's argument (0 for the exact solution)
+    FaultReason reason;
+};
+const LessonFault& lesson_fault();
+// The reason in words, the Polish text of the message table (lang::tr).
+std::string_view fault_reason_text(FaultReason reason);
 
 // The catalogue the program runs with; empty at start.
 const UserCatalogue& user_catalogue();

@@ -30,6 +30,8 @@ ConvergenceRow convergence_row(int16_t problem, int16_t method, int16_t n) {
         Real x = 0, y = 0, x_ref = 0, y_ref = 0;
         numeric_source(t, x, y, edge);
         exact_solution(t, x_ref, y_ref, edge);
+        // A teacher's f or exact solution that failed: the row ends there.
+        if (calc_status == status_fault) return row;
         const Real dy = y - y_ref;
         if (std::fabs(dy) > largest) {
             row.max_error = dy;

@@ -547,7 +547,7 @@ bool evaluate_as(const Expression& e, T t, T y, T& value, EvalFault& fault) {
                 const int k = in.arg - whole_power_bias;
                 if (top == 0 && k < 0) {
                     fault = EvalFault::division;
-                    return false;
+                    return detail::noted(detail::whole_power_fault);
                 }
                 top = detail::whole_power(top, k);
                 break;
@@ -569,7 +569,7 @@ bool evaluate_as(const Expression& e, T t, T y, T& value, EvalFault& fault) {
             case op_end:
                 if (!detail::m_finite(top)) {
                     fault = EvalFault::overflow;
-                    return false;
+                    return detail::noted(detail::overflow_fault);
                 }
                 value = top;
                 return true;

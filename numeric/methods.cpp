@@ -183,7 +183,7 @@ struct Extremes {
             break;
         }
     }
-    platform::checked_finite(y);
+    detail::check_step_value(t_new, y);
     t = t_new;
 }
 
@@ -243,6 +243,7 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
             return;
         }
         step(method, t, y, h, nullptr, extremes);
+        if (calc_status == status_fault) return;
         offer(extremes, y);
         nodes.keep(i, t, y);
     }
@@ -253,6 +254,11 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     detail::state.y_low = y_low;
     detail::state.y_high = y_high;
 
+    // A teacher's solution may grow past what any window can show.
+    if (problem_index >= first_user_entry && !drawable_range(y_low, y_high)) {
+        detail::note_lesson_fault(false, t, y, FaultReason::too_large);
+        return;
+    }
     PlotRange& r = plot_ranges[w];
     if (r.y_min > y_low) r.y_min = y_low;
     if (r.y_max < y_high) r.y_max = y_high;

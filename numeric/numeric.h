@@ -26,6 +26,8 @@ enum CalcStatus : int16_t {
     status_step_too_small = 1,
     status_rhs_undefined = 2,
     status_left_window = 3,
+    // A teacher's f or exact solution could not be evaluated (lesson_fault).
+    status_fault = 4,
 };
 
 // ---------------------------------------------------------------- shared state
@@ -88,6 +90,9 @@ void reset_numeric_state();
 // k names the equation in the signature only: the current problem_index
 // decides which right-hand side is evaluated.
 void eval_rhs([[maybe_unused]] int16_t k, Real t, const Real& y, Real& f);
+// f at a trial stage of the family's tracer, in the form of eval_rhs: where a
+// stage or f has left the reals it is undefined there, never a fault.
+void trial_rhs([[maybe_unused]] int16_t k, Real t, const Real& y, Real& f);
 void exact_solution(Real t, Real& t_out, Real& y_out, bool edge);
 void set_problem_window(int16_t k, PlotRange& range);
 void set_family_window(int16_t k, PlotRange& range);

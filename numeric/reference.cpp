@@ -7,11 +7,11 @@
 #include "numeric/detail/reference.h"
 
 #include "numeric/detail/state.h"
+#include "platform/held_traps.h"
 #include "numeric/detail/wide.h"
 
 #include <algorithm>
 #include <cstring>
-#include <cfenv>
 #include <vector>
 
 namespace numeric::detail {
@@ -60,16 +60,6 @@ constinit ReferenceStore store{};
 
 Wide wide_abs(Wide x) { return x < 0 ? -x : x; }
 
-// Holds the floating-point traps off: binary128 arithmetic raises its
-// exceptions through the processor's flags, and a trial step may overflow.
-struct HeldTraps {
-    std::fenv_t saved;
-    HeldTraps() { std::feholdexcept(&saved); }
-    ~HeldTraps() { std::fesetenv(&saved); }
-    HeldTraps(const HeldTraps&) = delete;
-    HeldTraps& operator=(const HeldTraps&) = delete;
-};
-
 bool slope(const Expression& f, Wide t, Wide y, Wide& k) {
     EvalFault fault = EvalFault::none;
     return m_finite(y) && evaluate_wide(f, t, y, k, fault) && m_finite(k);
@@ -111,7 +101,7 @@ bool extrapolated_step(const Expression& f, Wide t, Wide y, Wide H, Wide toleran
 }
 
 void build(Track& track, const UserProblem& p) {
-    HeldTraps held;
+    platform::HeldTraps held;
     const Wide t0 = p.t0;
     const Wide t_end = p.t_end;
     const Wide span = t_end - t0;
@@ -202,7 +192,7 @@ bool reference_value(int k, Real t, Real& y) {
     const Checkpoint& from = after == points.begin() ? points.front() : *(after - 1);
     Wide value = from.y;
     if (from.t != at) {
-        HeldTraps held;
+        platform::HeldTraps held;
         if (!value_from(user_entry(k)->f, from, at, track->tolerance, value, 4)) return false;
     }
     y = Real(value);

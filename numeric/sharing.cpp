@@ -81,6 +81,8 @@ Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep) 
     MemoEntry* exact = trig_pairs_layer && exact_asked && s.trig_pair && sharing_now() ? open_exact_entry(t) : nullptr;
     Real trig = 0;
     const Real slope = method_rhs(t, y, exact != nullptr ? &trig : nullptr);
+    // A teacher's f that failed stops the computation: nothing of it is kept.
+    if (calc_status == status_fault) return slope;
     if (exact != nullptr) memo_fill(*exact, s.stamp, t, trig, true);
     keep_value(keep, t, slope);
     return slope;

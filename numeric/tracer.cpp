@@ -3,6 +3,7 @@
 #include "numeric/tracer.h"
 
 #include "numeric/detail/state.h"
+#include "platform/held_traps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,8 @@ Real machine_epsilon() {
 
 void trace_curve(Real& t, Real& h, Real& y, Real target, TraceLimits limits, bool& first, Rhs rhs, AcceptPoint accept) {
     ++counts.curves;
+    // A trial step far outside the window may overflow: the curve ends there.
+    const platform::HeldTraps held;
     calc_status = status_ok;
     if (first) {
         if (!accept(t, y)) return;
@@ -65,11 +68,12 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, TraceLimits limits, boo
 
     const int16_t k = problem_index;
     const DopriStage* s = dopri;
-    // f at (τ, v); false where it is undefined.
+    // f at (τ, v); false where it is undefined or a stage has left the reals.
     auto f = [&](Real tau, Real v, Real& slope) {
         ++counts.evaluations;
+        if (!std::isfinite(v)) return false;
         rhs(k, tau, v, slope);
-        return detail::state.rhs_defined;
+        return detail::state.rhs_defined && std::isfinite(slope);
     };
 
     Real K1 = 0, K2 = 0, K3 = 0, K4 = 0, K5 = 0, K6 = 0, K7 = 0;
@@ -102,6 +106,10 @@ void trace_curve(Real& t, Real& h, Real& y, Real target, TraceLimits limits, boo
         }
         const Real err = h * (s[1].e * K1 + s[3].e * K3 + s[4].e * K4 + s[5].e * K5 + s[6].e * K6 + s[7].e * K7);
         const Real y4 = y5 - err;
+        if (!std::isfinite(y4)) {
+            calc_status = status_rhs_undefined;
+            return;
+        }
 
         const Real scale = std::max(limits.rtol * (abs_value(y4) + abs_value(y)) / 2 + limits.atol, eps);
         const Real E = abs_value(err) / scale;

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "graphics/plot.h"
 #include "modes/modes.h"
 #include "numeric/numeric.h"
 #include "numeric/catalogue_file.h"
+#include "platform/held_traps.h"
 
 namespace modes {
 
@@ -96,6 +99,26 @@ constexpr int16_t white = 15;
 // The frame of window w for its range, with the screens' grid and labels;
 // with a title box when asked for.
 void draw_window_frame(int16_t w, bool title_box, std::string_view title, graphics::FrameLayer layer);
+
+// A computation broken off: by Esc, or by a teacher's equation that could
+// not be evaluated.
+inline bool stopped() {
+    return numeric::calc_status == numeric::status_escape || numeric::calc_status == numeric::status_fault;
+}
+
+// After a fault of a teacher's equation: graphics closed, the message window
+// naming the problem, the expression, t, y and the reason, until Esc or
+// Enter; true then, and the screen returns to where it was chosen from.
+bool report_lesson_fault();
+
+// The faults of a teacher's problem are found in its values, so the traps
+// are held off while its screen computes; the built-in problems keep them.
+struct LessonTraps {
+    std::optional<platform::HeldTraps> held;
+    LessonTraps() {
+        if (numeric::problem_index >= numeric::first_user_entry) held.emplace();
+    }
+};
 
 void full_screen_viewport();
 void area_viewport(const graphics::PlotArea& area);

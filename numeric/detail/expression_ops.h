@@ -17,6 +17,17 @@ enum Function : uint8_t {
 };
 // clang-format on
 
+// What the last evaluation that failed tripped on, for the message that
+// names it: a Binary, function_fault + a Function, or one of the others.
+constexpr int16_t function_fault = 16;
+constexpr int16_t whole_power_fault = 48;
+constexpr int16_t overflow_fault = 49;
+inline int16_t fault_operation = 0;
+inline bool noted(int16_t operation) {
+    fault_operation = operation;
+    return false;
+}
+
 // A whole power up to this size multiplies: no worse than powl and far
 // cheaper, and y^2 then rounds as y*y does.
 constexpr int max_whole_power = 32;
@@ -57,7 +68,7 @@ inline bool binary_value(Binary op, T a, T b, T& r, EvalFault& fault) {
         case div:
             if (b == 0) {
                 fault = a == 0 ? EvalFault::invalid : EvalFault::division;
-                return false;
+                return noted(op);
             }
             r = a / b;
             return true;
@@ -65,18 +76,18 @@ inline bool binary_value(Binary op, T a, T b, T& r, EvalFault& fault) {
             if (is_whole_power(b)) {
                 if (a == 0 && b < 0) {
                     fault = EvalFault::division;
-                    return false;
+                    return noted(op);
                 }
                 r = whole_power(a, static_cast<int>(b));
                 return true;
             }
             if (a < 0) {
                 fault = EvalFault::invalid;
-                return false;
+                return noted(op);
             }
             if (a == 0 && b < 0) {
                 fault = EvalFault::division;
-                return false;
+                return noted(op);
             }
             r = m_pow(a, b);
             return true;
@@ -122,7 +133,7 @@ inline bool function_value(Function fn, T x, T& r, EvalFault& fault) {
         case f_log10:
             if (x == 0) {
                 fault = EvalFault::division;
-                return false;
+                return noted(int16_t(function_fault + fn));
             }
             if (!(x > 0)) break;
             r = fn == f_ln ? m_log(x) : m_log10(x);
@@ -138,7 +149,7 @@ inline bool function_value(Function fn, T x, T& r, EvalFault& fault) {
             break;
     }
     fault = EvalFault::invalid;
-    return false;
+    return noted(int16_t(function_fault + fn));
 }
 
 }  // namespace numeric::detail

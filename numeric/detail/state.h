@@ -4,6 +4,9 @@
 #include "numeric/catalogue_file.h"
 #include "numeric/detail/sharing.h"
 #include "numeric/numeric.h"
+#include "platform/checked.h"
+
+#include <cmath>
 
 namespace numeric::detail {
 
@@ -38,9 +41,19 @@ const UserMethod* user_method(int m);
 // The start value of the current problem at t_start.
 Real start_value(Real t);
 
-// A user f that failed inside a method ends the program with the run-time
-// error the same fault gives in a built-in equation.
-[[noreturn]] void raise_rhs_fault();
+// A user f or exact solution that failed at (t, y): notes the first one and
+// stops the computation with status_fault.
+void note_lesson_fault(bool in_exact, Real t, Real y, EvalFault fault);
+void note_lesson_fault(bool in_exact, Real t, Real y, FaultReason reason);
+// y of a step of a teacher's problem that left the reals is such a fault;
+// in a built-in one it is the run-time error of the fault that made it.
+inline void check_step_value(Real t, const Real& y) {
+    if (problem_index < first_user_entry) {
+        platform::checked_finite(y);
+    } else if (!std::isfinite(y)) {
+        note_lesson_fault(false, t, y, FaultReason::overflow);
+    }
+}
 
 // method_rhs; for a problem whose f takes a sine or cosine pair with its
 // exact solution (rhs_takes_exact_trig), exact_trig, when not null, gets the

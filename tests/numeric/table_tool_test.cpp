@@ -398,9 +398,11 @@ TEST_F(TableCatalogue, ABadFileOrAnUnknownNameGivesOneLineAndCode2) {
 TEST_F(TableCatalogue, AFailingUserRightHandSideIsARunTimeError) {
     const std::string file = path + ".fail";
     std::ofstream(file) << "problem Pole\n  f = 1/(t - 0.5)\n  t0 = 0  T = 1  y0 = 0\n  window = 0 1 -5 5\n";
-    const Outcome r = run({"--catalogue", file.c_str(), "pole", "1", "2"});
+    const Outcome r = run({"--lang", "en", "--catalogue", file.c_str(), "pole", "1", "2"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "veldano-table: run-time error 200 in Pole with Euler (1,1), N = 2\n");
+    EXPECT_EQ(
+        r.err,
+        "veldano-table: Pole: f(t, y) cannot be computed at t = 0.5, y = -1: division by zero (Euler (1,1), N = 2)\n");
     std::remove(file.c_str());
 }
 

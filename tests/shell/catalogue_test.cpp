@@ -204,11 +204,14 @@ TEST_F(CatalogueProgram, WithoutAnExactSolutionTheErrorsAreAgainstTheReference) 
     for (const char* line : {"1. -", "4. -", "1. t -", "  dy -"}) EXPECT_EQ(count_texts(s, line), 0) << line;
 }
 
-TEST_F(CatalogueProgram, AFailingRightHandSideShowsTheRunTimeErrorWindow) {
-    // One Euler step from t = 0 is fine; two reach f(0.5) = 1/0.
-    const ProgramRun r = run("Enter 1 Up Enter snap Space snap");
+TEST_F(CatalogueProgram, AFailingRightHandSideShowsItsMessageAndTheProgramGoesOn) {
+    // Runge's stage at the middle of one step is f(0.5) = 1/0.
+    const ProgramRun r = run("Enter 1 Up Enter snap Esc Esc Esc T");
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_TRUE(r.snaps[0].shows("Biegun: nie mozna obliczyc f(t, y) dla t = 0.50000")) << r.snaps[0].row_text(18);
+    EXPECT_TRUE(r.snaps[0].shows("dzielenie przez zero"));
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.err.find("veldano: run-time error 200 reported in its window"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
 }
 
 TEST_F(CatalogueProgram, UserEquationsJoinTheFamilyCycleAfterX) {

@@ -97,16 +97,17 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultWindow, ::testing::ValuesIn(fault_cases), f
 
 // A trap in the program's own arithmetic, deep under the frames of a
 // teaching screen and the main menu, which hold strings and the saved
-// screens: the stages of y' = y from 1e4931 overflow the extended reals.
-// The window comes as for a fault on purpose, and the sanitizer build's leak
-// check at the exit finds nothing those frames held lost.
+// screens: a teacher's method whose second stage lies 1.1e4932 steps away
+// overflows the extended reals on problem A (a teacher's own equation would
+// report its fault in a message window instead). The window comes as for a
+// fault on purpose, and the sanitizer build's leak check at the exit finds
+// nothing those frames held lost.
 TEST(FaultWindow, FromATrapInAComputation) {
     TempDir dir;
-    std::ofstream(dir / "catalogue.txt") << "problem Zoom\n"
-                                            "  f = y\n"
-                                            "  t0 = 0   T = 1   y0 = 1e4931\n"
-                                            "  window = 0 1 0 1\n";
-    ProgramRun r = run_program("Enter D Z Enter snap Enter x", {}, {"--catalogue", dir / "catalogue.txt"});
+    std::ofstream(dir / "catalogue.txt") << "method Zoom\n"
+                                            "  a = 1.1e4932\n"
+                                            "  b = 0, 1\n";
+    ProgramRun r = run_program("Enter D Enter Up Enter snap Enter x", {}, {"--catalogue", dir / "catalogue.txt"});
     expect_fault_window(r, "Nadmiar zmiennopozycyjny");
 }
 

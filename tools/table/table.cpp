@@ -343,6 +343,25 @@ int run_table(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
                              problem_name(request.problem).c_str(), int(name.size()), name.data(), n);
                 return runtime_error;
             }
+            if (numeric::calc_status == numeric::status_fault) {
+                // A teacher's f or exact solution could not be evaluated: the
+                // screens' message, on standard error.
+                const numeric::LessonFault& fault = numeric::lesson_fault();
+                const std::string_view name = method_title(m);
+                char at[96];
+                if (fault.in_exact)
+                    std::snprintf(at, sizeof at, "%.6Lg", fault.t);
+                else
+                    std::snprintf(at, sizeof at, "%.6Lg, y = %.6Lg", fault.t, fault.y);
+                const std::string_view where =
+                    fault.in_exact ? lang::tr(N_(": nie mozna obliczyc rozwiazania dokladnego dla t = "))
+                                   : lang::tr(N_(": nie mozna obliczyc f(t, y) dla t = "));
+                const std::string_view reason = lang::tr(numeric::fault_reason_text(fault.reason));
+                std::fprintf(err, "veldano-table: %s%.*s%s: %.*s (%.*s, N = %d)\n",
+                             problem_name(request.problem).c_str(), int(where.size()), where.data(), at,
+                             int(reason.size()), reason.data(), int(name.size()), name.data(), n);
+                return runtime_error;
+            }
             Real order = 0;
             const bool has_order = !first && numeric::observed_order(previous, row, order);
             write_row(out, request, widths, row, has_order, order);
