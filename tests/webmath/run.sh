@@ -3,7 +3,8 @@
 # of their domains, its whole convergence table (13 problems, six methods,
 # N = 1 ... 16384) against a binary128 oracle with libquadmath, the rows
 # that once were wrong against their true digits (MPFR), and the examples and
-# pictures of docs/web.md's "Numbers" against both builds. Builds the web
+# pictures of docs/web.md's "Numbers" against both builds, and a teacher's
+# lesson of equations that cannot be evaluated or blow up on both. Builds the web
 # build (scripts/web.sh --build-only), and the oracles and the desktop
 # program for this machine.
 set -euo pipefail
@@ -65,6 +66,10 @@ python3 tests/webmath/pinned.py docs/web.md "$out/desktop.csv" "$out/table.csv" 
 echo "== the pictures of both builds"
 rm -rf "$out/pictures"
 python3 tests/webmath/pictures.py "$desktop_bin/veldano" build-web/bin/veldano-node.js "$out/pictures" || status=1
+
+echo "== a teacher's lesson, both builds"
+rm -rf "$out/lesson"
+python3 tests/webmath/lesson.py "$desktop_bin/veldano" build-web/bin/veldano-node.js "$out/lesson" || status=1
 
 if [ "$status" -eq 0 ]; then echo "webmath: all checks passed"; else echo "webmath: FAILED"; fi
 exit "$status"
