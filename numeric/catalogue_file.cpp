@@ -666,10 +666,26 @@ bool read_nodes(Reader& r, const Block& b, UserMethod& m) {
     return true;
 }
 
-// The order the conditions give; a declared one must be the same.
+// "the conditions of order 4 hold only to 6.6e-09": coefficients that nearly
+// reach an order the tolerance does not grant.
+std::string near_order_text(const OrderCheck& check) {
+    char residual[32];
+    std::snprintf(residual, sizeof residual, "%.2Lg", check.residual);
+    return lang::fill(tr("warunki rzedu %s sa spelnione tylko z dokladnoscia %s: wpisz dokladne ulamki lub sqrt(5)"),
+                      {std::string_view(std::to_string(check.near_order)), std::string_view(residual)});
+}
+
+// The order the conditions give; a declared one must be the same. What the
+// teacher should know of it besides goes into the method's order warning.
 bool read_order(Reader& r, const Block& b, UserMethod& m) {
-    m.order = static_cast<int16_t>(order_of(m.tableau));
+    const OrderCheck check = check_order(m.tableau);
+    m.order = static_cast<int16_t>(check.order);
     const Pair* op = find(b, "order");
+    if (check.near_order > check.order)
+        m.order_warning = near_order_text(check);
+    else if (op == nullptr && find(b, "c") == nullptr && m.order == 1 && m.tableau.stages > 1)
+        // A stage that adds nothing to the order is more often a typo than meant.
+        m.order_warning = tr("rzad 1 bez c i order: literowka w wierszu?");
     if (op == nullptr) return true;
     Real declared = 0;
     if (!constant(r, op->value, op->line, op->column, declared)) return false;
@@ -677,6 +693,10 @@ bool read_order(Reader& r, const Block& b, UserMethod& m) {
         return r.fail_at(op->line, op->column, tr("order musi byc liczba calkowita od 1"));
     if (declared > max_checked_order && m.order == max_checked_order)
         return r.fail_at(op->line, op->column, tr("rzedow powyzej 5 nie da sie sprawdzic"));
+    if (declared == check.near_order && declared != m.order)
+        return r.fail_at(op->line, op->column,
+                         lang::fill(tr("zadeklarowano order = %s, a warunki rzedu daja %s; %s"),
+                                    {std::string_view(op->value), std::to_string(m.order), near_order_text(check)}));
     if (declared != m.order)
         return r.fail_at(op->line, op->column,
                          lang::fill(tr("zadeklarowano order = %s, a warunki rzedu daja %s"),
@@ -704,6 +724,9 @@ bool finish_method(Reader& r, Block& b) {
         return r.fail(
             b.line, lang::fill(tr("za duzo metod: obok wbudowanych miesci sie %s"), std::to_string(max_user_methods)));
     m.definition.assign(b.definition.begin(), b.definition.begin() + static_cast<long>(b.definition_used));
+    if (!m.order_warning.empty())
+        r.catalogue->notices.push_back(std::string(r.file) + ":" + std::to_string(b.line) + ":" +
+                                       std::to_string(b.name_column) + ": " + m.name + ": " + m.order_warning);
     r.catalogue->methods.push_back(std::move(m));
     return true;
 }
@@ -921,8 +944,7 @@ bool read_lines(Reader& r, std::string_view text) {
         for (std::size_t i = 0; i < line.size(); ++i)
             if (static_cast<unsigned char>(line[i]) < 32 || static_cast<unsigned char>(line[i]) > 126)
                 return r.fail_at(line_no, static_cast<int>(i) + 1,
-                                 tr("znak spoza ASCII (litery ze znakami diakrytycznymi tylko w komentarzach i "
-                                    "notatkach)"));
+                                 tr("znak spoza ASCII (ogonki tylko w komentarzach i notatkach)"));
 
         if (!indented && !has_equals) {
             std::size_t word_end = 0;
@@ -1081,6 +1103,11 @@ void set_user_catalogue(UserCatalogue catalogue) {
         m.menu.resize(std::max(bracket_column, m.name.size() + 1), ' ');
         m.menu += bracket;
         m.help = help_of(m.note, {}, m.definition);
+        // The warning comes first, over the note: it is about what F1 shows.
+        if (!m.order_warning.empty()) {
+            m.help.insert(m.help.begin(), "");
+            m.help.insert(m.help.begin(), "! " + m.order_warning);
+        }
     }
     loaded = std::move(catalogue);
 }

@@ -66,6 +66,10 @@ struct UserMethod {
     Tableau tableau;
     TableauText text;
     int16_t order;  // from the order conditions
+    // What the teacher should know of the order: the conditions of a higher
+    // one nearly hold, or a method without c and order has order 1; empty
+    // when neither.
+    std::string order_warning;
     std::vector<std::string> note;
     std::vector<std::string> definition;
     std::string title;              // "Ralston (2,2)"
@@ -82,17 +86,31 @@ struct UserCatalogue {
     // The compare line as read, resolved by finish_catalogue.
     std::vector<std::string> compare_names;
     std::vector<std::string> compare_where;  // "FILE:LINE:COLUMN" of each name
+    // "FILE:LINE:COLUMN: NAME: ..." for each order warning, as the load
+    // tells it (stderr, and the message window for the default file).
+    std::vector<std::string> notices;
 };
 
 // The order a consistent explicit tableau reaches by the order conditions of
 // the rooted trees up to order 5 (5 means at least 5); 0 when not even the
-// first holds.
+// first holds. The conditions hold to 1e-12.
 int order_of(const Tableau& tableau);
 
 // Whether the screens can draw a range from lo to hi on one axis: its span,
 // the margins they add, the product of its ends and its map onto the pixels
 // all finite.
 bool drawable_range(Real lo, Real hi);
+
+// The same, with the order the conditions give to the looser bound of 1e-6
+// (near_order, at least order) and the largest miss of the conditions of the
+// orders between (residual, 0 when the two are the same): coefficients
+// typed to a few digits nearly reach the order they were meant for.
+struct OrderCheck {
+    int order;
+    int near_order;
+    Real residual;
+};
+OrderCheck check_order(const Tableau& tableau);
 
 // Reads catalogue text into catalogue (adding to what it holds). On the
 // first error returns false with "FILE:LINE:COLUMN: message" (or

@@ -3,6 +3,7 @@
 // sum b_i·Phi_i must equal 1/gamma of the tree.
 #include "numeric/catalogue_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace numeric {
@@ -41,18 +42,21 @@ constexpr Tree trees[] = {
 constexpr int tree_count = sizeof trees / sizeof trees[0];
 
 // Coefficients typed as decimals or computed from square roots meet the
-// conditions only to rounding.
+// conditions only to rounding; a textbook's eight digits meet them only to
+// about 1e-8, which is what the looser bound finds.
 constexpr Real tolerance = 1e-12L;
+constexpr Real near_tolerance = 1e-6L;
 
 }  // namespace
 
-int order_of(const Tableau& tableau) {
+OrderCheck check_order(const Tableau& tableau) {
     const int s = tableau.stages;
-    if (s < 1 || s > max_stages) return 0;
+    if (s < 1 || s > max_stages) return {};
     // phi[k][i]: the stage weight of tree k at stage i; a tree's weight is
     // the product over its subtrees of (A·phi(subtree))_i.
     Real phi[tree_count][max_stages] = {};
-    int order = max_checked_order;
+    OrderCheck check{max_checked_order, max_checked_order, 0};
+    Real worst[max_checked_order + 1] = {};  // the largest miss of the trees of each order
     for (int k = 0; k < tree_count; ++k) {
         const Tree& tree = trees[k];
         for (int i = 0; i < s; ++i) {
@@ -67,10 +71,16 @@ int order_of(const Tableau& tableau) {
         }
         Real weight = 0;
         for (int i = 0; i < s; ++i) weight += tableau.b[i] * phi[k][i];
-        if (std::fabs(weight - 1 / static_cast<Real>(tree.gamma)) > tolerance && tree.order <= order)
-            order = tree.order - 1;
+        const Real miss = std::fabs(weight - 1 / static_cast<Real>(tree.gamma));
+        // A miss that is not a number fails every bound.
+        if (!(miss <= tolerance) && tree.order <= check.order) check.order = tree.order - 1;
+        if (!(miss <= near_tolerance) && tree.order <= check.near_order) check.near_order = tree.order - 1;
+        worst[tree.order] = std::max(worst[tree.order], miss);
     }
-    return order;
+    for (int p = check.order + 1; p <= check.near_order; ++p) check.residual = std::max(check.residual, worst[p]);
+    return check;
 }
+
+int order_of(const Tableau& tableau) { return check_order(tableau).order; }
 
 }  // namespace numeric

@@ -192,6 +192,13 @@ bool file_open_read(std::string_view path) {
     return true;
 }
 
+FileStamp file_stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    auto ns = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 bool file_entry_exists(std::string_view path) {
     const std::string p(path);
     struct stat st;

@@ -228,7 +228,17 @@ struct PathParts {
 PathParts fsplit(std::string_view path);
 bool file_open_read(std::string_view path);     // opens without blocking and closes again
 bool file_entry_exists(std::string_view path);  // any entry of the name, a dangling link too
-bool file_create(std::string_view path);        // creates a new entry only, then closes
+// What one stat of a path tells of the file there, enough to see that it
+// was written again (an editor that saves under a new name and renames it
+// into place gives a new inode).
+struct FileStamp {
+    bool exists;
+    uint64_t device, inode, size;
+    int64_t modified_ns, changed_ns;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp file_stamp(const std::string& path);
+bool file_create(std::string_view path);  // creates a new entry only, then closes
 bool file_erase(std::string_view path);
 bool in_program_dir(std::string_view path);  // the folder of path is the program's own
 // The program runs from an installation (a bin folder with ../share/veldano),

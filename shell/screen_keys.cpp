@@ -232,7 +232,7 @@ Keys screen_key_list() {
     if (st.where == Where::title) return keys;
     keys.push_back(detail::enter);
     if (st.where == Where::warning) return keys;
-    if (st.warned) keys.push_back(detail::esc);
+    keys.insert(keys.end(), std::size_t(st.warned), detail::esc);
     const bool in_menu = st.where == Where::main_menu || st.where == Where::quit_question;
     const int item = in_menu ? textui::menu_bar_item : st.menu_item;
     detail::add_bar_keys(keys, 1, item, detail::main_menu_count);

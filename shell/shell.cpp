@@ -93,11 +93,22 @@ constexpr std::string_view usage_text =
     "\n"
     "Environment variables, exit codes and files: man veldano.\n";
 
+// The catalogue files as last read, each with its stamp, so that one stat
+// of each at a return to the main menu sees that the teacher saved it again.
+struct CatalogueFiles {
+    std::vector<std::string> paths;  // the named files, or the default one
+    bool named;
+    std::vector<platform::FileStamp> stamps;
+};
+
 struct LoopState {
     std::string mode_title;
     bool headless;
-    bool screen_keys;               // print the key script of the last screen at the end
-    std::string catalogue_warning;  // a broken default catalogue, shown once
+    bool screen_keys;  // print the key script of the last screen at the end
+    // A broken default catalogue, or the notices of a good one: shown once
+    // after the title, a message window each.
+    std::vector<std::string> start_messages;
+    CatalogueFiles files;
 };
 constinit LoopState loop{};
 
@@ -267,39 +278,114 @@ std::string default_catalogue_path() {
     return config + "/veldano/catalogue.txt";
 }
 
+std::vector<platform::FileStamp> stamps_of(const std::vector<std::string>& paths) {
+    std::vector<platform::FileStamp> stamps;
+    stamps.reserve(paths.size());
+    for (const std::string& path : paths) stamps.push_back(platform::file_stamp(path));
+    return stamps;
+}
+
+bool read_catalogues(const std::vector<std::string>& paths, numeric::UserCatalogue& catalogue, std::string& error) {
+    for (const std::string& path : paths)
+        if (!numeric::load_catalogue_file(path, catalogue, error)) return false;
+    return numeric::finish_catalogue(catalogue, error);
+}
+
+// The message window holds one line: a long one keeps the file's own name
+// rather than its folders.
+std::string one_line(const std::string& message, const std::string& path) {
+    const std::size_t cut = path.rfind('/');
+    if (message.size() <= std::size_t(platform::text_cols - 2) || cut == std::string::npos ||
+        message.compare(0, path.size(), path) != 0)
+        return message;
+    return message.substr(cut + 1);
+}
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
 // Files named with --catalogue must be right, or the program does not start
 // (false, with the error on stderr). The default file is optional: when it
 // is broken the program starts with the built-in catalogue and says why once.
-bool load_catalogues(const std::vector<std::string>& named) {
+// The notices of a good file go to stderr, and for the default file to the
+// message window too.
+bool detail::load_catalogues(const std::vector<std::string>& named) {
     numeric::UserCatalogue catalogue;
     std::string error;
-    if (!named.empty()) {
-        for (const std::string& path : named)
-            if (!numeric::load_catalogue_file(path, catalogue, error)) break;
-        if (error.empty()) numeric::finish_catalogue(catalogue, error);
-        if (!error.empty()) {
+    loop.files = CatalogueFiles{};
+    loop.start_messages.clear();
+    loop.files.named = !named.empty();
+    if (loop.files.named) {
+        loop.files.paths = named;
+        loop.files.stamps = stamps_of(named);
+        if (!read_catalogues(named, catalogue, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
+        for (const std::string& notice : catalogue.notices) std::fprintf(stderr, "%s\n", notice.c_str());
         numeric::set_user_catalogue(std::move(catalogue));
         return true;
     }
     numeric::set_user_catalogue({});
     const std::string path = default_catalogue_path();
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return true;
-    if (!numeric::load_catalogue_file(path, catalogue, error) || !numeric::finish_catalogue(catalogue, error)) {
+    if (path.empty()) return true;
+    loop.files.paths = {path};
+    loop.files.stamps = stamps_of(loop.files.paths);
+    if (!loop.files.stamps[0].exists) return true;
+    if (!read_catalogues(loop.files.paths, catalogue, error)) {
         std::fprintf(stderr, "veldano: %s\n", error.c_str());
-        // The message window holds one line: the file's own name must do.
-        const std::size_t cut = path.rfind('/');
-        loop.catalogue_warning = error.size() > std::size_t(platform::text_cols - 2) && cut != std::string::npos
-                                     ? error.substr(cut + 1)
-                                     : error;
+        loop.start_messages.push_back(one_line(error, path));
         return true;
+    }
+    for (const std::string& notice : catalogue.notices) {
+        std::fprintf(stderr, "veldano: %s\n", notice.c_str());
+        loop.start_messages.push_back(one_line(notice, path));
     }
     numeric::set_user_catalogue(std::move(catalogue));
     return true;
 }
+
+std::vector<std::string> detail::reload_catalogues() {
+    std::vector<std::string> said;
+    CatalogueFiles& files = loop.files;
+    if (files.paths.empty()) return said;
+    std::vector<platform::FileStamp> now = stamps_of(files.paths);
+    if (now == files.stamps) return said;
+    // A broken version is told once: the next return finds it as it was.
+    const bool was_there = std::any_of(files.stamps.begin(), files.stamps.end(),
+                                       [](const platform::FileStamp& stamp) { return stamp.exists; });
+    files.stamps = std::move(now);
+    const std::string& path = files.paths.front();
+    const char* prefix = files.named ? "" : "veldano: ";
+    numeric::UserCatalogue catalogue;
+    std::string error;
+    if (!files.named && !files.stamps[0].exists) {
+        if (!was_there) return said;
+        numeric::set_user_catalogue({});
+        said.push_back(
+            lang::fill(lang::tr("Nie ma juz pliku %s: tylko wbudowane problemy i metody"), file_name_of(path)));
+    } else if (!read_catalogues(files.paths, catalogue, error)) {
+        std::fprintf(stderr, "%s%s\n", prefix, error.c_str());
+        said.push_back(one_line(error, path));
+    } else {
+        std::string names;
+        for (const std::string& p : files.paths) names += (names.empty() ? "" : ", ") + file_name_of(p);
+        said.push_back(lang::fill(lang::tr("Katalog wczytany ponownie: %s"), names));
+        for (const std::string& notice : catalogue.notices) {
+            std::fprintf(stderr, "%s%s\n", prefix, notice.c_str());
+            said.push_back(one_line(notice, path));
+        }
+        numeric::set_user_catalogue(std::move(catalogue));
+    }
+    // The windows stand before the main menu: a script that ends in one
+    // leads there.
+    if (!said.empty()) detail::state.where = Where::main_menu;
+    for (const std::string& message : said) textui::show_message(message);
+    return said;
+}
+
+namespace {
 
 void main_program() {
     set_display_colours();
@@ -309,12 +395,12 @@ void main_program() {
     detail::state.where = Where::title;
     title_wait();
     textui::help_path = platform::find_data_file(help_file_name());
-    if (!loop.catalogue_warning.empty()) {
+    for (const std::string& message : loop.start_messages) {
         detail::state.where = Where::warning;
-        detail::state.warned = true;
-        textui::show_message(loop.catalogue_warning);
-        loop.catalogue_warning.clear();
+        ++detail::state.warned;
+        textui::show_message(message);
     }
+    loop.start_messages.clear();
 
     start_run_state();
     detail::state.menu_item = 1;
@@ -332,6 +418,9 @@ void main_program() {
         items[k] = padded[k];
     }
     while (detail::state.menu_item != item_quit) {
+        // A catalogue saved while the program runs is read again here: one
+        // stat of each file.
+        detail::reload_catalogues();
         main_menu(program_name, menu_count, items);
         loop.mode_title = mode_title_of(lang::tr(platform::checked_at(menu_items, detail::state.menu_item - 1)));
         dispatch();
@@ -457,7 +546,7 @@ int run(int argc, char** argv, platform::PageHandler pages) {
     }
     lang::set_language(language);
     loop = LoopState{};
-    if (!load_catalogues(options.catalogues)) return 2;
+    if (!detail::load_catalogues(options.catalogues)) return 2;
     detail::prepare_requested_fault();
     platform::set_page_handler(pages);
     if (!platform::start(options, error)) {

@@ -65,7 +65,7 @@ void init_title_menu() {
     detail::state.banner_colors = banner_set[colour_set()];
     detail::state.menu_item = 1;
     detail::state.where = detail::Where::title;
-    detail::state.warned = false;
+    detail::state.warned = 0;
 }
 
 void put_centred_attr(int16_t row, uint16_t attr, std::string_view text) {

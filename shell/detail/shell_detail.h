@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,9 +38,17 @@ struct ModuleState {
     int video_mode;     // the text mode in force at program start
     textui::FrameColors title_colors, banner_colors;
     Where where;
-    bool warned;  // the start showed the message window of a broken catalogue
+    int16_t warned;  // message windows the start showed of the default catalogue (its error, its notices)
 };
 extern ModuleState state;
+
+// The catalogue files: read at the start (false when a named file has an
+// error, told on stderr) and again when one changed, at a return to the main
+// menu, which shows in the message window what it did (the text returned):
+// read again, or the error of a broken file, once, keeping the catalogue
+// that was.
+bool load_catalogues(const std::vector<std::string>& named);
+std::vector<std::string> reload_catalogues();
 
 // The problem lists: A..M, then the teacher's problems (indices 25 and up).
 int16_t problem_of_item(int16_t item);

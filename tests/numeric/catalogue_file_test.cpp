@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -157,6 +158,117 @@ TEST(CatalogueFile, TheOrderComesFromTheOrderConditions) {
     }
 }
 
+// The conditions of orders 2..4 worked out one by one in double: the oracle
+// of the largest miss.
+double miss_to_order_4(const numeric::Tableau& t) {
+    const int s = t.stages;
+    double c[numeric::max_stages] = {}, ac[numeric::max_stages] = {}, acc[numeric::max_stages] = {},
+           aac[numeric::max_stages] = {};
+    for (int i = 0; i < s; ++i)
+        for (int j = 0; j < i; ++j) c[i] += double(t.a[i][j]);
+    for (int i = 0; i < s; ++i)
+        for (int j = 0; j < i; ++j) {
+            ac[i] += double(t.a[i][j]) * c[j];
+            acc[i] += double(t.a[i][j]) * c[j] * c[j];
+        }
+    for (int i = 0; i < s; ++i)
+        for (int j = 0; j < i; ++j) aac[i] += double(t.a[i][j]) * ac[j];
+    double sums[8] = {};
+    for (int i = 0; i < s; ++i) {
+        const double b = double(t.b[i]);
+        sums[0] += b * c[i];
+        sums[1] += b * c[i] * c[i];
+        sums[2] += b * ac[i];
+        sums[3] += b * c[i] * c[i] * c[i];
+        sums[4] += b * c[i] * ac[i];
+        sums[5] += b * acc[i];
+        sums[6] += b * aac[i];
+    }
+    const double wanted[7] = {1.0 / 2, 1.0 / 3, 1.0 / 6, 1.0 / 4, 1.0 / 8, 1.0 / 12, 1.0 / 24};
+    double worst = 0;
+    for (int k = 0; k < 7; ++k) worst = std::max(worst, std::fabs(sums[k] - wanted[k]));
+    return worst;
+}
+
+struct NearOrderCase {
+    const char* name;
+    const char* tableau;  // the lines after "method NAME"
+    int order, near_order;
+    const char* warning;  // in English, the residual as %s
+};
+
+// The order is the one the conditions give to 1e-12; coefficients typed to a
+// few digits that meet a higher order's conditions to 1e-6 are told so, with
+// that order and their largest miss. A method without c and order whose
+// coefficients give order 1 is told that a typo is likely.
+TEST(CatalogueFile, CoefficientsTypedToAFewDigitsAreToldWhatTheyNearlyReach) {
+    const InLanguage in(en);
+    // clang-format off
+    const NearOrderCase cases[] = {
+        {"Ralston 4 to 8 digits",
+         "  c = 0, 0.4, 0.45573725, 1\n"
+         "  a = 0.4\n"
+         "      0.29697761, 0.15875964\n"
+         "      0.21810040, -3.05096516, 3.83286476\n"
+         "  b = 0.17476028, -0.55148066, 1.20553560, 0.17118478\n",
+         1, 4, "the conditions of order 4 hold only to %s: type exact fractions or sqrt(5)"},
+        {"RK4 to 7 digits",
+         "  a = 1/2; 0, 1/2; 0, 0, 1\n  b = 0.1666667, 0.3333333, 0.3333333, 0.1666667\n",
+         2, 4, "the conditions of order 4 hold only to %s: type exact fractions or sqrt(5)"},
+        {"RK4 in fractions",
+         "  a = 1/2; 0, 1/2; 0, 0, 1\n  b = 1/6, 1/3, 1/3, 1/6\n", 4, 4, ""},
+        {"Ralston 4 with roots",
+         "  c = 0, 2/5, 7/8 - 3*sqrt(5)/16, 1\n"
+         "  a = 2/5\n"
+         "      (-2889 + 1428*sqrt(5))/1024, (3785 - 1620*sqrt(5))/1024\n"
+         "      (-3365 + 2094*sqrt(5))/6040, (-975 - 3046*sqrt(5))/2552, (467040 + 203968*sqrt(5))/240845\n"
+         "  b = (263 + 24*sqrt(5))/1812, (125 - 1000*sqrt(5))/3828, "
+         "(3426304 + 1661952*sqrt(5))/5924787, (30 - 4*sqrt(5))/123\n", 4, 4, ""},
+        {"RK4 with a typo",
+         "  a = 1/2; 0, 1/2; 0, 0, 1/2\n  b = 1/6, 1/3, 1/3, 1/6\n",
+         1, 1, "order 1 without c or order: a typo in a row?"},
+        {"the same with its c", "  c = 0, 1/2, 1/2, 1/2\n  a = 1/2; 0, 1/2; 0, 0, 1/2\n  b = 1/6, 1/3, 1/3, 1/6\n",
+         1, 1, ""},
+        {"Euler", "  b = 1\n", 1, 1, ""},
+    };
+    // clang-format on
+    for (const NearOrderCase& k : cases) {
+        UserCatalogue c;
+        std::string error;
+        ASSERT_TRUE(read(std::string("method M\n") + k.tableau, c, error)) << k.name << ": " << error;
+        const numeric::UserMethod& m = c.methods.at(0);
+        const numeric::OrderCheck check = numeric::check_order(m.tableau);
+        EXPECT_EQ(m.order, k.order) << k.name;
+        EXPECT_EQ(check.order, k.order) << k.name;
+        EXPECT_EQ(check.near_order, k.near_order) << k.name;
+        std::string warning = k.warning;
+        if (k.near_order > k.order) {
+            const double oracle = miss_to_order_4(m.tableau);
+            EXPECT_NEAR(double(check.residual), oracle, oracle * 1e-6) << k.name;
+            EXPECT_GT(oracle, 1e-12) << k.name;
+            EXPECT_LT(oracle, 1e-6) << k.name;
+            char residual[32];
+            std::snprintf(residual, sizeof residual, "%.2g", oracle);
+            warning.replace(warning.find("%s"), 2, residual);
+        } else {
+            EXPECT_EQ(check.residual, 0) << k.name;
+        }
+        EXPECT_EQ(m.order_warning, warning) << k.name;
+        EXPECT_EQ(c.notices,
+                  warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"cat.txt:1:8: M: " + warning})
+            << k.name;
+    }
+    // Declared as the order the coefficients nearly reach: the error says why.
+    UserCatalogue c;
+    std::string error;
+    EXPECT_FALSE(
+        read("method M\n  a = 1/2; 0, 1/2; 0, 0, 1\n  b = 0.1666667, 0.3333333, 0.3333333, 0.1666667\n"
+             "  order = 4\n",
+             c, error));
+    EXPECT_EQ(error.substr(0, 84),
+              "cat.txt:4:11: order = 4 is declared, the order conditions give 2; the conditions of ");
+}
+
 struct BadFile {
     const char* text;
     const char* message;
@@ -184,7 +296,7 @@ TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
         {"method Runge-Kutta\n  b = 1\n",                            "cat.txt:1:8: Runge-Kutta is a built-in method's name (Runge-Kutta (4,4)): call this one Runge-Kutta 1, for instance"},
         {"method 3\n",                                               "cat.txt:1:8: the name 3 is already taken"},
         {"method A very long name of a method\n",                     "cat.txt:1:8: the name is too long: at most 20 characters"},
-        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1 \xc3\xa9\n",       "cat.txt:3:23: a character outside ASCII (letters with marks only in comments and notes)"},
+        {"problem P\n  f = y\n  t0 = 0 T = 1 y0 = 1 \xc3\xa9\n",       "cat.txt:3:23: a character outside ASCII (accents only in comments and notes)"},
         // missing and inconsistent values
         {"problem P\n  f = y\n  T = 1\n",                             "cat.txt:1: problem P has no t0"},
         {"problem P\n  exact = t\n",                                  "cat.txt:1: problem P has no f"},
@@ -356,8 +468,8 @@ TEST(CatalogueFile, MessagesSayWhatToWriteInEitherLanguage) {
          "cat.txt:1:9: the name may hold only ASCII characters: write Chlodzenie",
          "cat.txt:1:9: nazwa moze zawierac tylko znaki ASCII: napisz Chlodzenie"},
         {"problem P\n  f = -k*y   # \xc5\xbc\n  k\xc5\x82 = 2\n",
-         "cat.txt:3:4: a character outside ASCII (letters with marks only in comments and notes)",
-         "cat.txt:3:4: znak spoza ASCII (litery ze znakami diakrytycznymi tylko w komentarzach i notatkach)"},
+         "cat.txt:3:4: a character outside ASCII (accents only in comments and notes)",
+         "cat.txt:3:4: znak spoza ASCII (ogonki tylko w komentarzach i notatkach)"},
         {"problem P\n  t = 2\n",
          "cat.txt:2:3: t is a variable: a parameter needs another name",
          "cat.txt:2:3: t jest zmienna: parametr potrzebuje innej nazwy"},

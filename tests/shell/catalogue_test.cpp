@@ -377,4 +377,42 @@ TEST_F(CatalogueProgram, VeldanoCatalogueNamesTheDefaultFile) {
     EXPECT_TRUE(broken.snaps.at(1).shows("M  y' = 10*(y-f(t))"));
 }
 
+// The file changes while the program runs: here the printer writes its dump
+// into it, so that the return to the main menu finds a broken catalogue.
+TEST_F(CatalogueProgram, ABrokenSavedVersionIsToldOnceAtTheMainMenuAndTheOldOneStays) {
+    const ProgramRun r =
+        run_program("Enter 1 Up Up Up Enter D Esc Esc snap Esc Down Enter snap Esc snap K",
+                    {{"XDG_CONFIG_HOME", (dir / "config").string()}}, {"--catalogue", file, "--printer", file});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_GE(r.snaps.size(), 3u);
+    EXPECT_TRUE(r.snaps[0].shows("lesson.txt:")) << r.snaps[0].row_text(22);
+    EXPECT_TRUE(r.snaps[0].shows("znak spoza ASCII")) << r.snaps[0].row_text(22);
+    EXPECT_NE(r.err.find(": znak spoza ASCII (ogonki tylko w komentarzach i notatkach)\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.snaps[1].shows("Biegun  y' = 1/(t - 0.5)")) << "the catalogue read at the start stays";
+    EXPECT_FALSE(r.snaps[2].shows("lesson.txt")) << "told once";
+    EXPECT_TRUE(r.snaps[2].shows("Oferta programu VELDANO"));
+}
+
+// A method with neither c nor order whose coefficients give order 1 is likely
+// a typo: the default file's notice stands in the message window after the
+// title, and on stderr.
+TEST_F(CatalogueProgram, ATypoRowOfTheDefaultFileGetsANoticeAtTheStart) {
+    const std::filesystem::path config = dir / "config" / "veldano";
+    std::filesystem::create_directories(config);
+    // RK4 with 1/2 for the last 1.
+    std::ofstream(config / "catalogue.txt") << "method Literowka\n  a = 1/2\n      0, 1/2\n      0, 0, 1/2\n"
+                                               "  b = 1/6, 1/3, 1/3, 1/6\n"
+                                               "method Dobra\n  a = 1/2\n  b = 0, 1\n";
+    const ProgramRun r = run_program("Enter snap Esc E Enter Down Down Down Down Down Down F1 snap Esc Esc Esc K",
+                                     {{"XDG_CONFIG_HOME", (dir / "config").string()}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string notice = "catalogue.txt:1:8: Literowka: rzad 1 bez c i order: literowka w wierszu?";
+    EXPECT_NE(r.err.find("veldano: " + (config / notice).string() + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Dobra"), std::string::npos) << "a method of order 2 needs no notice";
+    ASSERT_GE(r.snaps.size(), 2u);
+    EXPECT_TRUE(r.snaps[0].shows(notice)) << r.snaps[0].row_text(22);
+    EXPECT_TRUE(r.snaps[1].shows("! rzad 1 bez c i order: literowka w wierszu?")) << "F1 says it above the method";
+    EXPECT_TRUE(r.snaps[1].shows("method Literowka"));
+}
+
 }  // namespace

@@ -104,9 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultWindow, ::testing::ValuesIn(fault_cases), f
 // nothing those frames held lost.
 TEST(FaultWindow, FromATrapInAComputation) {
     TempDir dir;
+    // Its order declared, so that the file's notice of an order-1 method
+    // does not join the one line on stderr.
     std::ofstream(dir / "catalogue.txt") << "method Zoom\n"
                                             "  a = 1.1e4932\n"
-                                            "  b = 0, 1\n";
+                                            "  b = 0, 1\n"
+                                            "  order = 1\n";
     ProgramRun r = run_program("Enter D Enter Up Enter snap Enter x", {}, {"--catalogue", dir / "catalogue.txt"});
     expect_fault_window(r, "Nadmiar zmiennopozycyjny");
 }

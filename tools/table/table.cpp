@@ -267,6 +267,10 @@ void write_header(std::FILE* out, const Request& request, const Widths& w) {
             const std::string_view name = method_title(m);
             std::fprintf(out, "# %.*s: %s %d\n", int(name.size()), name.data(), heading(heading_order).c_str(),
                          numeric::method_order(m));
+            if (m < numeric::first_user_method) continue;
+            const std::string& warning =
+                numeric::user_catalogue().methods.at(std::size_t(m - numeric::first_user_method)).order_warning;
+            if (!warning.empty()) std::fprintf(out, "#   %s\n", warning.c_str());
         }
     }
     std::fprintf(out, "%-*s %-*s %5s %18s %18s %18s %18s %18s %18s %7s\n", w.problem, "P", w.method,
