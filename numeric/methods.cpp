@@ -48,11 +48,6 @@ constexpr Real t_lead = -0.03L;
 
 using detail::StageKind;
 
-// f at a stage of a step: the shared value where the redraw has one. kind
-// says where t lies in the step. A teacher's f that fails ends the program
-// as a fault in a built-in one would; the built-in problems never fail here.
-[[gnu::always_inline]] inline Real f(StageKind kind, Real t, const Real& v) { return detail::stage_rhs(kind, t, v); }
-
 // Where a teacher's stage at t + c * h lies in its step.
 StageKind stage_kind(Real c) {
     if (c == 0 || c == 1) return StageKind::node;
@@ -75,9 +70,17 @@ struct Extremes {
 }
 
 // One step of method from (t, y) with step h, as runge_kutta_step; inline in
-// the sizing pass, which hands it its own extremes.
+// the sizing pass, which hands it its own extremes. replay_step is the step
+// of the drawing's replay this is (from 1), or 0.
 [[gnu::always_inline]] inline void step(int16_t method, Real& t, Real& y, const Real h, StageObserver observe,
-                                        Extremes extremes) {
+                                        Extremes extremes, int replay_step = 0) {
+    // f at a stage of the step: the shared value where the redraw has one.
+    // kind says where its t lies in the step. A teacher's f that fails ends
+    // the program as a fault in a built-in one would; the built-in problems
+    // never fail here.
+    const auto f = [&](StageKind kind, Real tau, const Real& v) __attribute__((always_inline)) {
+        return detail::stage_rhs(kind, tau, v, replay_step);
+    };
     // A stage's argument v enters the extremes when the stages are tracked
     // (the first is y itself, which the pass offers).
     const auto track = [&](Real v) {
@@ -278,9 +281,12 @@ void numeric_source(Real t, Real& t_out, Real& y_out, bool /*edge*/) {
         last_y = detail::start_value(t);
         source_start = false;
         detail::start_replay();
-    } else if (!detail::replay_node(method_index, track_stages, t, last_t, last_y)) {
-        const Real h = t - last_t;
-        runge_kutta_step(method_index, last_t, last_y, h);
+    } else {
+        const int s = detail::next_replay_step();
+        if (!detail::replay_node(method_index, track_stages, t, last_t, last_y)) {
+            const Real h = t - last_t;
+            step(method_index, last_t, last_y, h, nullptr, {detail::state.y_low, detail::state.y_high}, s);
+        }
     }
     t_out = t;
     y_out = last_y;

@@ -27,22 +27,25 @@ constexpr long exact_slots = 2L * largest_steps;
 constexpr long spare_slots = 2;  // the end of the interval, and its probe
 constexpr std::size_t rhs_entries = rhs_slots + spare_slots;
 constexpr std::size_t exact_entries = exact_slots + spare_slots;
+constexpr std::size_t replay_entries = (replay_steps_kept + 2) * replay_places;
 
 // The memo tables and the node store in one block, made at the first pass
 // that shares; false when there is no memory for it.
 bool reserve_tables(Sharing& s) {
     if (s.rhs.entries != nullptr) return true;
-    constexpr std::size_t bytes = (rhs_entries + exact_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real);
+    constexpr std::size_t bytes =
+        (rhs_entries + exact_entries + replay_entries) * sizeof(MemoEntry) + 2 * max_nodes * sizeof(Real);
     // Kept for the whole session: every redraw takes the tables again.
     void* block = platform::zeroed_pages(bytes);
     if (block == nullptr) return false;
     // All zero: every entry empty (stamp 0).
     MemoEntry* entries = static_cast<MemoEntry*>(block);
-    std::uninitialized_default_construct_n(entries, rhs_entries + exact_entries);
-    Real* nodes = reinterpret_cast<Real*>(entries + rhs_entries + exact_entries);
+    std::uninitialized_default_construct_n(entries, rhs_entries + exact_entries + replay_entries);
+    Real* nodes = reinterpret_cast<Real*>(entries + rhs_entries + exact_entries + replay_entries);
     std::uninitialized_default_construct_n(nodes, 2 * max_nodes);
     s.rhs.entries = entries;
     s.exact.entries = entries + rhs_entries;
+    s.replay = entries + rhs_entries + exact_entries;
     s.nodes.t = nodes;
     s.nodes.y = nodes + max_nodes;
     return true;
@@ -75,7 +78,7 @@ MemoEntry* open_exact_entry(Real t) {
 
 }  // namespace
 
-Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep) {
+Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep, uint32_t stamp) {
     const Sharing& s = state.sharing;
     const bool exact_asked = kind == StageKind::node || (kind == StageKind::middle && s.middles_are_nodes);
     MemoEntry* exact = trig_pairs_layer && exact_asked && s.trig_pair && sharing_now() ? open_exact_entry(t) : nullptr;
@@ -84,8 +87,17 @@ Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep) 
     // A teacher's f that failed stops the computation: nothing of it is kept.
     if (calc_status == status_fault) return slope;
     if (exact != nullptr) memo_fill(*exact, s.stamp, t, trig, true);
-    keep_value(keep, t, slope);
+    if (keep != nullptr) memo_fill(*keep, stamp, t, slope);
     return slope;
+}
+
+Real replay_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep) {
+    Sharing& s = state.sharing;
+    bool found = false;
+    MemoEntry* in_memo = memo_entry(s.rhs, s.stamp, t, found);
+    if (!found) return computed_stage_rhs(kind, t, y, keep, s.replay_stamp);
+    if (keep != nullptr) memo_fill(*keep, s.replay_stamp, t, in_memo->value);
+    return in_memo->value;
 }
 
 NodeKeeper start_keeping_nodes(int16_t method, int16_t n, Real t0, Real h, Real y0) {
@@ -111,6 +123,12 @@ void share_evaluations(Real t_from, Real t_to, int16_t n) {
     if (!detail::sharing_layer || n < 1 || !(t_to > t_from) || !detail::reserve_tables(s)) return;
     s.nodes.count = 0;
     s.on = true;
+    // The replay's table holds this pass's steps alone; at its stamp's wrap it is cleared.
+    if (++s.replay_stamp == 0) {
+        for (std::size_t i = 0; i < detail::replay_entries; ++i) s.replay[i].stamp = 0;
+        s.replay_stamp = 1;
+    }
+    s.replay_steps = n <= detail::replay_steps_kept ? n : 0;
     s.middles_are_nodes = 2L * n <= detail::largest_steps;
     // The values kept for this problem over this interval stay good.
     if (s.stamp != 0 && s.problem == problem_index && detail::same_bits(s.t_from, t_from) &&

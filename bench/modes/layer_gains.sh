@@ -21,7 +21,9 @@ with=build-bench/bin/veldano-bench-modes
 with_numeric=build-bench/bin/veldano-bench-numeric
 echo "building build-bench and one build without each layer..." >&2
 build build-bench ""
-for layer in sharing node_store trig_pairs one_exp; do build "build-bench-without-$layer" "$layer"; done
+for layer in sharing node_store trig_pairs one_exp replay_by_step; do
+  build "build-bench-without-$layer" "$layer"
+done
 
 # Every round's CPU ms of each figure, "A name ms" and "B name ms" lines.
 figures() {  # A_COMMAND B_COMMAND FILTER
@@ -55,6 +57,8 @@ figures build-bench-without-sharing/bin/veldano-bench-modes "$with" \
 figures build-bench-without-node_store/bin/veldano-bench-modes "$with" \
   'method_comparison/(1|10)/16384$' | ratios "node store"
 figures "$with --forget-between-redraws" "$with" 'comparison_tour/1/' | ratios "values kept across redraws"
+figures build-bench-without-replay_by_step/bin/veldano-bench-modes "$with" \
+  'method_comparison/1/12288$|comparison_tour/1/1$' | ratios "the replay's stages by its step"
 {
   figures build-bench-without-one_exp/bin/veldano-bench-modes "$with" 'method_comparison/10/16384$'
   figures build-bench-without-one_exp/bin/veldano-bench-numeric "$with_numeric" 'integrate_pass/problem:10/method:6$'

@@ -25,6 +25,11 @@ constexpr bool trig_pairs_layer = false;
 #else
 constexpr bool trig_pairs_layer = true;
 #endif
+#ifdef VELDANO_WITHOUT_REPLAY_BY_STEP
+constexpr bool replay_by_step_layer = false;
+#else
+constexpr bool replay_by_step_layer = true;
+#endif
 #ifdef VELDANO_WITHOUT_ONE_EXP
 constexpr bool one_exp_layer = false;
 #else
@@ -42,21 +47,55 @@ enum class StageKind : uint8_t {
 
 inline bool sharing_now() { return state.sharing.on && state.sharing.problem == problem_index; }
 
-// f computed at a stage, then kept in keep when not null.
-Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep);
+// f computed at a stage, then kept in keep, when not null, with stamp.
+Real computed_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep, uint32_t stamp);
 
-// f of the current problem at a stage of a method's step, at (t, y). While a
-// redraw shares its values, an f in t alone is kept under all the bits of t
-// alone: every later stage at the same t takes it, whatever its y, since f
-// does not read y.
-[[gnu::always_inline]] inline Real stage_rhs(StageKind kind, Real t, const Real& y) {
+// The entry of the replay's step that holds f at t (found true), else the
+// free one of its places to keep it in: a node is the step's start or its
+// end, a middle its middle, any other stage one of two more. Null when the
+// step's places for the kind are taken.
+inline MemoEntry* replay_entry(int step, StageKind kind, Real t, bool& found) {
+    const Sharing& s = state.sharing;
+    found = false;
+    MemoEntry* const first = s.replay + std::size_t(step) * replay_places;
+    MemoEntry* places[2] = {first, first + replay_places};
+    if (kind == StageKind::middle) places[0] = places[1] = first + 1;
+    if (kind == StageKind::other) places[0] = first + 2, places[1] = first + 3;
+    MemoEntry* free = nullptr;
+    for (MemoEntry* e : places) {
+        if (e->stamp != s.replay_stamp) {
+            if (free == nullptr) free = e;
+        } else if (same_bits(e->key, t)) {
+            found = true;
+            return e;
+        }
+    }
+    return free;
+}
+
+// f at a stage of the drawing's replay, out of line: what its step's
+// places do not hold yet, from the memo by t (where the sizing pass came
+// to the same t) or computed, and kept in them.
+Real replay_stage_rhs(StageKind kind, Real t, const Real& y, MemoEntry* keep);
+
+// f of the current problem at a stage of a method's step, at (t, y);
+// replay_step is the step of the drawing's replay it is (from 1), or 0. While
+// a redraw shares its values, an f in t alone is kept under all the bits of
+// t alone: every later stage at the same t takes it, whatever its y, since f
+// does not read y. The replay's stages are found by its step, its own t
+// being mostly a family of their own.
+[[gnu::always_inline]] inline Real stage_rhs(StageKind kind, Real t, const Real& y, int replay_step) {
     MemoEntry* keep = nullptr;
     if (sharing_now() && state.sharing.rhs_in_t) {
         bool found = false;
+        if (replay_by_step_layer && replay_step > 0 && replay_step <= state.sharing.replay_steps) {
+            keep = replay_entry(replay_step, kind, t, found);
+            return found ? keep->value : replay_stage_rhs(kind, t, y, keep);
+        }
         keep = memo_entry(state.sharing.rhs, state.sharing.stamp, t, found);
         if (found) return keep->value;
     }
-    return computed_stage_rhs(kind, t, y, keep);
+    return computed_stage_rhs(kind, t, y, keep, state.sharing.stamp);
 }
 
 // The exact solution at t as kept in this period: true and its value; else
@@ -108,7 +147,13 @@ struct NodeKeeper {
 NodeKeeper start_keeping_nodes(int16_t method, int16_t n, Real t0, Real h, Real y0);
 
 // The replay starts at the first node.
-inline void start_replay() { state.sharing.nodes.next = 1; }
+inline void start_replay() {
+    state.sharing.nodes.next = 1;
+    state.sharing.replay_next = 1;
+}
+
+// The replay's step to its next node: its index, from 1.
+inline int next_replay_step() { return state.sharing.replay_next++; }
 
 // The replay's step by method from (t_from, y) to t is a kept one when it
 // starts at the kept node before, on the same problem by the same method and

@@ -37,6 +37,12 @@ struct Memo {
 // The most nodes a pass has: its step count is an int16_t.
 constexpr std::size_t max_nodes = std::size_t(INT16_MAX) + 1;
 
+// The most steps whose stages the drawing's replay keeps by the step, and
+// the places of one step's: its start (the end is the next step's start),
+// its middle, and two more (Heun's thirds).
+constexpr int replay_steps_kept = 16384;
+constexpr std::size_t replay_places = 4;
+
 // The nodes of the last sizing pass as far as they are the ones the replay
 // computes: the same t, the same step.
 struct NodeStore {
@@ -58,6 +64,13 @@ struct Sharing {
     Memo rhs;                // f of a problem in t alone, at the stage times
     Memo exact;              // the exact solution
     NodeStore nodes;
+    // f at the stages of the drawing's replay, by the step: its t are its
+    // own (t_from + i * h), not the sizing pass's sums of steps, and every
+    // window of a redraw steps through the same ones.
+    MemoEntry* replay;      // (replay_steps_kept + 2) * replay_places: steps 1..n and the last one's end
+    uint32_t replay_stamp;  // of this pass; the replay's values serve it alone
+    int replay_steps;       // this pass's step count, or 0 when the table does not hold it
+    int replay_next;        // the step the replay takes next, from 1
 };
 
 // The bits of a and b are the same (0 and -0 differ, a NaN matches itself).

@@ -123,7 +123,7 @@ TEST_F(SharingTest, ATeachersMethodTakesTheSameBitsToo) {
 struct Made {
     int rhs = 0, exact = 0;
     std::set<std::pair<Real, Real>> rhs_args;
-    std::set<Real> exact_args;
+    std::set<Real> rhs_times, exact_args;
 };
 Made made;
 void note(bool exact, Real t, Real y) {
@@ -134,6 +134,7 @@ void note(bool exact, Real t, Real y) {
     } else {
         ++made.rhs;
         made.rhs_args.insert({t, y});
+        made.rhs_times.insert(t);
     }
 }
 
@@ -159,6 +160,9 @@ TEST_F(SharingTest, EachValueIsComputedOnce) {
         // D over 3*pi: the nodes drift from the sums of the steps, and the
         // replay computes its own steps, sharing them between the methods.
         {"D, nodes of its own",     4,   7,  0,           0,     0},
+        // So does A's where h is inexact: the replay's t are a second family
+        // beside the sizing pass's, as close together, and found by the step.
+        {"A, nodes of its own",     1, 12288, 0,          0,     0},
     };
     // clang-format on
     for (const CountCase& c : cases) {
@@ -167,6 +171,10 @@ TEST_F(SharingTest, EachValueIsComputedOnce) {
         redraw(c.problem, {1, 3, 5, 6}, c.n, true);
         set_evaluation_observer(nullptr);
         EXPECT_EQ(std::size_t(made.rhs - c.rhs_repeated), made.rhs_args.size()) << c.name;
+        // An f in t alone once for each t, whatever the y.
+        if (rhs_in_t_alone(c.problem)) {
+            EXPECT_EQ(std::size_t(made.rhs), made.rhs_times.size()) << c.name;
+        }
         EXPECT_EQ(std::size_t(made.exact), made.exact_args.size()) << c.name << ": an argument twice";
         if (c.rhs_made > 0) {
             EXPECT_EQ(made.rhs, c.rhs_made) << c.name;
