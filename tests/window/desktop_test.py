@@ -469,8 +469,9 @@ def check_pictures(window, pictures):
     taken = []
     for key, style in (("F12", "screen"), ("shift+F12", "paper")):
         window.xdotool("key", key)
-        new = wait_until(lambda: [f for f in sorted(os.listdir(pictures)) if f not in taken and
-                                  not f.endswith(".part") and ".part" not in f], f"the picture of {key}")
+        # The program makes the folder at the first picture: until then there is none to list.
+        new = wait_until(lambda: [f for f in sorted(os.listdir(pictures) if os.path.isdir(pictures) else [])
+                                  if f not in taken and ".part" not in f], f"the picture of {key}")
         taken += new
         check(len(new) == 1 and new[0].startswith("veldano-") and new[0].endswith(".png"),
               f"{key}: one picture named veldano-*.png, not {new}")
