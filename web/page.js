@@ -448,7 +448,7 @@
     try {
       const response = await fetch(url, { credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache' });
       if (!response.ok) return { status: response.status };
-      return { bytes: await limitedBytes(response) };
+      return { bytes: await limitedBytes(response), kept: response.headers.get('X-Veldano-Kept') === '1' };
     } catch (e) {
       return { status: 0 };
     }
@@ -464,7 +464,7 @@
                  'Address: catalogue=' + options.catalogue + ' is not a file of this site.'));
       } else {
         const got = await fetchCatalogue(url);
-        if (got.bytes) return { kind: 'address', name: plainName(url.pathname), bytes: got.bytes };
+        if (got.bytes) return { kind: 'address', name: plainName(url.pathname), bytes: got.bytes, url, kept: got.kept };
         note(say('Adres: katalogu ' + options.catalogue + ' nie ma na serwerze' + (got.status ? ' (HTTP ' + got.status + ').' : '.'),
                  'Address: the catalogue ' + options.catalogue + ' is not on the server' + (got.status ? ' (HTTP ' + got.status + ').' : '.')));
       }
@@ -472,8 +472,9 @@
     const kept = keptCatalogue();
     if (kept) return { kind: 'opened', name: plainName(kept.name), bytes: bytesOf(kept.text) };
     // Beside the page: a 404 (no catalogue on this server) is no news.
-    const got = await fetchCatalogue(new URL('catalogue.txt', location.href));
-    if (got.bytes) return { kind: 'server', name: 'catalogue.txt', bytes: got.bytes };
+    const beside = new URL('catalogue.txt', location.href);
+    const got = await fetchCatalogue(beside);
+    if (got.bytes) return { kind: 'server', name: 'catalogue.txt', bytes: got.bytes, url: beside, kept: got.kept };
     if (got.status !== 0 && got.status !== 404)
       note(say('catalogue.txt: serwer odmowil (HTTP ' + got.status + ').', 'catalogue.txt: the server refused it (HTTP ' + got.status + ').'));
     return { kind: 'builtin' };
@@ -481,6 +482,8 @@
   const catalogueFound = findCatalogue();
   catalogueFound.then((found) => {
     probe.catalogue = found.kind;
+    if (found.kept)
+      note(say('Bez sieci: katalog ' + found.name + ' z ostatniej wizyty.', 'Offline: the catalogue ' + found.name + ' as kept at the last visit.'));
     forgetButton.hidden = keptCatalogue() === null;
   });
 
@@ -749,6 +752,9 @@
     const cached = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (cached && !used && probe.exitCode === null) location.reload();
+      // The first visit's catalogue came before the worker: fetched once more
+      // through it, so that the worker keeps a copy for a visit offline.
+      if (!cached) catalogueFound.then((found) => { if (found.url) fetchCatalogue(found.url); });
     });
     navigator.serviceWorker.register('sw.js').catch(() => {});
   } else {

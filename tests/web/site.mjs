@@ -13,7 +13,7 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png',
 };
 
-function serve(siteRoot, options) {
+export function serve(siteRoot, options = {}) {
   const dir = path.resolve(siteRoot);
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);

@@ -11,7 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { scenarios } from './scenarios.mjs';
-import { openSite } from './site.mjs';
+import { openSite, serve } from './site.mjs';
 
 const [siteDir, nodeArgument] = process.argv.slice(2);
 // Absolute: some runs start in a folder of their own.
@@ -520,6 +520,45 @@ const lessonA = 'problem Lekcja\n  f = -2*y\n  exact = exp(-2*t)\n  t0 = 0   T =
 const lessonB = 'problem Tydzien\n  f = t - y\n  t0 = 0   T = 2   y0 = 1\n';
 const brokenLesson = 'problem Zly\n  f = y +\n';
 
+// A lesson opened once works offline: the catalogue beside the page (a real
+// file of the server, which the service worker sees) is kept with the site,
+// and the page says it is the copy of the last visit.
+async function checkOfflineLesson(browser, work, failures) {
+  const root = path.join(work, 'lesson-site');
+  fs.mkdirSync(root, { recursive: true });
+  for (const name of fs.readdirSync(siteDir)) fs.symlinkSync(path.resolve(siteDir, name), path.join(root, name));
+  fs.writeFileSync(path.join(root, 'catalogue.txt'), lessonA);
+  const lessonServer = await serve(root);
+  const context = await browser.newContext({ locale: 'pl-PL' });
+  try {
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${lessonServer.address().port}/`);
+    await nextWait(page, 0);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+    // The copy is kept once the worker has fetched the file for the page.
+    const kept = async () => page.evaluate(async () => {
+      for (const name of await caches.keys())
+        if ((await (await caches.open(name)).keys()).some((r) => r.url.endsWith('/catalogue.txt'))) return true;
+      return false;
+    });
+    for (let i = 0; i < 100 && !(await kept()); i++) await page.waitForTimeout(100);
+    // The server goes away as well: the browser's offline mode is the page's
+    // alone, and the worker's requests would still reach it.
+    await context.setOffline(true);
+    await new Promise((resolve) => { lessonServer.close(resolve); lessonServer.closeAllConnections(); });
+    await page.reload();
+    await pressKeys(page, 'Enter Up Up Up Enter');
+    await expectShot(page, catalogueRun('Enter Up Up Up Enter', 'catalogue.txt', lessonA, path.join(work, 'cat-offline')),
+                     'offline lesson', failures);
+    const told = await page.evaluate(() => ({ kind: window.veldano.catalogue, note: document.getElementById('status').textContent }));
+    if (told.kind !== 'server' || !told.note.includes('catalogue.txt'))
+      failures.push(`offline lesson: the kept catalogue is not used and named (${JSON.stringify(told)})`);
+  } finally {
+    await context.close();
+    if (lessonServer.listening) lessonServer.close();
+  }
+}
+
 // The three sources of the catalogue, the first present winning; the
 // teacher's problem in the list as the headless run with that catalogue shows
 // it; a broken file's message window as the desktop shows a broken default
@@ -725,6 +764,7 @@ try {
     ['keys-and-focus', () => checkKeysAndFocus(browser, base, failures)],
     ['loading', () => checkLoading(browser, base, failures)],
     ['catalogue', () => checkCatalogue(browser, base, work, failures)],
+    ['offline-lesson', () => checkOfflineLesson(browser, work, failures)],
     ['links', () => checkLinks(browser, base, work, failures)],
     ['pictures', () => checkPictures(browser, base, work, failures)],
   ];
