@@ -18,6 +18,8 @@ const [siteDir, nodeArgument] = process.argv.slice(2);
 const nodeProgram = nodeArgument && path.resolve(nodeArgument);
 // veldano-print of the same build, beside the program.
 const printProgram = nodeProgram && path.join(path.dirname(nodeProgram), 'veldano-print-node.js');
+// The desktop program, where there is one, for the pictures both must make alike.
+const nativeProgram = process.env.VELDANO_NATIVE_PROGRAM ? path.resolve(process.env.VELDANO_NATIVE_PROGRAM) : null;
 const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
 if (!siteDir || !nodeProgram) {
   console.error('usage: node web_test.mjs SITE_DIR NODE_PROGRAM [--only NAME]');
@@ -31,10 +33,12 @@ function readPng(file) {
   const data = fs.readFileSync(file);
   let at = 8, width = 0, height = 0;
   const idat = [];
+  const chunks = {};
   while (at < data.length) {
     const length = data.readUInt32BE(at);
     const type = data.toString('latin1', at + 4, at + 8);
     const body = data.subarray(at + 8, at + 8 + length);
+    chunks[type] = body;
     if (type === 'IHDR') { width = body.readUInt32BE(0); height = body.readUInt32BE(4); }
     if (type === 'IDAT') idat.push(body);
     at += 12 + length;
@@ -42,7 +46,7 @@ function readPng(file) {
   const raw = zlib.inflateSync(Buffer.concat(idat));
   const indices = Buffer.alloc(width * height);
   for (let y = 0; y < height; y++) raw.copy(indices, y * width, y * (width + 1) + 1, (y + 1) * (width + 1));
-  return { width, height, indices };
+  return { width, height, indices, palette: chunks.PLTE };
 }
 
 function headlessRun(scenario, dir) {
@@ -721,6 +725,30 @@ async function checkPictures(browser, base, work, failures) {
     if (!/^veldano-\d{8}-\d{6}(-\d+)?\.png$/.test(name)) failures.push(`${key}: the download is named ${name}`);
   }
   if (await page.evaluate(() => window.veldano.waits) !== keys.split(' ').length + 1) failures.push('F12: the key reached the program');
+  // The page's picture of a screen is the desktop's, pixel for pixel (the
+  // file's own words may differ). A menu: the two builds' numbers differ in
+  // their last bits, which a teaching screen's panel may show.
+  if (nativeProgram) {
+    const menu = 'Enter Down';
+    await page.goto(base + '/');
+    await pressKeys(page, menu);
+    for (const [key, token] of [['F12', 'picture'], ['Shift+F12', 'picture:paper']]) {
+      const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press(key)]);
+      const shown = readPng(await download.path());
+      const dir = path.join(work, 'native-' + token.replace(':', '-'));
+      fs.mkdirSync(dir, { recursive: true });
+      const env = { ...process.env, VELDANO_PICTURES: dir, LC_ALL: 'pl_PL.UTF-8' };
+      delete env.VELDANO_LANG;
+      spawnSync(nativeProgram, ['--headless', '--keys', menu + ' ' + token], { env });
+      const made = fs.readdirSync(dir).filter((f) => f.endsWith('.png'));
+      const desktop = made.length === 1 ? readPng(path.join(dir, made[0])) : null;
+      if (!desktop || desktop.width !== shown.width || desktop.height !== shown.height ||
+          !desktop.palette.equals(shown.palette) || !desktop.indices.equals(shown.indices))
+        failures.push(`${key}: the page's picture of the main menu is not the desktop's ${token}`);
+    }
+  } else {
+    console.log('  (pictures: VELDANO_NATIVE_PROGRAM not set, the desktop\'s pictures not compared)');
+  }
   await page.close();
 }
 
