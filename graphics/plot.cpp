@@ -100,6 +100,9 @@ struct FrameMap {
     }
 };
 
+// The widest text that, centred on cx, keeps within the pixels first..last.
+int width_between(int first, int last, int cx) { return 2 * std::min(cx - first, last - cx + 1); }
+
 }  // namespace
 
 void init_plot_style() {
@@ -107,14 +110,38 @@ void init_plot_style() {
     axis_thickness = 3;
 }
 
+std::string fitted_title(std::string_view title, TitleCut cut, int width_px) {
+    if (platform::text_width(title) <= width_px) return std::string(title);
+    const std::size_t from = std::min(cut.from, title.size());
+    const std::size_t to = std::clamp(cut.to, from, title.size());
+    const std::string head(title.substr(0, from)), tail(title.substr(to));
+    std::string middle(title.substr(from, to - from));
+    auto joined = [&] {
+        std::string m = middle;
+        m.erase(m.find_last_not_of(' ') + 1);
+        return head + m + "~" + tail;
+    };
+    while (!middle.empty() && platform::text_width(joined()) > width_px) middle.pop_back();
+    std::string out = joined();
+    // The names and N alone too wide: the end gives way as well.
+    while (out.size() > 1 && platform::text_width(out) > width_px) {
+        out.pop_back();
+        out.back() = '~';
+    }
+    return out;
+}
+
 void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t fill_pattern, int16_t fill_color,
-                    int16_t frame_color, int16_t text_color, int16_t& bottom) {
+                    int16_t frame_color, int16_t text_color, int16_t& bottom, TitleCut cut) {
     title = title.substr(0, 255);
     platform::set_text_style(font, platform::horiz_dir, size);
     const int16_t h = platform::text_height(title);
     platform::set_fill_style(fill_pattern, fill_color);
     const int16_t left = 10, top = 4;
     const int16_t right = int16_t(platform::get_max_x() - 10);
+    // A pixel clear of the frame on either side.
+    const int16_t cx = to_pixel(Real(left + right) / 2);
+    const std::string shown = fitted_title(title, cut, width_between(left + 2, right - 2, cx));
     const int16_t bar_bottom = int16_t(4 + h + 10);
     platform::bar(left, top, right, bar_bottom);
     platform::set_line_style(platform::solid_ln, 0, platform::norm_width);
@@ -122,7 +149,7 @@ void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t 
     platform::rectangle(left, top, right, bar_bottom);
     platform::set_text_justify(platform::center_text, platform::center_text);
     platform::set_color(text_color);
-    platform::out_text_xy(to_pixel(Real(left + right) / 2), to_pixel(Real(top + bar_bottom) / 2), title);
+    platform::out_text_xy(cx, to_pixel(Real(top + bar_bottom) / 2), shown);
     bottom = int16_t(bar_bottom + 2);
 }
 
@@ -252,8 +279,11 @@ void draw_box_and_title(const PanelFrac& frac, uint32_t colors, const FrameOptio
         set_text_justify(center_text, center_text);
         set_color(f.cB);
         if (box) {
-            out_text_xy(to_pixel(Real(f.x1 + f.x2) / 2), int16_t(f.ytop + 5 + to_pixel(Real(th) / 2)),
-                        o.title.substr(0, 255));
+            // Inside the box's inner rectangle, a pixel clear of it.
+            const int16_t cx = to_pixel(Real(f.x1 + f.x2) / 2);
+            const std::string shown =
+                fitted_title(o.title.substr(0, 255), o.title_cut, width_between(f.x1 + 4, f.x2 - 4, cx));
+            out_text_xy(cx, int16_t(f.ytop + 5 + to_pixel(Real(th) / 2)), shown);
             rectangle(int16_t(f.x1 + 2), int16_t(f.ytop + 2), int16_t(f.x2 - 2), int16_t(f.ytop + 6 + th));
         }
     }

@@ -38,9 +38,23 @@ extern int16_t plot_top;
 extern int16_t keybar_height;
 extern bool keybar_reserved;
 
+// The part of a title that gives way when the title is wider than its box
+// (the formula), as the characters [from, to); the rest (the problem's name,
+// the method, N) stays whole. By default the title's end gives way.
+struct TitleCut {
+    std::size_t from = 0;
+    std::size_t to = std::string_view::npos;
+};
+// title held to width_px in the font in force: the characters of cut go from
+// its end and a '~' stands where they were; where that is not enough, the
+// end of the title goes too, with its '~'. A title that fits is returned as
+// it is.
+std::string fitted_title(std::string_view title, TitleCut cut, int width_px);
+
 void init_plot_style();
+// The bar across the top with the title centred in it, never over its frame.
 void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t fill_pattern, int16_t fill_color,
-                    int16_t frame_color, int16_t text_color, int16_t& bottom);
+                    int16_t frame_color, int16_t text_color, int16_t& bottom, TitleCut cut = {});
 void world_to_pixel(Real t_min, Real t_max, Real y_min, Real y_max, Real x, Real y, int16_t px0, int16_t px1,
                     int16_t py0, int16_t py1, int16_t& px, int16_t& py);
 
@@ -105,6 +119,7 @@ struct FrameOptions {
     bool align = false;      // the left edge of the frames drawn before, when wider
     bool title_box = false;  // a title box at the top of the panel
     std::string_view title = {};
+    TitleCut title_cut = {};  // what of the title gives way in a narrow box
     std::string_view x_name = "t";
     std::string_view y_name = "y";
     FrameLayer layer = FrameLayer::whole;

@@ -121,10 +121,10 @@ WindowErrors plot_nodes(const PlotArea& area, const PlotRange& range, PointSourc
 
 namespace detail {
 
-bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors) {
+bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors, graphics::TitleCut cut) {
     PlotArea& area = checked_at(detail::state.windows, k).area;
     const PlotRange& range = numeric::plot_ranges[k];
-    draw_window_frame(k, true, title, FrameLayer::whole);
+    draw_window_frame(k, true, title, FrameLayer::whole, cut);
     area.clip = true;
 
     if (numeric::has_true_solution(numeric::problem_index))
@@ -196,8 +196,10 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
 
     full_screen_viewport();
     show_graphic_keybar(graphic_bar_steps, false);
-    const std::string title = std::string(numeric::equation_label(numeric::problem_index)) + "  -  " + steps_text();
-    draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
+    const std::string_view label = numeric::equation_label(numeric::problem_index);
+    const std::string title = std::string(label) + "  -  " + steps_text();
+    draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top,
+                   formula_cut(label));
 
     open_panel();
     const int16_t x0 = detail::state.panel_left;
@@ -214,10 +216,10 @@ void draw_pass(const int16_t methods[4], int16_t panel_page) {
         numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
         if (detail::stopped()) return;
 
-        const std::string window_title =
-            std::to_string(k) + ".  " + std::string(lang::tr(numeric::method_name(numeric::method_index)));
+        const std::string number = std::to_string(k) + ".  ";
+        const std::string_view method = lang::tr(numeric::method_name(numeric::method_index));
         WindowErrors errors{};
-        if (!draw_solution_window(k, window_title, errors)) return;
+        if (!draw_solution_window(k, number + std::string(method), errors, method_cut(number.size(), method))) return;
 
         full_screen_viewport();
         if (step_count > 1) show_graphic_keybar(graphic_bar_steps, false);

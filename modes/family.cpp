@@ -190,7 +190,7 @@ void family_picture() {
     full_screen_viewport();
     show_graphic_keybar(graphic_bar_computing, false);
     draw_title_bar(numeric::equation_label(k), platform::default_font, 1, platform::empty_fill, 7, white, white,
-                   plot_top);
+                   plot_top, detail::formula_cut(numeric::equation_label(k)));
 
     const bool has_exact = numeric::has_true_solution(k);
     const std::string_view exact_text = !has_exact                       ? std::string_view()

@@ -29,10 +29,24 @@ void full_screen_viewport() { platform::set_viewport(0, 0, scr_max_x, scr_max_y,
 
 void area_viewport(const PlotArea& area) { platform::set_viewport(area.x1, area.y1, area.x2, area.y2, area.clip); }
 
-void draw_window_frame(int16_t w, bool title_box, std::string_view title, FrameLayer layer) {
+void draw_window_frame(int16_t w, bool title_box, std::string_view title, FrameLayer layer, TitleCut cut) {
     PlotWindow& window = platform::checked_at(state.windows, w);
     draw_plot_frame(window.frac, numeric::plot_ranges[w], plot_colors,
-                    {.title_box = title_box, .title = title, .layer = layer}, window.area, window.axes);
+                    {.title_box = title_box, .title = title, .title_cut = cut, .layer = layer}, window.area,
+                    window.axes);
+}
+
+TitleCut method_cut(std::size_t at, std::string_view method_title) {
+    const std::size_t bracket = method_title.rfind(" (");
+    return {at, at + (bracket == std::string_view::npos ? method_title.size() : bracket)};
+}
+
+graphics::TitleCut formula_cut(std::string_view label) {
+    std::size_t from = label.find("y'");
+    if (from == std::string_view::npos) return {label.size(), label.size()};
+    from = label.find('=', from);
+    from = from == std::string_view::npos ? label.size() : label.find_first_not_of(' ', from + 1);
+    return {std::min(from, label.size()), label.size()};
 }
 
 void read_screen_key() {

@@ -391,11 +391,14 @@ void primer_pass() {
 
     full_screen_viewport();
     show_graphic_keybar(graphic_bar_computing, false);
-    draw_title_bar(numeric::equation_label(numeric::problem_index), platform::default_font, 1, platform::empty_fill, 7,
-                   white, white, plot_top);
-    const std::string title = std::string(lang::tr(numeric::method_name(m))) + "  -  " + steps_text();
+    const std::string_view label = numeric::equation_label(numeric::problem_index);
+    draw_title_bar(label, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top,
+                   detail::formula_cut(label));
+    const std::string_view method = lang::tr(numeric::method_name(m));
+    const std::string title = std::string(method) + "  -  " + steps_text();
     detail::draw_window_frame(1, true, title,
-                              textui::monochrome ? graphics::FrameLayer::box : graphics::FrameLayer::whole);
+                              textui::monochrome ? graphics::FrameLayer::box : graphics::FrameLayer::whole,
+                              detail::method_cut(0, method));
     detail::state.windows[1].area.clip = true;
 
     open_panel();
@@ -407,7 +410,7 @@ void primer_pass() {
     if (calc_status == numeric::status_escape) return;
     if (textui::monochrome) {
         full_screen_viewport();
-        detail::draw_window_frame(1, true, title, FrameLayer::grid);
+        detail::draw_window_frame(1, true, title, FrameLayer::grid, detail::method_cut(0, method));
     }
 
     show_graphic_keybar(graphic_bar_stage, false);

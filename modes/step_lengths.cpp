@@ -81,10 +81,12 @@ void step_lengths_entry(int16_t panel_page) {
     show_graphic_keybar(graphic_bar_steps, false);
     // J and M have shortened texts, without the dash, so that the title fits.
     const int16_t k = numeric::problem_index;
-    std::string title = std::string(numeric::short_label(k));
+    const std::string_view label = numeric::short_label(k);
+    std::string title = std::string(label);
     title += lang::tr((k == 10 || k == 13) ? N_("  metoda: ") : N_("  -  metoda: "));
     title += lang::tr(numeric::method_name(numeric::method_index));
-    draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top);
+    draw_title_bar(title, platform::default_font, 1, platform::empty_fill, 7, white, white, plot_top,
+                   formula_cut(label));
 
     open_panel();
     visit.x0 = detail::state.panel_left;

@@ -1090,6 +1090,8 @@ void set_user_catalogue(UserCatalogue catalogue) {
     auto make_texts = [](UserProblem& p) {
         p.label = p.name + ":  y' = " + p.f_text;
         p.list_line = p.name + "  y' = " + p.f_text;
+        // A row that does not fit ends with a mark that says so.
+        if (p.list_line.size() > list_width) p.list_line = p.list_line.substr(0, list_width - 1) + "~";
         p.list_line.resize(list_width, ' ');
         p.exact_label = p.has_exact ? "y(t) = " + p.exact_text : "";
         p.help = help_of(p.note, p.parameters, p.definition);

@@ -144,8 +144,13 @@ void problem_list(std::string_view title2) {
     textui::set_help_topics(numeric::ivp_count, 9, 1);
     for (std::size_t u = 0; u < user.size(); ++u)
         textui::set_help_text(int16_t(numeric::ivp_count + 1 + u), &user[u].help);
+    // The teacher's problems take their hot keys from their names alone.
+    int16_t names[numeric::ivp_count + numeric::max_user_problems] = {};
+    for (std::size_t u = 0; u < user.size() && numeric::ivp_count + u < std::size(names); ++u)
+        names[numeric::ivp_count + u] = int16_t(user[u].name.size());
     int16_t item = item_of_problem(numeric::problem_index);
-    textui::list_menu(40, 2, loop.mode_title, lang::tr(title2), lines, count, item, textui::menu_colors, item);
+    textui::list_menu(40, 2, loop.mode_title, lang::tr(title2), lines, count, item, textui::menu_colors, item,
+                      std::span<const int16_t>(names, std::size_t(count)));
     numeric::problem_index = item == 0 ? int16_t(0) : problem_of_item(item);
 }
 
@@ -155,20 +160,29 @@ void method_list() {
     const int16_t count = numeric::method_total();
     std::string texts[numeric::method_count + numeric::max_user_methods];
     std::size_t width = 0;
-    // The teacher's brackets stand in the column of the built-in ones, in
-    // whichever language those are shown.
+    // All brackets stand in one column, that of the built-in ones in the
+    // language shown, or further right for a teacher's longer name.
+    std::string names[numeric::method_count + numeric::max_user_methods];
+    std::string brackets[numeric::method_count + numeric::max_user_methods];
+    int16_t name_lengths[numeric::method_count + numeric::max_user_methods] = {};
     std::size_t bracket = 0;
-    for (int m = 1; m <= numeric::method_count; ++m) {
-        texts[m - 1] = lang::tr(numeric::method_menu(m));
-        bracket = std::max(bracket, texts[m - 1].rfind('('));
-    }
-    for (int m = numeric::method_count + 1; m <= count; ++m) {
-        const std::string_view menu = numeric::method_menu(m);
+    for (int m = 1; m <= count; ++m) {
+        const std::string_view menu =
+            m <= numeric::method_count ? lang::tr(numeric::method_menu(m)) : numeric::method_menu(m);
         const std::size_t open = menu.rfind('(');
-        std::string name(menu.substr(0, open));
-        name.erase(name.find_last_not_of(' ') + 1);
-        name.resize(std::max(bracket, name.size() + 1), ' ');
-        texts[m - 1] = name + std::string(menu.substr(open));
+        names[m - 1] = std::string(menu.substr(0, open));
+        brackets[m - 1] = std::string(menu.substr(open));
+        if (m <= numeric::method_count) {
+            bracket = std::max(bracket, open);
+            continue;
+        }
+        names[m - 1].erase(names[m - 1].find_last_not_of(' ') + 1);
+        name_lengths[m - 1] = int16_t(names[m - 1].size());
+        bracket = std::max(bracket, names[m - 1].size() + 1);
+    }
+    for (int m = 1; m <= count; ++m) {
+        names[m - 1].resize(std::max(bracket, names[m - 1].size()), ' ');
+        texts[m - 1] = names[m - 1] + brackets[m - 1];
     }
     for (int m = 1; m <= count; ++m) width = std::max(width, texts[m - 1].size());
     std::string_view lines[numeric::method_count + numeric::max_user_methods];
@@ -183,7 +197,8 @@ void method_list() {
     for (std::size_t u = 0; u < user.size(); ++u)
         textui::set_help_text(int16_t(numeric::first_user_method + u), &user[u].help);
     textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, count, numeric::method_index,
-                      textui::menu_colors, numeric::method_index);
+                      textui::menu_colors, numeric::method_index,
+                      std::span<const int16_t>(name_lengths, std::size_t(count)));
 }
 
 void run_family() {

@@ -1,6 +1,7 @@
 // The list selection menu of the main menu, the problem list and the method list.
 #include <algorithm>
 #include <bitset>
+#include <cctype>
 
 #include "platform/platform.h"
 #include "textui/detail/text.h"
@@ -46,7 +47,8 @@ void init_list_menu() {
 }
 
 void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string_view title2,
-               const std::string_view* items, int16_t count, int16_t current, FrameColors colors, int16_t& result) {
+               const std::string_view* items, int16_t count, int16_t current, FrameColors colors, int16_t& result,
+               std::span<const int16_t> name_lengths) {
     set_cursor(false);
     count = std::min(count, max_items);
     if (count < 1) return;
@@ -66,8 +68,15 @@ void list_menu(int16_t centre, int16_t top, std::string_view title1, std::string
     for (int ch = 'A'; ch <= 'Z'; ++ch) available.set(ch);
     for (int16_t k = 1; k <= count; ++k) {
         std::string_view text = items[k - 1];
+        const std::size_t name = std::size_t(k) <= name_lengths.size() ? std::size_t(name_lengths[k - 1]) : 0;
+        if (name > 0) text = text.substr(0, name);
         for (std::size_t i = 0; i < text.size(); ++i) {
             uint8_t ch = uint8_t(text[i]);
+            // A name's letters count in either case; its digits do not.
+            if (name > 0) {
+                if (!std::isalpha(ch)) continue;
+                ch = upper_ascii(ch);
+            }
             if (!available.test(ch)) continue;
             m.hot_letter[k] = ch;
             m.hot_pos[k] = int16_t(i + 1);

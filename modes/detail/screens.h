@@ -98,7 +98,14 @@ constexpr int16_t white = 15;
 
 // The frame of window w for its range, with the screens' grid and labels;
 // with a title box when asked for.
-void draw_window_frame(int16_t w, bool title_box, std::string_view title, graphics::FrameLayer layer);
+void draw_window_frame(int16_t w, bool title_box, std::string_view title, graphics::FrameLayer layer,
+                       graphics::TitleCut cut = {});
+// The formula of a problem's label ("A:  y' = pi*sin(pi*t) + 1/8"), what
+// follows y' =: the part of a title that gives way when it does not fit.
+graphics::TitleCut formula_cut(std::string_view label);
+// A method's title standing at index at of a window's title: its name gives
+// way, its bracket (order, stages) stays.
+graphics::TitleCut method_cut(std::size_t at, std::string_view method_title);
 
 // A computation broken off: by Esc, or by a teacher's equation that could
 // not be evaluated.
@@ -180,7 +187,7 @@ Real trace_h_max();
 
 // Frame, exact solution and the numerical polyline of window k, already
 // integrated for its range; false when Esc broke the drawing off.
-bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors);
+bool draw_solution_window(int16_t k, const std::string& title, WindowErrors& errors, graphics::TitleCut cut = {});
 // Window k's errors in the panel from column x: the end error on end_row,
 // the t of the largest error and its size on the two rows from max_row (h
 // apart); clear wipes each row's strip to the panel's right edge first.

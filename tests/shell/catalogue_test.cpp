@@ -129,15 +129,19 @@ TEST_F(CatalogueProgram, UserProblemsFollowAToMWithTheirHotKeysAndDefinitions) {
     EXPECT_EQ(list.text(12, 21, 30), "Biegun  y' = 1/(t - 0.5)      ");
     // The equation block has no row: it is for the family screen alone.
     EXPECT_FALSE(list.shows("Wahadlo"));
-    // Hot keys by the list's rule: the first free digit or capital letter.
-    // Row 7 is B: its B is hot, the blank after it is not.
+    // A teacher's problem takes its hot key from the letters of its name, in
+    // either case, the first one free; never from its formula. Row 7 is B:
+    // its B is hot, the blank after it is not.
     const int hot = list.attr(12, 7);
     const int normal = list.attr(13, 7);
     ASSERT_NE(hot, normal);
-    EXPECT_TRUE(list.attrs_are(12, 19, 26, normal)) << "K and C of Kopia C are taken";
+    EXPECT_EQ(list.attr(12, 19), normal) << "K of Kopia C is taken by problem K";
+    EXPECT_EQ(list.attr(13, 19), hot) << "its o, as O";
     EXPECT_EQ(list.attr(12, 20), hot) << "T of Tlumienie";
     EXPECT_EQ(list.attr(12, 21), normal) << "B is taken by problem B";
-    EXPECT_EQ(list.attr(25, 21), hot) << "the 1 of 1/(t - 0.5)";
+    EXPECT_TRUE(list.attrs_are(13, 21, 3, normal)) << "i, e and g are taken";
+    EXPECT_EQ(list.attr(16, 21), hot) << "the u of Biegun";
+    EXPECT_TRUE(list.attrs_are(17, 21, 23, normal)) << "nothing of the formula 1/(t - 0.5)";
 
     // The note first, wrapped to the window at a blank, then the parameters
     // with their values and the block without its note; all in ASCII.
@@ -243,10 +247,12 @@ std::vector<std::string> values_of(const Snapshot& s) {
 TEST_F(CatalogueProgram, TheirMethodsFollowTheSixWithDefinitionsOnF1) {
     const ProgramRun r = run("Enter E Enter snap Down Down Down Down Down Down F1 snap Esc Esc Esc K");
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    // Every bracket in one column, pushed right by the longest name.
     const Snapshot& list = r.snaps.at(0);
-    EXPECT_TRUE(list.shows("Runge-Kutta   (4,4)   "));
-    EXPECT_TRUE(list.shows("Klasyczna     (4,4)   "));
-    EXPECT_TRUE(list.shows("Merson        (4,5)   "));
+    EXPECT_TRUE(list.shows("Euler            (1,1)"));
+    EXPECT_TRUE(list.shows("Runge-Kutta      (4,4)"));
+    EXPECT_TRUE(list.shows("Klasyczna        (4,4)"));
+    EXPECT_TRUE(list.shows("Merson           (4,5)"));
     EXPECT_TRUE(list.shows("Dormand-Prince 5 (5,6)"));
     EXPECT_TRUE(r.snaps.at(1).shows("method Klasyczna"));
     EXPECT_TRUE(r.snaps.at(1).shows("  b = 1/6, 1/3, 1/3, 1/6"));

@@ -306,5 +306,57 @@ INSTANTIATE_TEST_SUITE_P(Keys, SharedHotLetter, ::testing::Values(
     SharedLetter{"x Enter",  3}));
 // clang-format on
 
+// A teacher's entries take their hot keys from the letters of their names,
+// in either case, never from the formula after them; without a free letter
+// an entry has none. The first two rows keep the list's rule.
+TEST_F(Menu, ATeachersEntryTakesItsHotKeyFromItsNameAlone) {
+    open("");
+    const std::string_view items[] = {"A  y' = 1  ", "B  y' = 2  ", "ab  y' = X1", "Cc  y' = 7 ", "xy  y' = 9Z"};
+    const int16_t names[] = {0, 0, 2, 2, 2};
+    int16_t result = -1;
+    EXPECT_EQ(halt_code([&] {
+                  textui::list_menu(40, 3, "", "", items, 5, 1, textui::menu_colors, result,
+                                    std::span<const int16_t>(names));
+              }),
+              3);
+    const int col = 35;  // (32 + 48 - 11) div 2 + 1: the items' first column
+    ASSERT_EQ(text(col, 4, 11), "A  y' = 1  ");
+    const uint8_t normal = attr(col + 1, 5), hot = attr(col, 5);
+    ASSERT_NE(hot, normal);
+    // ab: a and b are taken by A and B, and nothing of "y' = X1" is hot.
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(attr(col + i, 6), normal) << "ab, column " << i;
+    // Cc: its C.
+    EXPECT_EQ(attr(col, 7), hot);
+    // xy: its lower-case x, not the Z or the 9 of its formula.
+    EXPECT_EQ(attr(col, 8), hot);
+    for (int i = 1; i < 11; ++i) EXPECT_EQ(attr(col + i, 8), normal) << "xy, column " << i;
+}
+
+struct NameKey {
+    const char* keys;
+    int16_t result;
+};
+void PrintTo(const NameKey& c, std::ostream* os) { *os << '"' << c.keys << '"'; }
+
+class NameHotKey : public Menu, public ::testing::WithParamInterface<NameKey> {};
+
+TEST_P(NameHotKey, ChoosesInEitherCase) {
+    open(GetParam().keys);
+    const std::string_view items[] = {"A  y' = 1  ", "ab  y' = X1", "xy  y' = 9Z"};
+    const int16_t names[] = {0, 2, 2};
+    int16_t result = -1;
+    textui::list_menu(40, 3, "", "", items, 3, 1, textui::menu_colors, result, std::span<const int16_t>(names));
+    EXPECT_EQ(result, GetParam().result);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Keys, NameHotKey, ::testing::Values(
+    NameKey{"x",        3},
+    NameKey{"X",        3},
+    NameKey{"b",        2},   // A took ab's a: its b
+    NameKey{"9 Enter",  1},
+    NameKey{"z Enter",  1}));
+// clang-format on
+
 }  // namespace
 }  // namespace textui_test
