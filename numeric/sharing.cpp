@@ -55,8 +55,9 @@ bool reserve_tables(Sharing& s) {
 // (its slots may be narrower than a double can tell apart: values of t that
 // share a slot are only computed anew).
 bool lay_out(Memo& m, Real t_from, Real t_to, long slots) {
+    // The compiler's quiet comparisons, as in memo_slot.
     constexpr Real largest = 1e300L;
-    if (!std::isless(std::fabs(t_from), largest) || !std::isless(std::fabs(t_to), largest)) return false;
+    if (!__builtin_isless(std::fabs(t_from), largest) || !__builtin_isless(std::fabs(t_to), largest)) return false;
     const double from = double(t_from), to = double(t_to);
     if (!(to - from > 0x1p-900)) return false;
     m.origin = from;
