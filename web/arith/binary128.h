@@ -232,12 +232,29 @@ inline bool normal(int e) { return unsigned(e - 1) < unsigned(max_exponent - 1);
         }
         return false;
     }
-    const uint64_t ah = (a.hi & fraction_mask) | hidden_bit, bh = (b.hi & fraction_mask) | hidden_bit;
+    const uint64_t sign = (a.hi ^ b.hi) & sign_bit;
+    // A power of two (a step of 2^-k, a half, a 2): the other significand as
+    // it is, exactly.
+    const bool a_power = ((a.hi & fraction_mask) | a.lo) == 0;
+    if (a_power || ((b.hi & fraction_mask) | b.lo) == 0) {
+        const int e = ea + eb - bias;
+        if (!normal(e)) return false;
+        const Bits m = a_power ? b : a;
+        r = {m.lo, sign | uint64_t(e) << 48 | (m.hi & fraction_mask)};
+        return true;
+    }
+    // y the one whose low word is 0 where there is one (a 3, a 640): its
+    // products with it are 0.
+    const bool swap = a.lo == 0;
+    const Bits x = swap ? b : a, y = swap ? a : b;
+    const uint64_t ah = (x.hi & fraction_mask) | hidden_bit, bh = (y.hi & fraction_mask) | hidden_bit;
     // The product of the significands, 2^224 to 2^226, in words w3:w2:w1:w0.
-    uint64_t ll_hi, ll_lo, lh_hi, lh_lo, hl_hi, hl_lo, hh_hi, hh_lo;
-    multiply_words(a.lo, b.lo, ll_hi, ll_lo);
-    multiply_words(a.lo, bh, lh_hi, lh_lo);
-    multiply_words(ah, b.lo, hl_hi, hl_lo);
+    uint64_t ll_hi = 0, ll_lo = 0, lh_hi, lh_lo, hl_hi = 0, hl_lo = 0, hh_hi, hh_lo;
+    if (y.lo != 0) {
+        multiply_words(x.lo, y.lo, ll_hi, ll_lo);
+        multiply_words(ah, y.lo, hl_hi, hl_lo);
+    }
+    multiply_words(x.lo, bh, lh_hi, lh_lo);
     multiply_words(ah, bh, hh_hi, hh_lo);
     const uint64_t w0 = ll_lo;
     uint64_t w1 = ll_hi + lh_lo;
@@ -260,7 +277,7 @@ inline bool normal(int e) { return unsigned(e - 1) < unsigned(max_exponent - 1);
     const uint64_t hi = w3 << (64 - k) | w2 >> k;
     const uint64_t lo = w2 << (64 - k) | w1 >> k;
     const uint64_t g = (w1 << (64 - k) | w0 >> k) | uint64_t((w0 << (64 - k)) != 0);
-    r = pack_rounded((a.hi ^ b.hi) & sign_bit, e, hi, lo, g);
+    r = pack_rounded(sign, e, hi, lo, g);
     return true;
 }
 
@@ -272,6 +289,13 @@ inline bool normal(int e) { return unsigned(e - 1) < unsigned(max_exponent - 1);
             return true;
         }
         return false;
+    }
+    // By a power of two (a step count of 2^k): a's significand as it is.
+    if (((b.hi & fraction_mask) | b.lo) == 0) {
+        const int e = ea - eb + bias;
+        if (!normal(e)) return false;
+        r = {a.lo, ((a.hi ^ b.hi) & sign_bit) | uint64_t(e) << 48 | (a.hi & fraction_mask)};
+        return true;
     }
     uint64_t ah = (a.hi & fraction_mask) | hidden_bit, al = a.lo;
     const uint64_t bh = (b.hi & fraction_mask) | hidden_bit, bl = b.lo;
