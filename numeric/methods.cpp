@@ -5,6 +5,9 @@
 #include "numeric/detail/shared.h"
 #include "platform/checked.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace numeric {
 
 constinit Real last_t = 0;
@@ -257,12 +260,15 @@ void integrate_range(int16_t /*k*/, int16_t w, int16_t method, int16_t n) {
     detail::state.y_low = y_low;
     detail::state.y_high = y_high;
 
-    // A teacher's solution may grow past what any window can show.
-    if (problem_index >= first_user_entry && !drawable_range(y_low, y_high)) {
+    // A teacher's solution may grow past what any window can show. The window
+    // drawn is the problem's own grown to the extremes: a solution that stays
+    // put (y' = sqrt(y) from 0) has no span of its own and still draws.
+    PlotRange& r = plot_ranges[w];
+    if (problem_index >= first_user_entry && !(std::isfinite(y_low) && std::isfinite(y_high) &&
+                                               drawable_range(std::min(r.y_min, y_low), std::max(r.y_max, y_high)))) {
         detail::note_lesson_fault(false, t, y, FaultReason::too_large);
         return;
     }
-    PlotRange& r = plot_ranges[w];
     if (r.y_min > y_low) r.y_min = y_low;
     if (r.y_max < y_high) r.y_max = y_high;
 

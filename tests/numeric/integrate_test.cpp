@@ -1,4 +1,10 @@
+#include "numeric/catalogue_file.h"
+
 #include "tests/numeric/numeric_fixture.h"
+
+#include <ostream>
+#include <string>
+#include <utility>
 
 namespace numeric_test {
 namespace {
@@ -121,6 +127,57 @@ TEST_F(IntegrateTest, NumericalExtremesNotJustTheEnds) {
     plot_ranges[1].y_max = 0;
     integrate_range(3, 1, 6, 64);
     EXPECT_GT(plot_ranges[1].y_max, 1.1L);
+}
+
+// A teacher's problem whose numerical solution has no span of its own (the
+// methods stay on the solution y = 0 of y' = sqrt(y), or on a constant) is
+// drawn in its window; only one that outgrows every window is a fault.
+struct TeachersWindowCase {
+    const char* name;
+    const char* block;
+    int16_t method, n;
+    bool fault;
+};
+
+void PrintTo(const TeachersWindowCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_F(IntegrateTest, OnlyATeachersSolutionPastEveryWindowIsAFault) {
+    const char* root = "problem Root\n  f = sqrt(y)\n  exact = t^2/4\n  t0 = 0  T = 2  y0 = 0\n";
+    // clang-format off
+    // name, catalogue block, method, steps, whether the pass is a fault
+    const TeachersWindowCase cases[] = {
+        {"sqrt(y) from 0, Runge-Kutta", root, 6, 4, false},
+        {"sqrt(y) from 0, Euler",       root, 1, 1, false},
+        {"a constant", "problem Still\n  f = 0*y\n  t0 = 0  T = 1  y0 = 3\n  window = 0 1 2 4\n", 4, 8, false},
+        // Euler on y^2 with h = 1 squares its way to 4.5e3334 in 15 steps:
+        // finite, but no window spans it.
+        {"y^2 past every window, Euler",
+         "problem Burst\n  f = y^2\n  t0 = 0  T = 15  y0 = 1\n  window = 0 15 -10 10\n", 1, 15, true},
+    };
+    // clang-format on
+    for (const TeachersWindowCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        UserCatalogue catalogue{};
+        std::string error;
+        ASSERT_TRUE(read_catalogue(c.block, "cat.txt", catalogue, error) && finish_catalogue(catalogue, error))
+            << error;
+        set_user_catalogue(std::move(catalogue));
+        problem_index = first_user_entry;
+        set_problem_window(problem_index, plot_ranges[1]);
+        const PlotRange before = plot_ranges[1];
+        calc_status = 0;
+        integrate_range(problem_index, 1, c.method, c.n);
+        set_user_catalogue({});
+        if (c.fault) {
+            EXPECT_EQ(calc_status, status_fault);
+            continue;
+        }
+        EXPECT_EQ(calc_status, 0);
+        // The pass ran to its end: the window holds the solution, the time axis grew.
+        EXPECT_LE(plot_ranges[1].y_min, before.y_min);
+        EXPECT_GE(plot_ranges[1].y_max, before.y_max);
+        EXPECT_EQ(plot_ranges[1].t_max, before.t_max * 1.05L);
+    }
 }
 
 // ---------------------------------------------------------------- Esc
