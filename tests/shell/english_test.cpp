@@ -532,19 +532,23 @@ TEST(HelpIndex, EveryTopicOpensFromTheIndexInBothLanguages) {
     }
 }
 
-// ---------------------------------------------------------------- the teachers' guide
+// ---------------------------------------------------------------- the documents' key scripts
 
-// The keys of the guide's command that makes the pictures for a handout,
-// as the shell reads them (the lines joined where they end in "\").
-std::string handout_keys() {
-    std::ifstream guide("docs/teachers.md");
+// The keys of the first command in a document that holds marker, as the shell
+// reads them: its lines joined where they end in a backslash (or in the \e
+// of a manual page), the words between its first and its last double quote.
+std::string document_keys(const char* document, const std::string& marker) {
+    std::ifstream in(document);
     std::string line, command;
-    while (std::getline(guide, line)) {
-        if (command.empty() && line.find("VELDANO_PICTURES=handout veldano --headless --keys \"") == std::string::npos)
-            continue;
-        const bool more = !line.empty() && line.back() == '\\';
-        command += line.substr(0, line.size() - (more ? 1 : 0));
-        if (!more) break;
+    while (std::getline(in, line)) {
+        if (command.empty() && line.find(marker) == std::string::npos) continue;
+        std::size_t cut = 0;
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\\e") == 0)
+            cut = 2;
+        else if (!line.empty() && line.back() == '\\')
+            cut = 1;
+        command += line.substr(0, line.size() - cut);
+        if (cut == 0) break;
     }
     const std::size_t open = command.find('"'), close = command.rfind('"');
     if (open == std::string::npos || close <= open) return {};
@@ -554,10 +558,41 @@ std::string handout_keys() {
     return keys;
 }
 
+struct DocumentScript {
+    const char* document;
+    const char* marker;  // a piece of the command's first line
+    std::vector<const char*> languages;
+};
+
+void PrintTo(const DocumentScript& c, std::ostream* os) { *os << c.document << ": " << c.marker; }
+
+// A headless example of the documents ends the program in order (exit code
+// 0) in every language it is given for, as a reader who types it sees.
+TEST(Documents, TheirHeadlessExamplesEndInOrder) {
+    // clang-format off
+    // document, the command's first line, the languages it ends in
+    const DocumentScript cases[] = {
+        {"README.md",          "build/bin/veldano --headless --lang en",      {"en"}},
+        {"README.md",          "bash scripts/run.sh --headless --keys",       {"pl", "en"}},
+        {"HACKING.md",         "build-dev/bin/veldano --headless --keys",     {"pl", "en"}},
+        {"data/man/veldano.1", "veldano \\-\\-headless \\-\\-keys",           {"pl", "en"}},
+    };
+    // clang-format on
+    for (const DocumentScript& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        const std::string keys = document_keys(c.document, c.marker);
+        ASSERT_FALSE(keys.empty());
+        for (const char* language : c.languages) {
+            const ProgramRun r = run_in(language, keys);
+            EXPECT_EQ(r.exit_code, 0) << language << ": " << keys << "\n" << r.err;
+        }
+    }
+}
+
 // The handout's command as the guide gives it ends the program in order in
 // either language, with the eight pictures.
 TEST(TeachersGuide, TheHandoutCommandEndsInOrderInBothLanguages) {
-    const std::string keys = handout_keys();
+    const std::string keys = document_keys("docs/teachers.md", "VELDANO_PICTURES=handout veldano --headless");
     ASSERT_FALSE(keys.empty()) << "no handout command in docs/teachers.md";
     for (const char* language : {"pl", "en"}) {
         char pattern[] = "/tmp/veldano-handout-XXXXXX";
@@ -568,6 +603,22 @@ TEST(TeachersGuide, TheHandoutCommandEndsInOrderInBothLanguages) {
         for (const auto& e : std::filesystem::directory_iterator(pictures)) made += e.path().extension() == ".png";
         EXPECT_EQ(made, 8u) << language;
         std::filesystem::remove_all(pictures);
+    }
+}
+
+// The guide's --screen-keys example prints the script it says it prints.
+TEST(TeachersGuide, TheScreenKeysExamplePrintsWhatTheGuideSays) {
+    const std::string keys = document_keys("docs/teachers.md", "--screen-keys");
+    ASSERT_FALSE(keys.empty());
+    std::ifstream guide("docs/teachers.md");
+    const std::string text((std::istreambuf_iterator<char>(guide)), std::istreambuf_iterator<char>());
+    const std::size_t said = text.find("prints `");
+    ASSERT_NE(said, std::string::npos);
+    const std::size_t from = said + 8;
+    const std::string printed = text.substr(from, text.find('`', from) - from);
+    for (const char* language : {"pl", "en"}) {
+        const ProgramRun r = run_program(keys, {}, {"--lang", language, "--screen-keys"});
+        EXPECT_EQ(r.out, printed + "\n") << language;
     }
 }
 
