@@ -11,8 +11,11 @@ const files = [@VELDANO_SITE_FILES@];
 // Not named veldano-...: a new build must not throw the teacher's files away.
 const keptName = 'lesson-files-of-veldano';
 
+// Past the browser's own cache: a server without Cache-Control (nginx, Python's
+// http.server as they come) lets it keep the old build's files for days.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
+  const requests = files.map((f) => new Request(f, { cache: 'no-cache' }));
+  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

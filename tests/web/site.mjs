@@ -24,6 +24,9 @@ export function serve(siteRoot, options = {}) {
       return;
     }
     const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Vary': 'Accept-Encoding' };
+    // As nginx and Python's http.server send it, without Cache-Control: the
+    // browser may keep the file as fresh for a tenth of its age.
+    if (options.lastModified) headers['Last-Modified'] = options.lastModified;
     const accepted = req.headers['accept-encoding'] || '';
     let body = file;
     for (const [suffix, encoding] of [['.br', 'br'], ['.gz', 'gzip']]) {
@@ -41,7 +44,8 @@ export function serve(siteRoot, options = {}) {
 }
 
 // Returns { server, base, browser }. Chromium's sandbox does not run as root.
-// options.missing: names of files the server answers with 404.
+// options.missing: names of files the server answers with 404;
+// options.lastModified: the Last-Modified of every file.
 export async function openSite(siteRoot, options = {}) {
   const server = await serve(siteRoot, options);
   const base = `http://127.0.0.1:${server.address().port}`;

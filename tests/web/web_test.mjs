@@ -563,6 +563,56 @@ async function checkOfflineLesson(browser, work, failures) {
   }
 }
 
+// A new build copied onto a server that sends no Cache-Control (nginx and
+// Python's http.server as they come), whose old files the browser's own
+// cache still holds as fresh: the worker keeps the new build's files, not
+// the old ones under the new name, and the page becomes the new build.
+async function checkNewBuild(browser, work, failures) {
+  const root = path.join(work, 'update-site');
+  fs.mkdirSync(root);
+  const rewritten = ['index.html', 'sw.js', 'page.js'];
+  for (const name of fs.readdirSync(siteDir)) {
+    if (rewritten.includes(name)) fs.copyFileSync(path.join(siteDir, name), path.join(root, name));
+    else if (!rewritten.some((r) => name.startsWith(r + '.'))) fs.symlinkSync(path.resolve(siteDir, name), path.join(root, name));
+  }
+  const updateServer = await serve(root, { lastModified: new Date(Date.now() - 30 * 86400e3).toUTCString() });
+  const context = await browser.newContext({ locale: 'pl-PL' });
+  try {
+    const page = await context.newPage();
+    const address = `http://127.0.0.1:${updateServer.address().port}/`;
+    await page.goto(address);
+    await nextWait(page, 0);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+    const old = await page.evaluate(() => document.documentElement.dataset.build);
+    const build = old + 'n';
+    const edit = (name, from, to) => {
+      const file = path.join(root, name);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace(from, to));
+    };
+    edit('index.html', `data-build="${old}"`, `data-build="${build}"`);
+    edit('sw.js', `'${old}'`, `'${build}'`);
+    edit('page.js', "'use strict';", "'use strict';\n// the new build");
+    // The browser looks for a new worker a second after a visit; the page
+    // then gives way to the new build by itself.
+    await page.goto(address);
+    let shown = old;
+    for (let i = 0; i < 50 && shown !== build; i++) {
+      await page.waitForTimeout(100);
+      shown = await page.evaluate(() => document.documentElement.dataset.build).catch(() => old);
+    }
+    await nextWait(page, 0);
+    const kept = await page.evaluate(async (name) => {
+      const file = await (await caches.open(name)).match('page.js');
+      return file ? (await file.text()).includes('// the new build') : null;
+    }, 'veldano-' + build);
+    if (shown !== build || kept !== true)
+      failures.push(`new build: the page shows the build ${shown} of ${build}, its page.js kept ${kept === null ? 'nowhere' : 'old'}`);
+  } finally {
+    await context.close();
+    updateServer.close();
+  }
+}
+
 // The three sources of the catalogue, the first present winning; the
 // teacher's problem in the list as the headless run with that catalogue shows
 // it; a broken file's message window as the desktop shows a broken default
@@ -793,6 +843,7 @@ try {
     ['loading', () => checkLoading(browser, base, failures)],
     ['catalogue', () => checkCatalogue(browser, base, work, failures)],
     ['offline-lesson', () => checkOfflineLesson(browser, work, failures)],
+    ['new-build', () => checkNewBuild(browser, work, failures)],
     ['links', () => checkLinks(browser, base, work, failures)],
     ['pictures', () => checkPictures(browser, base, work, failures)],
   ];
