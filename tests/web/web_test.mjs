@@ -358,6 +358,55 @@ async function checkPhone(browser, base, work, failures) {
   await context.close();
 }
 
+// What of the page's layout is wrong: a part off the screen, over the
+// picture, or whose label its button cuts.
+function layoutFaults(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    const box = (e) => e.getBoundingClientRect();
+    const inside = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5;
+    const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+    const picture = box(document.getElementById('canvas'));
+    if (!inside(picture)) faults.push('the picture is off the screen');
+    // The newest download: a long line hides the oldest.
+    const parts = document.querySelectorAll('#pad button, #controls button, #link, #status, #downloads a:first-child');
+    for (const part of [...parts].filter((e) => box(e).width > 0)) {
+      const name = part.id || part.textContent;
+      if (!inside(box(part))) faults.push(`${name} is off the screen`);
+      if (overlap(box(part), picture)) faults.push(`${name} is over the picture`);
+      if (part.matches('button') && part.scrollWidth > part.clientWidth) faults.push(`the key ${name} cuts its label`);
+    }
+    return faults;
+  });
+}
+
+// Phones and tablets by touch, held upright and turned sideways: the
+// picture, the key pad, the buttons, a note and the downloads of a dump all
+// on the screen, none over another.
+async function checkDevices(browser, base, failures) {
+  const devices = [
+    // width height scale  what
+    [360,    640,   2,     'a small phone'],
+    [390,    844,   3,     'a phone'],
+    [820,    1180,  2,     'a tablet'],
+  ];
+  for (const [width, height, scale, what] of devices) {
+    const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale, hasTouch: true,
+                                               isMobile: true, locale: 'pl-PL' });
+    const page = await context.newPage();
+    // An unknown language on the notice line, and a dump of a comparison.
+    await page.goto(base + '/?lang=xx&keys=Enter+1+Enter+D');
+    await nextWait(page, 0);
+    await page.waitForFunction(() => window.veldano.downloads.length === 2, null, { timeout: 10000 });
+    for (const [w, h, held] of [[width, height, 'upright'], [height, width, 'sideways']]) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      for (const fault of await layoutFaults(page)) failures.push(`${what} held ${held} (${w}x${h}): ${fault}`);
+    }
+    await context.close();
+  }
+}
+
 // Keys the browser keeps, the page's focus, the downloads by keyboard, the
 // picture laid out again when the download line comes, the screen's text.
 async function checkKeysAndFocus(browser, base, failures) {
@@ -839,6 +888,7 @@ try {
   const pageChecks = [
     ['page', () => checkPage(browser, base, failures)],
     ['phone', () => checkPhone(browser, base, work, failures)],
+    ['devices', () => checkDevices(browser, base, failures)],
     ['keys-and-focus', () => checkKeysAndFocus(browser, base, failures)],
     ['loading', () => checkLoading(browser, base, failures)],
     ['catalogue', () => checkCatalogue(browser, base, work, failures)],
