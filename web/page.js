@@ -303,7 +303,11 @@
     button.id = id;
     button.textContent = label;
     if (title) button.title = title;
-    button.addEventListener('click', act);
+    button.addEventListener('click', (event) => {
+      act(event);
+      // After a click or a tap the keys are the program's again; Tab and Enter keep the focus here.
+      if (event.detail > 0 && document.activeElement === button) canvas.focus({ preventScroll: true });
+    });
     controls.appendChild(button);
     return button;
   }

@@ -427,6 +427,16 @@ async function checkKeysAndFocus(browser, base, failures) {
   if (after.waits !== waits || after.exit !== null) failures.push('keys: Meta+K, Meta+R, F11 or Tab reached the program');
   for (const key of ['k', 'r', 'F11', 'Tab'])
     if (!after.kept.includes(key)) failures.push(`keys: the page took ${key} from the browser`);
+  // A click on a button of the page leaves the next keys to the program,
+  // Space too (which a menu passes by).
+  for (const key of ['Space', 'Space']) {
+    await page.click('#pad-toggle');
+    await page.keyboard.press(key);
+    waits = await nextWait(page, waits).catch(() => {
+      failures.push(`keys: after a click on the Keys button, ${key} does not reach the program`);
+      return waits;
+    });
+  }
   await page.locator('#canvas').click({ position: { x: 5, y: 5 } });  // gives the picture the focus back
   await page.keyboard.press('ArrowDown');
   waits = await nextWait(page, waits);
