@@ -417,6 +417,58 @@ void graph_reset() {
 
 const std::vector<DrawnText>& drawn_texts() { return state.texts; }
 
+namespace {
+
+struct TextBox {
+    int left, top, right, bottom;
+};
+
+TextBox text_box(const DrawnText& t) {
+    const int w = 8 * t.size * static_cast<int>(t.text.size()), h = 8 * t.size;
+    int left = t.x, top = t.y;
+    if (t.horiz == center_text) left -= w / 2;
+    if (t.horiz == right_text) left -= w;
+    if (t.vert == center_text) top -= h / 2;
+    if (t.vert == bottom_text) top -= h - 1;
+    return {left, top, left + w - 1, top + h - 1};
+}
+
+// Every lit pixel of the glyphs on the screen in the text's colour, and some
+// other pixel of its cells not.
+bool glyphs_shown(const DrawnText& t, const TextBox& box) {
+    const uint8_t c = colour_of(t.color);
+    bool lit = false, apart = false;
+    for (int y = std::max(box.top, 0); y <= std::min(box.bottom, state.height - 1); ++y) {
+        for (int x = std::max(box.left, 0); x <= std::min(box.right, state.width - 1); ++x) {
+            const int dx = x - box.left, dy = y - box.top, cell = 8 * t.size;
+            const uint8_t* glyph = graphics_glyph(static_cast<uint8_t>(t.text[size_t(dx / cell)]));
+            const bool on = glyph[(dy % cell) / t.size] & (0x80 >> ((dx % cell) / t.size));
+            const bool same = state.pixels[y * state.width + x] == c;
+            if (on && !same) return false;
+            lit = lit || on;
+            apart = apart || (!on && !same);
+        }
+    }
+    return lit && apart;
+}
+
+}  // namespace
+
+std::vector<DrawnText> shown_texts() {
+    std::vector<DrawnText> shown;
+    for (size_t i = 0; i < state.texts.size(); ++i) {
+        const DrawnText& t = state.texts[i];
+        if (t.size < 1 || !glyphs_shown(t, text_box(t))) continue;
+        const auto again = [&](const DrawnText& later) {
+            return later.x == t.x && later.y == t.y && later.horiz == t.horiz && later.vert == t.vert &&
+                   later.size == t.size && later.text == t.text;
+        };
+        if (std::any_of(state.texts.begin() + std::ptrdiff_t(i) + 1, state.texts.end(), again)) continue;
+        shown.push_back(t);
+    }
+    return shown;
+}
+
 // ---------------------------------------------------------------- start, modes, results
 
 void detect_graph(int16_t& driver, int16_t& mode) {

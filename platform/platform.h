@@ -392,6 +392,10 @@ struct Display {
 };
 Display display();
 const std::vector<DrawnText>& drawn_texts();  // since graphics mode was entered
+// Of those along the row, the ones the screen still shows, oldest first: each
+// lit pixel of its glyphs still in its colour, not all of its cells (a bar of
+// its colour); a text drawn again in its place once.
+std::vector<DrawnText> shown_texts();
 
 // The standard 16-colour EGA/VGA palette, as RGB.
 extern const uint8_t palette_rgb[16][3];

@@ -291,7 +291,7 @@ private:
         const Display d = display();
         std::string text;
         if (d.graphics) {
-            for (const DrawnText& t : drawn_texts()) {
+            for (const DrawnText& t : shown_texts()) {
                 text += cp437_to_utf8(t.text);
                 text += '\n';
             }

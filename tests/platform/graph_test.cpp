@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -865,6 +866,62 @@ TEST_F(Graph, DrawnTextsAreRecordedInScreenCoordinates) {
     EXPECT_EQ(texts[1].text, "gone");
     start(vga_hi);
     EXPECT_TRUE(drawn_texts().empty());
+}
+
+// What a screen reader is told of a graphics screen: the texts it shows now,
+// not every text drawn since the mode began.
+TEST_F(Graph, ShownTextsAreTheOnesOnTheScreen) {
+    const auto text = [](int16_t x, int16_t y, int16_t colour, const char* s) {
+        set_color(colour);
+        out_text_xy(x, y, s);
+    };
+    const auto fill = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+        set_fill_style(solid_fill, colour);
+        bar(x1, y1, x2, y2);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        std::vector<std::string> shown;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        // what                                   drawing                                               shown
+        {"a title, cleared, drawn anew",          [&] { text(10, 10, 15, "N = 1"); fill(0, 0, 200, 30, 0);
+                                                        text(10, 10, 15, "N = 2"); },                    {"N = 2"}},
+        {"a value in the panel, cleared",         [&] { text(10, 40, 15, "0.25"); text(10, 60, 15, "t");
+                                                        fill(0, 38, 100, 50, 1); },                      {"t"}},
+        {"the same text twice",                   [&] { text(10, 10, 14, "Esc"); text(10, 10, 14, "Esc"); }, {"Esc"}},
+        {"keys and words on one row",             [&] { fill(0, 0, 639, 20, 7); text(0, 5, 4, "Esc        D");
+                                                        text(0, 5, 0, "    - back   - print"); },        {"Esc        D", "    - back   - print"}},
+        {"over it, another colour",               [&] { text(10, 10, 15, "computing"); text(10, 10, 4, "Esc  D   "); },
+                                                                                                         {"Esc  D   "}},
+        {"hidden in a bar of its colour",         [&] { text(10, 10, 14, "gone"); fill(0, 0, 100, 30, 14); }, {}},
+        {"blanks alone",                          [&] { text(10, 10, 15, "    "); },                       {}},
+        {"half off the screen",                   [&] { text(620, 10, 15, "edge"); },                      {"edge"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_device();
+        start(vga_hi);
+        c.draw();
+        std::vector<std::string> shown;
+        for (const DrawnText& t : shown_texts()) shown.push_back(t.text);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(Graph, ShownTextsMeasureLargeAndJustifiedTexts) {
+    set_text_style(default_font, horiz_dir, 2);
+    set_text_justify(center_text, center_text);
+    set_color(15);
+    out_text_xy(320, 100, "Big");
+    ASSERT_EQ(shown_texts().size(), 1u);
+    // A bar over its left half alone takes it away.
+    set_fill_style(solid_fill, 0);
+    bar(296, 92, 319, 107);
+    EXPECT_TRUE(shown_texts().empty());
 }
 
 // ---------------------------------------------------------------- images

@@ -455,6 +455,13 @@ async function checkKeysAndFocus(browser, base, failures) {
   const panel = await page.evaluate(() => document.getElementById('screen-text').textContent);
   if (!panel.includes('MAX BLAD') || !panel.includes('-2.0000000'))
     failures.push('screen text: the comparison\'s panel values are not told');
+  // The screen as it is now: after Enter the title and values of N = 2, not those of N = 1 as well.
+  await page.keyboard.press('Enter');
+  waits = await nextWait(page, waits);
+  const redrawn = await page.evaluate(() => document.getElementById('screen-text').textContent);
+  if (!redrawn.includes('2 kroki') || redrawn.includes('1 krok') || redrawn.includes('-2.0000000') ||
+      redrawn.split('MAX BLAD').length !== 2)
+    failures.push(`screen text: after a redraw it is not the screen's: ${JSON.stringify(redrawn)}`);
   await page.waitForFunction(() => window.veldano.downloads.length === 2, null, { timeout: 10000 });
   await page.waitForTimeout(100);
   const placed = await page.evaluate(() => {
