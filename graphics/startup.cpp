@@ -10,6 +10,7 @@
 #include "graphics/dump.h"
 #include "graphics/startup.h"
 #include "lang/lang.h"
+#include "platform/picture.h"
 #include "platform/platform.h"
 #include "textui/screen.h"
 #include "textui/keys.h"
@@ -199,6 +200,7 @@ void start_graphics() {
 void stop_graphics() {
     close_VPorts();
     graphics_active = false;
+    platform::set_screen_name({});
     textui::show_saved_screen();
 }
 
@@ -233,6 +235,8 @@ void show_graphic_keybar(int16_t n, bool save) {
 
     const int16_t top = int16_t(scr_max_y - 3 * state.bar_text_h);
     const int16_t bottom = int16_t(scr_max_y - state.bar_text_h);
+    // The rows from the bar down are the bar's, for a picture that leaves it out.
+    set_key_bar_rows(scr_max_y - top + 1);
     if (save) {
         state.saved_line = state.line;
         state.strip.size = image_size(0, top, scr_max_x, bottom);

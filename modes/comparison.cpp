@@ -164,12 +164,20 @@ void write_window_errors(int16_t k, const WindowErrors& errors, int16_t x, int16
     // Without a reference the end value stands where its error would.
     bool exponent = false;
     const bool values = numeric::true_solution(numeric::problem_index) == numeric::TrueSolution::no_reference;
-    platform::out_text_xy(
-        x, end_row,
-        number + ". " +
-            (values ? textui::number_text(errors.end_value, 12, exponent) : error_text(errors.end_error, 12, true)));
-    platform::out_text_xy(x, max_row, number + ". t " + error_text(errors.t_of_max, 10, false));
-    platform::out_text_xy(x, int16_t(max_row + h), "  dy " + error_text(errors.max_error, 10, false));
+    const std::string end =
+        values ? textui::number_text(errors.end_value, 12, exponent) : error_text(errors.end_error, 12, true);
+    const std::string t_of_max = error_text(errors.t_of_max, 10, false);
+    const std::string max_error = error_text(errors.max_error, 10, false);
+    platform::out_text_xy(x, end_row, number + ". " + end);
+    platform::out_text_xy(x, max_row, number + ". t " + t_of_max);
+    platform::out_text_xy(x, int16_t(max_row + h), "  dy " + max_error);
+
+    forget_window_numbers(k);
+    const int16_t m = numeric::method_index;
+    const std::string_view end_label = values ? N_("wartosc w punkcie koncowym") : N_("blad w punkcie koncowym");
+    note_number({k, m, step_count, 0, 0, std::string(lang::tr(end_label)), end});
+    note_number({k, m, step_count, 0, 0, std::string(lang::tr("t najwiekszego bledu w wezlach")), t_of_max});
+    note_number({k, m, step_count, 0, 0, std::string(lang::tr("najwiekszy blad w wezlach")), max_error});
 }
 
 void draw_end_error_bar(int16_t k) {
@@ -188,6 +196,7 @@ void draw_end_error_bar(int16_t k) {
 namespace {
 
 void draw_pass(const int16_t methods[4], int16_t panel_page) {
+    begin_numbers(step_count);
     detail::state.mark_nodes = step_count <= 20 ? 1 : 0;
     numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[1]);
     for (int w = 2; w <= 4; ++w) numeric::plot_ranges[w] = numeric::plot_ranges[1];

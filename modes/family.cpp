@@ -177,6 +177,7 @@ namespace detail {
 void family_picture() {
     calc_status = numeric::status_ok;
     const int16_t k = numeric::problem_index;
+    begin_numbers(0);  // a family has no panel and no N
     PlotRange& range = numeric::plot_ranges[1];
     numeric::set_problem_window(k, range);
     const Real dt = (range.t_max - range.t_min) / 8;

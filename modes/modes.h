@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace modes {
 
@@ -30,6 +32,14 @@ extern const int16_t methods_order_1_to_2[4];
 // The primer's largest step count for method m; Space or Enter beyond it
 // starts again at 1.
 int16_t primer_step_limit(int16_t m);
+
+// What the shell calls the screen it runs next: a word for the names of its
+// pictures and numbers ("orders-1-4"), and its title as the lists show it.
+void name_screen(std::string_view file_word, std::string_view title);
+// The numbers the teaching screen on show has put in its panel, as CSV: a
+// row for each value with its label, the problem, the method, N and the
+// language; empty when no teaching screen is shown or it has none.
+std::string screen_numbers_csv();
 
 void init_comparison_windows();
 void family_of_solutions();

@@ -210,6 +210,12 @@ bool show(Real tau, Real v, Real K, Real tau_end, bool centred) {
     panel_text(detail::state.panel_left, int16_t(detail::state.panel_y + line_h), platform::left_text, y_text);
     panel_text(detail::state.panel_left, int16_t(detail::state.panel_y + 2 * line_h), platform::left_text,
                std::string(q) + "K" + stage + " = " + k_value);
+    // The labels as the panel writes them: t, argt, K2.
+    const int16_t step = int16_t(primer.step > 0 ? primer.step : 1);
+    const std::string arg = stage_no == 1 ? "" : p;
+    detail::note_number({1, primer.method, step_count, step, stage_no, arg + "t", t_text.substr(t_text.find('=') + 1)});
+    detail::note_number({1, primer.method, step_count, step, stage_no, arg + "y", y_text.substr(y_text.find('=') + 1)});
+    detail::note_number({1, primer.method, step_count, step, stage_no, "K" + stage, k_value});
     detail::state.panel_y = int16_t(detail::state.panel_y + 3 * line_h);
 
     const bool escape = !wait_for_space();
@@ -307,8 +313,18 @@ void result_page() {
     Real t_exact = 0, y_exact = 0;
     if (exact) numeric::exact_solution(numeric::last_t, t_exact, y_exact, false);
     bool error_exponent = false;
-    panel_text(middle, int16_t(row + 5 * line_h), platform::center_text,
-               exact ? textui::short_number_text(numeric::last_y - y_exact, 10, error_exponent) : detail::no_error);
+    const std::string error =
+        exact ? textui::short_number_text(numeric::last_y - y_exact, 10, error_exponent) : detail::no_error;
+    panel_text(middle, int16_t(row + 5 * line_h), platform::center_text, error);
+
+    // The step's end: no stage of its own.
+    bool value_exponent = false;
+    const int16_t m = primer.method;
+    detail::note_number(
+        {1, m, step_count, step_count, 0, "t", textui::short_number_text(numeric::last_t, 10, value_exponent)});
+    detail::note_number(
+        {1, m, step_count, step_count, 0, "y", textui::short_number_text(numeric::last_y, 10, value_exponent)});
+    detail::note_number({1, m, step_count, step_count, 0, std::string(lang::tr(legend)), error});
 }
 
 void animation() {
@@ -368,6 +384,7 @@ void animation() {
 namespace detail {
 
 void primer_pass() {
+    detail::begin_numbers(step_count);
     calc_status = numeric::status_ok;
     screen_place.primer_spaces = 0;
     screen_place.primer_broken = false;

@@ -36,6 +36,8 @@ void draw_window(int16_t k) {
 
     numeric::integrate_range(numeric::problem_index, k, numeric::method_index, step_count);
     if (stopped()) return;
+    // The pictures say the count the window drawn last shows.
+    name_shown(step_count);
 
     const std::string number = std::to_string(k);
     const std::string title = number + std::string(lang::tr(".  Liczba krokow = ")) + std::to_string(step_count);
@@ -49,6 +51,7 @@ void draw_window(int16_t k) {
     // earlier count must not stand under it.
     if (!drawn) {
         clear_window_errors(visit.x0, end_row, max_row, h);
+        forget_window_numbers(k);
         return;
     }
     if (step_count > 1) show_graphic_keybar(graphic_bar_computing, false);
@@ -70,6 +73,7 @@ void draw_step_window(int16_t k) {
 }
 
 void step_lengths_entry(int16_t panel_page) {
+    begin_numbers(0);
     calc_status = numeric::status_ok;
     numeric::track_stages = false;
     layout_windows(4, panel_page, panel_page, 15);

@@ -40,6 +40,9 @@ Display display() {
         d.width = detail::graph_width();
         d.height = detail::graph_height();
         d.pixels = detail::graph_pixels();
+        d.key_bar_rows = detail::graph_key_bar_rows();
+    } else {
+        d.key_bar_rows = text_font_height;  // row 25 carries the key-hint line
     }
     d.cells = video_memory();
     detail::text_cursor(d.cursor_col, d.cursor_row, d.cursor_shape);

@@ -78,6 +78,7 @@ struct GraphState {
     uint8_t pixels[max_fb_width * max_fb_height];  // colour numbers, stride = width
     size_t drawn_bytes;                            // pixels past these are all 0
     std::vector<DrawnText> texts;
+    int key_bar_rows;  // the bottom rows that carry a key bar, 0 for none
 };
 
 constinit GraphState state{};
@@ -111,6 +112,7 @@ void clear_pixels() {
 void enter_mode(int16_t mode) {
     state.on = true;
     state.mode = mode;
+    state.key_bar_rows = 0;
     state.width = vga_modes[mode].width;
     state.height = vga_modes[mode].height;
     state.set = default_settings();
@@ -403,6 +405,7 @@ bool graph_is_on() { return state.on; }
 int graph_width() { return state.width; }
 int graph_height() { return state.height; }
 const uint8_t* graph_pixels() { return state.pixels; }
+int graph_key_bar_rows() { return state.key_bar_rows; }
 
 void graph_reset() {
     state.on = false;
@@ -542,6 +545,7 @@ void close_graph() {
 }
 
 bool graphics_on() { return state.on; }
+void set_key_bar_rows(int rows) { state.key_bar_rows = std::clamp(rows, 0, int(state.height)); }
 int16_t get_max_x() { return static_cast<int16_t>(state.width - 1); }
 int16_t get_max_y() { return static_cast<int16_t>(state.height - 1); }
 int16_t get_graph_mode() { return state.mode; }

@@ -38,6 +38,7 @@ struct HeadlessState {
     int polls;                                 // polls since the held step came up
     int snaps_armed;                           // snapshots due at the next blocking read
     std::vector<PictureStyle> pictures_armed;  // ... and pictures
+    int numbers_armed;                         // ... and the screen's numbers
     uint64_t clock_ms;
     int tone_hz;
     uint64_t tone_start_ms;
@@ -120,11 +121,13 @@ bool clear_old_snapshots(const std::string& dir, std::string& error) {
 
 void arm_snaps() {
     while (state.next < state.script.size() && (state.script[state.next].snap || state.script[state.next].picture)) {
+        const int picture = state.script[state.next].picture;
         if (state.script[state.next].snap)
             ++state.snaps_armed;
+        else if (picture == 3)
+            ++state.numbers_armed;
         else
-            state.pictures_armed.push_back(state.script[state.next].picture == 2 ? PictureStyle::paper
-                                                                                 : PictureStyle::screen);
+            state.pictures_armed.push_back(picture == 2 ? PictureStyle::paper : PictureStyle::screen);
         ++state.next;
     }
 }
@@ -140,6 +143,19 @@ bool take_pictures() {
         std::string path, error;
         if (!save_picture(display(), style, dir, path, error)) {
             detail::report_lost_output("picture", error);
+            return false;
+        }
+    }
+    for (; state.numbers_armed > 0; --state.numbers_armed) {
+        const std::string csv = screen_numbers();
+        // A screen without numbers loses nothing: the script says so and goes on.
+        if (csv.empty()) {
+            std::fprintf(stderr, "veldano: numbers: this screen shows none\n");
+            continue;
+        }
+        std::string path, error;
+        if (!save_numbers(csv, dir, path, error)) {
+            detail::report_lost_output("numbers", error);
             return false;
         }
     }

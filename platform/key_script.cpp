@@ -1,5 +1,5 @@
 // The key script of --keys: key names, characters, clicks, bursts, held keys,
-// snapshots, pictures and the window's close button.
+// snapshots, pictures, the screen's numbers and the window's close button.
 #include "platform/detail/key_script.h"
 
 #include <cstdio>
@@ -119,6 +119,8 @@ bool parse_key_script(std::string_view script, std::vector<Step>& steps, std::st
             steps.push_back({true, {}, 0});
         } else if (token == "picture" || token == "picture:paper") {
             steps.push_back({false, {}, 0, false, token == "picture" ? 1 : 2});
+        } else if (token == "numbers") {
+            steps.push_back({false, {}, 0, false, 3});
         } else if (token == "close") {
             steps.push_back({false, {}, hold, true});
             hold = 0;

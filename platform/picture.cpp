@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -20,6 +21,12 @@ constexpr uint8_t paper_colours[16] = {
                   15,  1, 2, 3, 4, 5, 6, 0, 8, 1, 2, 3, 4, 5, 6, 0,
 };
 // clang-format on
+
+struct PictureState {
+    std::string screen_name;
+    NumbersSource numbers;
+};
+PictureState pictures;
 
 bool is_dir(const std::string& path) {
     struct stat st {};
@@ -57,8 +64,12 @@ std::vector<uint8_t> picture_of(const Display& d, PictureStyle style) {
     if (width <= 0 || height <= 0) return out;
     // Nearest screen pixel: rows of 350 or 400 become blocks of two or three
     // picture rows, never a blur.
+    // A handout shows the screen's content: the key bar's rows are paper.
+    const int content_rows = style == PictureStyle::paper ? height - std::clamp(d.key_bar_rows, 0, height) : height;
     for (int y = 0; y < picture_height; ++y) {
-        const uint8_t* row = &screen[size_t(y * height / picture_height) * size_t(width)];
+        const int screen_row = y * height / picture_height;
+        if (screen_row >= content_rows) break;
+        const uint8_t* row = &screen[size_t(screen_row) * size_t(width)];
         uint8_t* to = &out[size_t(y) * picture_width];
         for (int x = 0; x < picture_width; ++x) {
             const uint8_t c = row[x * width / picture_width] & 0x0F;
@@ -68,14 +79,38 @@ std::vector<uint8_t> picture_of(const Display& d, PictureStyle style) {
     return out;
 }
 
-std::string picture_path(const std::string& dir, std::time_t when, int n) {
+std::string picture_path(const std::string& dir, std::time_t when, int n, std::string_view what,
+                         std::string_view extension) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = (dir.empty() ? std::string(".") : dir) + "/veldano-" + stamp;
-    return n <= 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
+    std::string base = (dir.empty() ? std::string(".") : dir) + "/veldano-" + stamp;
+    if (!what.empty()) base += "-" + std::string(what);
+    if (n > 1) base += "-" + std::to_string(n);
+    return base + std::string(extension);
 }
+
+void set_screen_name(std::string_view what) {
+    // The name goes into a path: nothing of it may lead elsewhere.
+    pictures.screen_name.assign(what);
+    for (char& c : pictures.screen_name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (!plain) c = '_';
+    }
+}
+
+const std::string& screen_name() { return pictures.screen_name; }
+
+std::string picture_what(PictureStyle style) {
+    std::string what = pictures.screen_name;
+    if (style == PictureStyle::paper) what += what.empty() ? "paper" : "-paper";
+    return what;
+}
+
+void set_numbers_source(NumbersSource source) { pictures.numbers = source; }
+
+std::string screen_numbers() { return pictures.numbers != nullptr ? pictures.numbers() : std::string(); }
 
 std::string desktop_pictures_dir() {
     std::string chosen = get_env("VELDANO_PICTURES");
@@ -98,7 +133,20 @@ bool save_picture(const Display& d, PictureStyle style, const std::string& dir, 
     if (!png_bytes(picture_width, picture_height, picture.data(), png, error)) return false;
     // Runs that save at the same second each get a name of their own.
     const std::time_t when = std::time(nullptr);
-    if (write_file_new([&](int n) { return picture_path(dir, when, n); }, png, path_out, error)) return true;
+    const std::string what = picture_what(style);
+    if (write_file_new([&](int n) { return picture_path(dir, when, n, what); }, png, path_out, error)) return true;
+    error = path_out + ": " + error;
+    return false;
+}
+
+bool save_numbers(const std::string& csv, const std::string& dir, std::string& path_out, std::string& error) {
+    path_out.clear();
+    if (!make_folder(dir, error)) return false;
+    const std::vector<uint8_t> bytes(csv.begin(), csv.end());
+    const std::time_t when = std::time(nullptr);
+    const std::string& what = pictures.screen_name;
+    if (write_file_new([&](int n) { return picture_path(dir, when, n, what, ".csv"); }, bytes, path_out, error))
+        return true;
     error = path_out + ": " + error;
     return false;
 }

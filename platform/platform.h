@@ -322,6 +322,9 @@ std::string graph_error_msg(int16_t code);
 void set_graph_mode(int16_t mode);
 void close_graph();  // back to the text screen in force before
 bool graphics_on();
+// The graphic key bar stands on the screen's bottom rows rows; 0 when none
+// does. Entering a graphics mode starts with none.
+void set_key_bar_rows(int rows);
 int16_t get_max_x();
 int16_t get_max_y();
 int16_t get_graph_mode();
@@ -389,6 +392,9 @@ struct Display {
     const uint8_t* cells;        // text: video memory
     int cursor_col, cursor_row;  // absolute, 1-based
     uint16_t cursor_shape;
+    // The bottom rows of the picture render_display makes that carry the key
+    // bar (the text screen's row 25), which a picture for paper leaves out.
+    int key_bar_rows;
 };
 Display display();
 const std::vector<DrawnText>& drawn_texts();  // since graphics mode was entered

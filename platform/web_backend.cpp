@@ -41,13 +41,17 @@ EM_JS(void, page_dumped, (const uint8_t* prn, int prn_size, const uint8_t* png, 
 });
 EM_JS(void, page_wake, (), { if (Module.veldanoWake) Module.veldanoWake(); });
 // One line on the page's notice line: what the program could not do as the
-// page asked (kind "keys": a link's keys; "picture": F12).
+// page asked (kind "keys": a link's keys; "picture": F12; "numbers": Ctrl+F12).
 EM_JS(void, page_note, (const char* kind, const char* text), {
     Module.veldanoPage.note(UTF8ToString(kind), UTF8ToString(text));
 });
 // A picture of the screen (F12), for the browser to download.
 EM_JS(void, page_picture, (const char* name, const uint8_t* png, int size), {
     Module.veldanoPage.picture(UTF8ToString(name), HEAPU8.slice(png, png + size));
+});
+// The screen's numbers (Ctrl+F12) as CSV, for the browser to download.
+EM_JS(void, page_numbers, (const char* name, const char* csv, int size), {
+    Module.veldanoPage.numbers(UTF8ToString(name), HEAPU8.slice(csv, csv + size));
 });
 // What the screen says, as text for a screen reader: the 25 rows of the
 // text screen, or a graphics screen's texts, one a line.
@@ -227,8 +231,20 @@ public:
             page_note("picture", error.c_str());
             return;
         }
-        const std::string path = picture_path("", std::time(nullptr));
+        const std::string path = picture_path("", std::time(nullptr), 1, picture_what(style));
         page_picture(path.substr(path.rfind('/') + 1).c_str(), png.data(), int(png.size()));
+    }
+
+    // The screen's numbers as the window's Ctrl+F12 saves them; the page
+    // downloads them.
+    static void take_numbers() {
+        const std::string csv = screen_numbers();
+        if (csv.empty()) {
+            page_note("numbers", "this screen shows no numbers");
+            return;
+        }
+        const std::string path = picture_path("", std::time(nullptr), 1, screen_name(), ".csv");
+        page_numbers(path.substr(path.rfind('/') + 1).c_str(), csv.data(), int(csv.size()));
     }
 
 private:
@@ -250,6 +266,9 @@ private:
                 if (!event->repeat)
                     self->take_picture(action.kind == KeyAction::paper_picture ? PictureStyle::paper
                                                                                : PictureStyle::screen);
+                return true;
+            case KeyAction::numbers:
+                if (!event->repeat) take_numbers();
                 return true;
             case KeyAction::none:
                 break;

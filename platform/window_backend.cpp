@@ -401,6 +401,7 @@ private:
                 if ((action.kind == KeyAction::picture || action.kind == KeyAction::paper_picture) && !event.key.repeat)
                     save_picture_now(action.kind == KeyAction::paper_picture ? PictureStyle::paper
                                                                              : PictureStyle::screen);
+                if (action.kind == KeyAction::numbers && !event.key.repeat) save_numbers_now();
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -460,6 +461,18 @@ private:
         const bool saved = save_picture(display(), style, desktop_pictures_dir(), path, error);
         const std::string name = path.substr(path.find_last_of('/') + 1);
         notice(saved ? name : "picture not saved: " + error);
+    }
+
+    // The screen's numbers as CSV beside the pictures; the title says where.
+    void save_numbers_now() {
+        const std::string csv = screen_numbers();
+        if (csv.empty()) {
+            notice("this screen shows no numbers");
+            return;
+        }
+        std::string path, error;
+        const bool saved = save_numbers(csv, desktop_pictures_dir(), path, error);
+        notice(saved ? path.substr(path.find_last_of('/') + 1) : "numbers not saved: " + error);
     }
 
     void notice(const std::string& text) override {

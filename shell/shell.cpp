@@ -16,6 +16,7 @@
 #include "numeric/numeric.h"
 #include "platform/checked.h"
 #include "platform/headless.h"
+#include "platform/picture.h"
 #include "platform/platform.h"
 #include "printout/printout.h"
 #include "shell/detail/shell_detail.h"
@@ -250,7 +251,13 @@ std::string mode_title_of(std::string_view item) {
     return title;
 }
 
+// clang-format off
+// menu item: the word of its screen in the names of pictures and numbers
+constexpr std::string_view screen_words[] = {"", "", "family", "primer", "steps", "orders-1-4", "orders-1-2", ""};
+// clang-format on
+
 void dispatch() {
+    modes::name_screen(platform::checked_at(screen_words, detail::state.menu_item), loop.mode_title);
     switch (detail::state.menu_item) {
         case 1:
             detail::state.where = Where::information;
@@ -507,6 +514,8 @@ void start_packages(Display display) {
         platform::halt(0);
     });
     graphics::init_driver_dir_fallback();
+    // Ctrl+F12 and the key script's numbers ask the teaching screen for them.
+    platform::set_numbers_source(modes::screen_numbers_csv);
 
     graphics::init_graphic_keybars();
     graphics::init_plot_style();

@@ -37,6 +37,7 @@
     received: 0,        // bytes of the program received
     downloads: [],      // names offered for download
     pictures: [],       // names of the pictures downloaded (F12)
+    numbers: [],        // names of the numbers downloaded (Ctrl+F12)
     catalogue: null,    // where the program's catalogue came from: address, opened, server, builtin
     exitCode: null,
     aborted: false,
@@ -383,9 +384,24 @@
     probe.pictures.push(name);
   }
 
+  // Ctrl+F12: the numbers of the screen as CSV, named as the desktop names
+  // them, downloaded at once.
+  function numbersTaken(name, csv) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([csv], { type: 'text/csv' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    probe.numbers.push(name);
+  }
+
   // What the program could not do as the page asked, in one line.
   function programNote(kind, text) {
-    if (kind === 'keys') {
+    if (kind === 'numbers') {
+      note(say('Ten ekran nie pokazuje liczb.', 'This screen shows no numbers.'));
+    } else if (kind === 'keys') {
       note(say('Adres: keys= nie do odtworzenia (' + text + '); program zaczyna od ekranu tytulowego.',
                'Address: keys= cannot be played (' + text + '); the program starts at the title screen.'));
     } else {
@@ -724,7 +740,7 @@
     },
     onAbort: aborted,
     veldanoPage: { show: show, waiting: waiting, tone: tone, toneHeard: toneHeard, fullscreen: fullscreen,
-                   dumped: dumped, screenText: tellScreenText, picture: pictureTaken, note: programNote },
+                   dumped: dumped, screenText: tellScreenText, picture: pictureTaken, numbers: numbersTaken, note: programNote },
   };
 
   // Browsers load no WebAssembly from file://: say what to do instead.

@@ -209,4 +209,26 @@ void comparison_pass(const int16_t methods[4], int16_t panel_page);
 void step_lengths_entry(int16_t panel_page);
 void draw_step_window(int16_t k);
 
+// ---------------------------------------------------------------- numbers.cpp
+
+// One value a panel shows, for the screen's numbers (Ctrl+F12).
+struct PanelNumber {
+    int16_t window;
+    int16_t method;
+    int16_t steps;         // N of the window
+    int16_t step, stage;   // the primer's step and stage; 0 elsewhere
+    std::string quantity;  // its label in the language shown
+    std::string value;     // as the panel shows it
+};
+
+// A new pass of the screen: its numbers start again, and its pictures'
+// names say what it shows now (the screen, the problem, N; no N for 0).
+void begin_numbers(int16_t steps);
+// The names only: the screen now shows N = steps.
+void name_shown(int16_t steps);
+// A value drawn into the panel.
+void note_number(PanelNumber number);
+// Window k drawn again: the numbers it showed before go.
+void forget_window_numbers(int16_t k);
+
 }  // namespace modes::detail

@@ -46,8 +46,10 @@ inline KeyAction translate_dom_key(std::string_view key, std::string_view code, 
     if (meta || key == "Tab") return {};
     // AltGr arrives as Ctrl+Alt; what it composes is a character.
     const bool plain_alt = alt && !ctrl;
-    // F12 is the page's, as the window's: a picture of the screen.
-    if (key == "F12" && !alt && !ctrl) return {shift ? KeyAction::paper_picture : KeyAction::picture, 0, 0, false};
+    // F12 is the page's, as the window's: a picture of the screen, with Ctrl
+    // the numbers it shows.
+    if (key == "F12" && !alt && ctrl) return {KeyAction::numbers, 0, 0, false};
+    if (key == "F12" && !alt) return {shift ? KeyAction::paper_picture : KeyAction::picture, 0, 0, false};
     if (key == "Enter") {
         if (plain_alt) return {KeyAction::toggle_fullscreen, 0, 0, false};
         if (ctrl) return {};

@@ -21,7 +21,9 @@ struct ScriptStep {
     std::vector<ScriptKey> keys;
     int hold_polls;      // 0: delivered at a blocking read only
     bool close = false;  // the window's close button instead of keys
-    int picture = 0;     // 1 a picture of the screen, 2 in the paper style, at the next wait (as snap)
+    // 1 a picture of the screen, 2 in the paper style, 3 the screen's numbers,
+    // at the next wait (as snap)
+    int picture = 0;
 };
 
 // False with the one-line message for a bad script.

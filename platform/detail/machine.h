@@ -11,6 +11,7 @@ bool graph_is_on();
 int graph_width();
 int graph_height();
 const uint8_t* graph_pixels();
+int graph_key_bar_rows();
 void graph_reset();  // back to the state of a fresh program
 
 // The text screen after the graphics library closed: the start text mode

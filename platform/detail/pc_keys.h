@@ -7,7 +7,7 @@
 namespace platform::detail {
 
 struct KeyAction {
-    enum Kind : uint8_t { none, key, toggle_fullscreen, picture, paper_picture };
+    enum Kind : uint8_t { none, key, toggle_fullscreen, picture, paper_picture, numbers };
     Kind kind = none;
     uint8_t ch = 0;    // 0 for an extended key
     uint8_t scan = 0;  // PC scan code

@@ -55,8 +55,10 @@ inline KeyAction translate_key_down(SDL_Keycode sym, SDL_Scancode code, uint16_t
         if (alt) return {KeyAction::toggle_fullscreen, 0, 0, true};
         return {KeyAction::key, 13, 28, false};
     }
-    // F12 belongs to the window, not to the program: a picture of the screen.
-    if (sym == SDLK_F12 && !alt && !(mod & KMOD_CTRL))
+    // F12 belongs to the window, not to the program: a picture of the screen,
+    // with Ctrl the numbers it shows.
+    if (sym == SDLK_F12 && !alt && (mod & KMOD_CTRL)) return {KeyAction::numbers, 0, 0, false};
+    if (sym == SDLK_F12 && !alt)
         return {(mod & KMOD_SHIFT) ? KeyAction::paper_picture : KeyAction::picture, 0, 0, false};
     if (alt) {
         const int letter = key_letter(sym, code);

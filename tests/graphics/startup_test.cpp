@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/picture.h"
 #include "tests/graphics/fixture.h"
 
 namespace graphics_test {
@@ -134,6 +135,28 @@ TEST_F(KeyBars, Bar11OnTheStrip) {
     EXPECT_EQ(descr[0].x, 559);
     EXPECT_EQ(descr[0].y, 337);
     EXPECT_EQ(descr[0].color, 0);
+}
+
+// A picture for paper leaves the bar out: from the bar's top row down it is
+// paper, above it the screen's content; the screen's own style keeps the
+// bar. A new graphics screen starts without one.
+TEST_F(KeyBars, APaperPictureLeavesTheBarOut) {
+    graphics::show_graphic_keybar(11, false);
+    platform::put_pixel(0, 324, 14);  // content on the row above the bar
+    const platform::Display d = platform::display();
+    EXPECT_EQ(d.key_bar_rows, 25);  // rows 325..349
+    const std::vector<uint8_t> paper = platform::picture_of(d, platform::PictureStyle::paper);
+    const std::vector<uint8_t> screen = platform::picture_of(d, platform::PictureStyle::screen);
+    // Screen row 325 is picture row 892 on: 892 * 350 / 960 = 325.
+    constexpr std::size_t bar_row = 892, width = platform::picture_width;
+    EXPECT_EQ(screen[bar_row * width], 7);
+    EXPECT_EQ(paper[bar_row * width], 15);
+    EXPECT_EQ(paper[(bar_row - 1) * width], platform::paper_colour(14));
+    for (std::size_t y = bar_row; y < std::size_t(platform::picture_height); ++y)
+        for (std::size_t x = 0; x < width; x += 5) ASSERT_EQ(paper[y * width + x], 15) << x << "," << y;
+    graphics::stop_graphics();
+    graphics::start_graphics();
+    EXPECT_EQ(platform::display().key_bar_rows, 0);
 }
 
 TEST_F(KeyBars, EveryBarReadsAsOneLine) {

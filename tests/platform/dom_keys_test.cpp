@@ -33,10 +33,12 @@ TEST(DomKeys, KeysAsTheBiosReportsThem) {
         {"Delete",     "NumpadDecimal", false, false, false, KeyAction::key,                   0,  83},
         {"F1",         "F1",          false, false, false, KeyAction::key,                   0,  59},
         {"F10",        "F10",         false, false, false, KeyAction::key,                   0,  68},
-        // F12 is a picture of the screen, Shift+F12 in the paper style; Ctrl+F12 the browser's
+        // F12 is a picture of the screen, Shift+F12 in the paper style, Ctrl+F12 its numbers
         {"F12",        "F12",         false, false, false, KeyAction::picture,               0,   0},
         {"F12",        "F12",         false, false, false, KeyAction::paper_picture,         0,   0, true},
-        {"F12",        "F12",         false, true,  false, KeyAction::none,                  0,   0},
+        {"F12",        "F12",         false, true,  false, KeyAction::numbers,               0,   0},
+        {"F12",        "F12",         false, true,  false, KeyAction::numbers,               0,   0, true},
+        {"F12",        "F12",         true,  true,  false, KeyAction::none,                  0,   0},
         // printable characters of the layout, as typed
         {"d",          "KeyD",        false, false, false, KeyAction::key,                 'd',   0},
         {"D",          "KeyD",        false, false, false, KeyAction::key,                 'D',   0},

@@ -188,7 +188,8 @@ struct Pattern {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = uint8_t((x + 3 * y) % 16);
     }
-    Display display() const { return Display{true, width, height, pixels.data(), nullptr, 1, 1, 0}; }
+    int key_bar_rows = 0;
+    Display display() const { return Display{true, width, height, pixels.data(), nullptr, 1, 1, 0, key_bar_rows}; }
 };
 
 TEST_F(Snapshot, APictureIsTheScreenAt1280By960InSharpBlocks) {
@@ -222,6 +223,26 @@ TEST_F(Snapshot, ThePaperStyleTakesWhitePaperBlackInkAndDarkColours) {
     for (size_t i = 0; i < paper.size(); i += 997) ASSERT_EQ(paper[i], expected[screen_style[i]]) << i;
 }
 
+// A handout shows the screen's content: the paper style paints the key
+// bar's rows as paper, the picture keeps its size and shape; the screen
+// style keeps the bar.
+TEST_F(Snapshot, ThePaperStyleLeavesTheKeyBarOut) {
+    Pattern screen(640, 350);
+    screen.key_bar_rows = 49;  // the rows from 301 down
+    const std::vector<uint8_t> with_bar = picture_of(screen.display(), PictureStyle::screen);
+    const std::vector<uint8_t> paper = picture_of(screen.display(), PictureStyle::paper);
+    ASSERT_EQ(paper.size(), size_t(picture_width) * picture_height);
+    for (int y = 0; y < picture_height; ++y) {
+        const int screen_row = y * 350 / picture_height;
+        for (int x = 0; x < picture_width; x += 7) {
+            const uint8_t shown = screen.pixels[size_t(screen_row) * 640 + x * 640 / picture_width];
+            ASSERT_EQ(with_bar[size_t(y) * picture_width + x], shown) << x << "," << y;
+            ASSERT_EQ(paper[size_t(y) * picture_width + x], screen_row >= 301 ? 15 : paper_colour(shown))
+                << x << "," << y;
+        }
+    }
+}
+
 TEST_F(Snapshot, APictureOfTheTextScreenShowsItsCells) {
     set_text_attr(0x1E);  // yellow on blue
     clr_scr();
@@ -233,9 +254,13 @@ TEST_F(Snapshot, APictureOfTheTextScreenShowsItsCells) {
     EXPECT_EQ(picture[size_t(picture_height - 38) * picture_width + picture_width - 16], 14);
     EXPECT_EQ(picture[size_t(picture_height - 39) * picture_width + picture_width - 16], 1);
     EXPECT_EQ(picture[size_t(picture_height - 1) * picture_width + picture_width - 17], 1);
+    // Row 25 is the key bar's: paper. A block on row 24 prints brown.
+    video_memory()[(23 * 80 + 79) * 2] = 0xDB;
     const std::vector<uint8_t> paper = picture_of(display(), PictureStyle::paper);
     EXPECT_EQ(paper.front(), 1);
-    EXPECT_EQ(paper.back(), 6);  // yellow prints brown
+    EXPECT_EQ(paper.back(), 15);
+    EXPECT_EQ(paper[size_t(picture_height - 38) * picture_width + picture_width - 1], 15);
+    EXPECT_EQ(paper[size_t(picture_height - 39) * picture_width + picture_width - 1], 6);  // yellow prints brown
 }
 
 TEST_F(Snapshot, PictureNamesCarryTheTimeAndCountOnWhenTaken) {
@@ -249,6 +274,12 @@ TEST_F(Snapshot, PictureNamesCarryTheTimeAndCountOnWhenTaken) {
     EXPECT_EQ(picture_path(dir.path.string(), when, 2), dir / "veldano-20251224-010203-2.png");
     EXPECT_EQ(picture_path(dir.path.string(), when, 3), dir / "veldano-20251224-010203-3.png");
     EXPECT_EQ(picture_path("", when), "./veldano-20251224-010203.png");
+    // What the screen shows follows the stamp, before the count.
+    EXPECT_EQ(picture_path(dir.path.string(), when, 2, "orders-1-4-A-N8", ".csv"),
+              dir / "veldano-20251224-010203-orders-1-4-A-N8-2.csv");
+    set_screen_name("primer-Kutta 3/8-N2");
+    EXPECT_EQ(screen_name(), "primer-Kutta_3_8-N2") << "nothing of a teacher's name leads elsewhere";
+    set_screen_name("");
     if (tz.empty())
         unsetenv("TZ");
     else

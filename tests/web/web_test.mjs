@@ -822,7 +822,7 @@ async function checkLinks(browser, base, work, failures) {
 }
 
 // F12 downloads the picture the desktop's F12 makes of the same screen,
-// Shift+F12 the paper style.
+// Shift+F12 the paper style, Ctrl+F12 the screen's numbers.
 async function checkPictures(browser, base, work, failures) {
   const page = await browser.newPage({ locale: 'pl-PL' });
   await page.goto(base + '/');
@@ -838,7 +838,24 @@ async function checkPictures(browser, base, work, failures) {
     const made = fs.readdirSync(path.join(dir, 'pictures'));
     if (made.length !== 1 || !fs.readFileSync(path.join(dir, 'pictures', made[0])).equals(bytes))
       failures.push(`${key}: the download is not the headless run's ${token}`);
-    if (!/^veldano-\d{8}-\d{6}(-\d+)?\.png$/.test(name)) failures.push(`${key}: the download is named ${name}`);
+    // The name says what the picture shows, as the desktop's does.
+    const what = token === 'picture' ? 'orders-1-4-A-N2' : 'orders-1-4-A-N2-paper';
+    if (!new RegExp(`^veldano-\\d{8}-\\d{6}-${what}(-\\d+)?\\.png$`).test(name)) failures.push(`${key}: the download is named ${name}`);
+  }
+  // Ctrl+F12: the screen's numbers, as the headless run's numbers token saves them.
+  {
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press('Control+F12')]);
+    const name = download.suggestedFilename();
+    const bytes = fs.readFileSync(await download.path());
+    const dir = path.join(work, 'numbers');
+    fs.mkdirSync(path.join(dir, 'pictures'), { recursive: true });
+    headlessRun({ keys: keys + ' numbers', env: { VELDANO_PICTURES: path.join(dir, 'pictures') } }, dir);
+    const made = fs.readdirSync(path.join(dir, 'pictures'));
+    if (made.length !== 1 || !fs.readFileSync(path.join(dir, 'pictures', made[0])).equals(bytes))
+      failures.push('Ctrl+F12: the download is not the headless run\'s numbers');
+    if (!/^veldano-\d{8}-\d{6}-orders-1-4-A-N2(-\d+)?\.csv$/.test(name)) failures.push(`Ctrl+F12: the download is named ${name}`);
+    if (!bytes.toString().startsWith('language,screen,problem,method,N,window,step,stage,quantity,value\r\n'))
+      failures.push('Ctrl+F12: the numbers have no header');
   }
   if (await page.evaluate(() => window.veldano.waits) !== keys.split(' ').length + 1) failures.push('F12: the key reached the program');
   // The page's picture of a screen is the desktop's, pixel for pixel (the

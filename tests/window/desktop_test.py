@@ -464,7 +464,7 @@ def check_speaker(window):
 
 
 def check_pictures(window, pictures):
-    """F12 and Shift+F12 save the screen; the program sees no key."""
+    """F12 and Shift+F12 save the screen, Ctrl+F12 its numbers; the program sees no key."""
     frame, waited = window.frame_bytes(), window.waits()
     taken = []
     for key, style in (("F12", "screen"), ("shift+F12", "paper")):
@@ -483,11 +483,23 @@ def check_pictures(window, pictures):
         picture = Picture.from_file(os.path.join(pictures, name))
         check((picture.width, picture.height) == (1280, 960),
               f"{key}: the picture is {picture.width}x{picture.height}, not 1280x960")
-        # The teaching screen's black background, or white paper; its grey key bar, or black ink.
+        # The teaching screen's black background and grey key bar, or white
+        # paper, which a handout's key bar is too.
         corner, bar = picture.at(0, 0), picture.at(4, 910)
-        want = (BLACK, GREY) if style == "screen" else (WHITE, BLACK)
+        want = (BLACK, GREY) if style == "screen" else (WHITE, WHITE)
         check((corner, bar) == (PALETTE[want[0]], PALETTE[want[1]]),
               f"{key}: background {corner} and key bar {bar}, not {PALETTE[want[0]]} and {PALETTE[want[1]]}")
+    # Ctrl+F12: the teaching screen's numbers, as CSV beside the pictures.
+    window.xdotool("key", "ctrl+F12")
+    new = wait_until(lambda: [f for f in sorted(os.listdir(pictures)) if f not in taken and ".part" not in f],
+                     "the numbers of ctrl+F12")
+    check(len(new) == 1 and new[0].startswith("veldano-") and new[0].endswith(".csv"),
+          f"ctrl+F12: one file named veldano-*.csv, not {new}")
+    if new:
+        with open(os.path.join(pictures, new[0]), encoding="ascii") as f:
+            header = f.readline()
+        check(header == "language,screen,problem,method,N,window,step,stage,quantity,value\n",
+              f"ctrl+F12: the numbers begin {header!r}")
     try:
         wait_until(lambda: window.title() == "VELDANO", "the plain title again", timeout=10)
     except RuntimeError:

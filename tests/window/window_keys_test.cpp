@@ -60,9 +60,12 @@ TEST(WindowKeys, KeysThatTextInputDoesNotDeliver) {
         // AltGr composes characters of the layout; it is no Alt
         {"AltGr+q",   SDLK_q,         SDL_SCANCODE_Q,         KMOD_RALT | KMOD_MODE, KeyAction::none, 0, 0},
         {"Alt+Enter", SDLK_RETURN,    SDL_SCANCODE_RETURN,    KMOD_LALT,   KeyAction::toggle_fullscreen, 0, 0},
-        // F12 is the window's own: a picture of the screen, Shift for paper
+        // F12 is the window's own: a picture of the screen, Shift for paper,
+        // Ctrl the numbers it shows
         {"F12",       SDLK_F12,       SDL_SCANCODE_F12,       KMOD_NONE,   KeyAction::picture, 0, 0},
         {"Shift+F12", SDLK_F12,       SDL_SCANCODE_F12,       KMOD_LSHIFT, KeyAction::paper_picture, 0, 0},
+        {"Ctrl+F12",  SDLK_F12,       SDL_SCANCODE_F12,       KMOD_LCTRL,  KeyAction::numbers, 0, 0},
+        {"Ctrl+Shift+F12", SDLK_F12,  SDL_SCANCODE_F12,       KMOD_LCTRL | KMOD_LSHIFT, KeyAction::numbers, 0, 0},
         {"Alt+G",     SDLK_g,         SDL_SCANCODE_G,         KMOD_LALT,   KeyAction::key,  0, 34},
         {"RAlt+G",    SDLK_g,         SDL_SCANCODE_G,         KMOD_RALT,   KeyAction::key,  0, 34},
         {"Alt+Shift+G", SDLK_g,       SDL_SCANCODE_G,         KMOD_LALT | KMOD_LSHIFT, KeyAction::key, 0, 34},

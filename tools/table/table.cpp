@@ -1,6 +1,7 @@
 #include "tools/table/table.h"
 
 #include "lang/lang.h"
+#include "platform/csv.h"
 #include "numeric/catalogue_file.h"
 #include "numeric/convergence.h"
 #include "numeric/numeric.h"
@@ -203,18 +204,7 @@ std::string problem_name(int16_t problem) {
 // A method as the screens name it, in the language in force.
 std::string_view method_title(int m) { return lang::tr(numeric::method_name(m)); }
 
-// A name as one CSV field: quoted when it holds a comma, a quote or a line
-// end, with its quotes doubled; a leading = + - or @ gets an apostrophe, so
-// that a spreadsheet keeps the name as text and never runs it as a formula.
-std::string csv_field(std::string_view name) {
-    std::string field;
-    if (!name.empty() && std::string_view("=+-@").find(name[0]) != std::string_view::npos) field = "'";
-    field += name;
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + '"';
-}
+using platform::csv_field;
 
 // Column widths of the text table: at least as wide as the header's words.
 struct Widths {
