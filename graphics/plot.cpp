@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -154,7 +155,19 @@ void draw_title_bar(std::string_view title, int16_t font, int16_t size, int16_t 
 }
 
 PixelMap pixel_map(Real t_min, Real t_max, Real y_min, Real y_max, int16_t px0, int16_t px1, int16_t py0, int16_t py1) {
+#if LDBL_MANT_DIG == 113
+    PixelMap m = {t_min, y_min, t_max - t_min, y_max - y_min, Real(px1 - px0), Real(py1 - py0), px0, py0, {}, {}};
+    const auto bits = [](Real v) {
+        detail::Binary128Bits b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    m.x_estimate = detail::axis_estimate(bits(m.t_min), bits(m.t_span), px1 - px0);
+    m.y_estimate = detail::axis_estimate(bits(m.y_min), bits(m.y_span), py1 - py0);
+    return m;
+#else
     return {t_min, y_min, t_max - t_min, y_max - y_min, Real(px1 - px0), Real(py1 - py0), px0, py0};
+#endif
 }
 
 void world_to_pixel(Real t_min, Real t_max, Real y_min, Real y_max, Real x, Real y, int16_t px0, int16_t px1,
@@ -168,6 +181,12 @@ int16_t pixel_sum_slow(int16_t base, Real v) {
     if (std::isnan(v)) return base;
     return to_pixel(Real(base) + std::rint(v));
 }
+
+#if LDBL_MANT_DIG == 113
+int16_t exact_pixel(int16_t base, Real pixels, Real v, Real low, Real span) {
+    return pixel_sum(base, pixels * (v - low) / span);
+}
+#endif
 
 }  // namespace detail
 

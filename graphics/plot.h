@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 
 #include "numeric/numeric.h"
+
+#if LDBL_MANT_DIG == 113
+#include "graphics/detail/pixel_estimate.h"
+#endif
 
 namespace graphics {
 
@@ -66,6 +72,11 @@ struct PixelMap {
     Real t_span, y_span;  // t_max - t_min, y_max - y_min
     Real x_px, y_px;      // px1 - px0, py1 - py0
     int16_t px0, py0;
+#if LDBL_MANT_DIG == 113
+    // The same in doubles: where binary128 is software, they decide nearly
+    // every pixel at a fraction of its cost.
+    detail::AxisEstimate x_estimate, y_estimate;
+#endif
 };
 PixelMap pixel_map(Real t_min, Real t_max, Real y_min, Real y_max, int16_t px0, int16_t px1, int16_t py0, int16_t py1);
 
@@ -97,10 +108,34 @@ inline int16_t pixel_sum(int16_t base, Real v) {
 
 }  // namespace detail
 
+#if LDBL_MANT_DIG == 113
+namespace detail {
+
+// base + rint(pixels * (v - low) / span) as map_to_pixel makes it in
+// binary128, for the points whose estimate cannot decide.
+int16_t exact_pixel(int16_t base, Real pixels, Real v, Real low, Real span);
+
+inline int16_t mapped_pixel(int16_t base, Real pixels, Real v, Real low, Real span, const AxisEstimate& estimate) {
+    Binary128Bits bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int32_t whole = 0;
+    if (!estimated_whole(estimate, bits, whole)) return exact_pixel(base, pixels, v, low, span);
+    return int16_t(
+        std::clamp<int32_t>(base + whole, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+}  // namespace detail
+
+inline void map_to_pixel(const PixelMap& m, Real x, Real y, int16_t& px, int16_t& py) {
+    px = detail::mapped_pixel(m.px0, m.x_px, x, m.t_min, m.t_span, m.x_estimate);
+    py = detail::mapped_pixel(m.py0, m.y_px, y, m.y_min, m.y_span, m.y_estimate);
+}
+#else
 inline void map_to_pixel(const PixelMap& m, Real x, Real y, int16_t& px, int16_t& py) {
     px = detail::pixel_sum(m.px0, m.x_px * (x - m.t_min) / m.t_span);
     py = detail::pixel_sum(m.py0, m.y_px * (y - m.y_min) / m.y_span);
 }
+#endif
 void tick_step(Real lo, Real hi, Real& step, int16_t& expo, bool given);
 void label_width(Real v, int16_t expo, int16_t& width, int16_t& decimals);
 void axis_labels(Real& lo, Real& hi, int16_t& n, Labels& labels, bool& failed, bool& fixed);
