@@ -3,8 +3,6 @@
 // a bad named file stops the start, a bad default one is reported once.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "tests/shell/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -74,15 +73,7 @@ struct ScreenCase {
 
 class CatalogueProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("veldano-catalogue-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        file = (dir / "lesson.txt").string();
-        std::ofstream(file) << problems;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { std::ofstream(file) << problems; }
 
     // Runs both key scripts and hands each pair of snapshots to check.
     template <typename Check>
@@ -95,11 +86,11 @@ protected:
     }
 
     ProgramRun run(const std::string& keys) const {
-        return run_program(keys, {{"XDG_CONFIG_HOME", (dir / "config").string()}}, {"--catalogue", file});
+        return run_program(keys, {{"XDG_CONFIG_HOME", (dir.path / "config").string()}}, {"--catalogue", file});
     }
 
-    std::filesystem::path dir;
-    std::string file;
+    test_support::TempDir dir{"veldano-catalogue-"};
+    std::string file = dir.path / "lesson.txt";
 };
 
 // The texts of a graphics snapshot without the title bar, which names the
@@ -295,7 +286,7 @@ TEST_F(CatalogueProgram, FiveAndSixStagesKeepThePanelAboveTheKeyBar) {
 
 TEST_F(CatalogueProgram, TheCopyInTheComparisonOfOrdersShowsTheErrorsOfRungeKutta) {
     // The same problems without the compare line: window 4 is Runge-Kutta (4,4).
-    const std::string plain = (dir / "plain.txt").string();
+    const std::string plain = (dir.path / "plain.txt").string();
     std::string text = problems;
     text.erase(text.find("compare ="));
     std::ofstream(plain) << text;
@@ -311,7 +302,7 @@ TEST_F(CatalogueProgram, TheCopyInTheComparisonOfOrdersShowsTheErrorsOfRungeKutt
     for (const char* keys : {"Enter 1 Down Down Enter snap", "Enter 1 Down Down Enter Enter Enter snap"}) {
         const ProgramRun copy = run(keys);
         const ProgramRun builtin =
-            run_program(keys, {{"XDG_CONFIG_HOME", (dir / "config").string()}}, {"--catalogue", plain});
+            run_program(keys, {{"XDG_CONFIG_HOME", (dir.path / "config").string()}}, {"--catalogue", plain});
         ASSERT_GE(copy.snaps.size(), 1u);
         ASSERT_GE(builtin.snaps.size(), 1u);
         EXPECT_GE(window_4(copy.snaps[0]).size(), 2u) << keys;  // every pass adds its two
@@ -338,20 +329,21 @@ TEST_F(CatalogueProgram, ABadNamedFileStopsTheStartWithItsLine) {
 }
 
 TEST_F(CatalogueProgram, TheDefaultFileIsReadWhenNoneIsNamed) {
-    const std::filesystem::path config = dir / "config" / "veldano";
+    const std::filesystem::path config = dir.path / "config" / "veldano";
     std::filesystem::create_directories(config);
     std::filesystem::copy_file(file, config / "catalogue.txt");
-    const ProgramRun r = run_program("Enter Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir / "config").string()}});
+    const ProgramRun r =
+        run_program("Enter Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir.path / "config").string()}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.snaps.at(0).shows("Tlumienie  y' = -y + sin(3*t)"));
 }
 
 TEST_F(CatalogueProgram, ABrokenDefaultFileIsShownOnceAndTheBuiltInCatalogueRuns) {
-    const std::filesystem::path config = dir / "config" / "veldano";
+    const std::filesystem::path config = dir.path / "config" / "veldano";
     std::filesystem::create_directories(config);
     std::ofstream(config / "catalogue.txt") << "method M\n  a = 1\n  b = 1/2, 1/4\n";
     const ProgramRun r =
-        run_program("Enter snap Esc Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir / "config").string()}});
+        run_program("Enter snap Esc Down Enter snap Esc K", {{"XDG_CONFIG_HOME", (dir.path / "config").string()}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string line = (config / "catalogue.txt").string() + ":3:7: wagi b sumuja sie do 0.75, nie do 1";
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
@@ -366,10 +358,10 @@ TEST_F(CatalogueProgram, ABrokenDefaultFileIsShownOnceAndTheBuiltInCatalogueRuns
 // config folder, and it is read as that one: a broken file is shown, the
 // built-in catalogue runs.
 TEST_F(CatalogueProgram, VeldanoCatalogueNamesTheDefaultFile) {
-    const std::filesystem::path config = dir / "config" / "veldano";
+    const std::filesystem::path config = dir.path / "config" / "veldano";
     std::filesystem::create_directories(config);
     std::ofstream(config / "catalogue.txt") << "problem Zly\n  f = y +\n";
-    const std::vector<std::pair<std::string, std::string>> env = {{"XDG_CONFIG_HOME", (dir / "config").string()},
+    const std::vector<std::pair<std::string, std::string>> env = {{"XDG_CONFIG_HOME", (dir.path / "config").string()},
                                                                   {"VELDANO_CATALOGUE", file}};
     const ProgramRun good = run_program("Enter Down Enter snap Esc K", env);
     ASSERT_EQ(good.exit_code, 0) << good.err;
@@ -388,7 +380,7 @@ TEST_F(CatalogueProgram, VeldanoCatalogueNamesTheDefaultFile) {
 TEST_F(CatalogueProgram, ABrokenSavedVersionIsToldOnceAtTheMainMenuAndTheOldOneStays) {
     const ProgramRun r =
         run_program("Enter 1 Up Up Up Enter D Esc Esc snap Esc Down Enter snap Esc snap K",
-                    {{"XDG_CONFIG_HOME", (dir / "config").string()}}, {"--catalogue", file, "--printer", file});
+                    {{"XDG_CONFIG_HOME", (dir.path / "config").string()}}, {"--catalogue", file, "--printer", file});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     ASSERT_GE(r.snaps.size(), 3u);
     EXPECT_TRUE(r.snaps[0].shows("lesson.txt:")) << r.snaps[0].row_text(22);
@@ -403,14 +395,14 @@ TEST_F(CatalogueProgram, ABrokenSavedVersionIsToldOnceAtTheMainMenuAndTheOldOneS
 // a typo: the default file's notice stands in the message window after the
 // title, and on stderr.
 TEST_F(CatalogueProgram, ATypoRowOfTheDefaultFileGetsANoticeAtTheStart) {
-    const std::filesystem::path config = dir / "config" / "veldano";
+    const std::filesystem::path config = dir.path / "config" / "veldano";
     std::filesystem::create_directories(config);
     // RK4 with 1/2 for the last 1.
     std::ofstream(config / "catalogue.txt") << "method Literowka\n  a = 1/2\n      0, 1/2\n      0, 0, 1/2\n"
                                                "  b = 1/6, 1/3, 1/3, 1/6\n"
                                                "method Dobra\n  a = 1/2\n  b = 0, 1\n";
     const ProgramRun r = run_program("Enter snap Esc E Enter Down Down Down Down Down Down F1 snap Esc Esc Esc K",
-                                     {{"XDG_CONFIG_HOME", (dir / "config").string()}});
+                                     {{"XDG_CONFIG_HOME", (dir.path / "config").string()}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string notice = "catalogue.txt:1:8: Literowka: rzad 1 bez c i order: literowka w wierszu?";
     EXPECT_NE(r.err.find("veldano: " + (config / notice).string() + "\n"), std::string::npos) << r.err;

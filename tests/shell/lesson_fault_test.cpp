@@ -4,13 +4,12 @@
 // a family whose solutions blow up ends its curves instead.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/shell/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -62,21 +61,13 @@ struct FaultCase {
 
 class LessonFault : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("veldano-lesson-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        file = (dir / "lesson.txt").string();
-        std::ofstream(file) << lesson;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { std::ofstream(file) << lesson; }
     ProgramRun run(const std::string& keys, const char* language = "pl") const {
-        return run_program(keys, {{"XDG_CONFIG_HOME", (dir / "config").string()}},
+        return run_program(keys, {{"XDG_CONFIG_HOME", (dir.path / "config").string()}},
                            {"--catalogue", file, "--lang", language});
     }
-    std::filesystem::path dir;
-    std::string file;
+    test_support::TempDir dir{"veldano-lesson-"};
+    std::string file = dir.path / "lesson.txt";
 };
 
 TEST_F(LessonFault, EachScreenShowsTheMessageAndEscGoesBackToTheList) {

@@ -3,14 +3,13 @@
 // picture, and in English it leads to the same place.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/shell/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -55,26 +54,24 @@ void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 class ScreenKeys : public ::testing::TestWithParam<ScreenCase> {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("veldano-screen-keys-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir / "config" / "veldano");
-        std::ofstream(dir / "lesson.txt") << lesson_file;
-        std::ofstream(dir / "config" / "veldano" / "catalogue.txt") << "problem Zly\n  f = y +\n";
+        std::filesystem::create_directories(dir.path / "config" / "veldano");
+        std::ofstream(dir.path / "lesson.txt") << lesson_file;
+        std::ofstream(dir.path / "config" / "veldano" / "catalogue.txt") << "problem Zly\n  f = y +\n";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     ProgramRun run(const std::string& keys, const char* lang, bool screen_keys) const {
         std::vector<std::string> args = {"--lang", lang};
         if (screen_keys) args.push_back("--screen-keys");
-        std::vector<std::pair<std::string, std::string>> env = {{"XDG_CONFIG_HOME", (dir / "no-config").string()}};
+        std::vector<std::pair<std::string, std::string>> env = {{"XDG_CONFIG_HOME", (dir.path / "no-config").string()}};
         if (GetParam().catalogue == Catalogue::lesson) {
             args.push_back("--catalogue");
-            args.push_back((dir / "lesson.txt").string());
+            args.push_back((dir.path / "lesson.txt").string());
         }
-        if (GetParam().catalogue == Catalogue::broken_default) env[0].second = (dir / "config").string();
+        if (GetParam().catalogue == Catalogue::broken_default) env[0].second = (dir.path / "config").string();
         return run_program(keys, env, args);
     }
 
-    std::filesystem::path dir;
+    test_support::TempDir dir{"veldano-screen-keys-"};
 };
 
 TEST_P(ScreenKeys, FewestKeysToTheSamePicture) {

@@ -48,6 +48,32 @@ inline Bits ours(Op op, Bits a, Bits b) {
     return {};
 }
 
+// op on the bits of a and b in F, a binary128 type whose arithmetic is another's.
+template <typename F>
+Bits theirs(Op op, Bits a, Bits b) {
+    static_assert(sizeof(F) == sizeof(Bits), "F is binary128");
+    F x, y, r = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    switch (op) {
+        case Op::add:
+            r = x + y;
+            break;
+        case Op::subtract:
+            r = x - y;
+            break;
+        case Op::multiply:
+            r = x * y;
+            break;
+        case Op::divide:
+            r = x / y;
+            break;
+    }
+    Bits bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    return bits;
+}
+
 inline Bits make(bool negative, int exponent, uint64_t fraction_hi, uint64_t fraction_lo) {
     return {fraction_lo, uint64_t(negative) << 63 | uint64_t(exponent & 0x7fff) << 48 | (fraction_hi & 0xffffffffffff)};
 }

@@ -19,28 +19,7 @@ namespace {
 using binary128_cases::Bits;
 using binary128_cases::Op;
 
-Bits library(Op op, Bits a, Bits b) {
-    long double x, y, r = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    switch (op) {
-        case Op::add:
-            r = x + y;
-            break;
-        case Op::subtract:
-            r = x - y;
-            break;
-        case Op::multiply:
-            r = x * y;
-            break;
-        case Op::divide:
-            r = x / y;
-            break;
-    }
-    Bits bits;
-    std::memcpy(&bits, &r, sizeof bits);
-    return bits;
-}
+Bits library(Op op, Bits a, Bits b) { return binary128_cases::theirs<long double>(op, a, b); }
 
 Bits converted(int32_t i) {
     const long double x = i;

@@ -12,28 +12,7 @@ namespace {
 using binary128_cases::Bits;
 using binary128_cases::Op;
 
-Bits float128(Op op, Bits a, Bits b) {
-    __float128 x, y, r = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    switch (op) {
-        case Op::add:
-            r = x + y;
-            break;
-        case Op::subtract:
-            r = x - y;
-            break;
-        case Op::multiply:
-            r = x * y;
-            break;
-        case Op::divide:
-            r = x / y;
-            break;
-    }
-    Bits bits;
-    std::memcpy(&bits, &r, sizeof bits);
-    return bits;
-}
+Bits float128(Op op, Bits a, Bits b) { return binary128_cases::theirs<__float128>(op, a, b); }
 
 TEST(Binary128, AgreesWithGccsFloat128) {
     const auto found = binary128_cases::compare(float128, 200000, false);
