@@ -159,13 +159,17 @@ async function checkDumps(page, scenario, dir, failures) {
 }
 
 // The key after `wait:N` goes to the program while it computes, however fast
-// it is: the key that starts the computation also schedules it, as a task the
-// page runs at the computation's first yield.
+// it is: the key that starts the computation also posts it as a message, which
+// the page takes at the computation's first yield, before the yield's own
+// message. A timer would not do: on a busy machine Chromium ran the yields'
+// messages before the due timer, and the key came only after the computation.
 async function sendInComputation(page, key) {
   await page.evaluate((k) => {
-    window.addEventListener('keydown', () => setTimeout(() => {
-      window.dispatchEvent(new KeyboardEvent('keydown', { key: k, code: k, bubbles: true }));
-    }, 0), { once: true, capture: true });
+    window.addEventListener('keydown', () => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => window.dispatchEvent(new KeyboardEvent('keydown', { key: k, code: k, bubbles: true }));
+      channel.port2.postMessage(0);
+    }, { once: true, capture: true });
   }, key);
 }
 
