@@ -327,7 +327,7 @@ const uint32_t doc_pages_size = sizeof(doc_pages) - 1;
 namespace {
 
 // The lines of the pages that hold words; the formulas and tableaux read
-// alike in every language.
+// alike in every language, but for the Polish page's K3 in lower case.
 constexpr std::string_view worded_lines[] = {
     NC_("doc page", "        Metoda"),
     NC_("doc page", "       Metoda"),
@@ -337,6 +337,7 @@ constexpr std::string_view worded_lines[] = {
     NC_("doc page", "     Rozw. numeryczne"),
     NC_("doc page", " Rozw. numeryczne"),
     NC_("doc page", "Rozw. numeryczne"),
+    NC_("doc page", "y:=y+h*(K1+2*(K2+k3)+K4)/6"),
     NC_("doc page", "          Wyniki"),
     NC_("doc page", "           Wyniki"),
     NC_("doc page", "      Wyniki"),
