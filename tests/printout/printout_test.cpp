@@ -717,6 +717,23 @@ TEST(Printout, ProgramExitsWith2OnBadInput) {
     std::remove(err.c_str());
 }
 
+// An input that cannot be read is named with the system's reason too.
+TEST(Printout, AnInputThatCannotBeReadSaysWhy) {
+    const std::string dir = ::testing::TempDir() + "veldano_print_unread_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::string input;
+        const char* reason;
+    };
+    for (const Case& c : {Case{dir + "/missing.prn", "No such file or directory"}, Case{dir, "Is a directory"}}) {
+        SCOPED_TRACE(c.input);
+        std::string err;
+        EXPECT_EQ(run_print(c.input + " " + dir + "/page.png", err), 2);
+        EXPECT_EQ(err, "veldano-print: cannot read " + c.input + ": " + c.reason + "\n");
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A page that cannot be written is named with the system's reason, as PNG
 // and as PDF alike.
 TEST_F(RoundTrip, AnOutputThatCannotBeWrittenSaysWhy) {

@@ -3,7 +3,9 @@
 #include "tools/print/print_program.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,16 +95,23 @@ bool parse_arguments(int argc, const char* const* argv, Request& r, std::string&
     return true;
 }
 
+// The system's reason, as for an output that cannot be written.
+bool cannot_read(const std::string& path, std::string& error) {
+    error = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+    return false;
+}
+
 bool read_input(const std::string& path, std::vector<uint8_t>& stream, std::string& error) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return (error = "cannot read " + path), false;
+    if (!in) return cannot_read(path, error);
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         stream.insert(stream.end(), buf, buf + in.gcount());
         if (stream.size() > max_input_bytes)
             return (error = path + " is larger than " + std::to_string(max_input_bytes) + " bytes"), false;
     }
-    if (in.bad()) return (error = "cannot read " + path), false;
+    if (in.bad()) return cannot_read(path, error);
     return true;
 }
 
