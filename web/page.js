@@ -86,10 +86,18 @@
   function hideNotice() { notice.className = ''; }
 
   // The line under the picture says what the page adds to the program.
+  // A note stands once, however often its cause comes; a passing one (what
+  // F12 or Ctrl+F12 could not do) goes at the program's next key wait.
   const notes = [];
+  let passing = '';
+  function showNotes() { status.textContent = [...notes, passing].filter(Boolean).join(' '); }
   function note(text) {
-    notes.push(text);
-    status.textContent = notes.join(' ');
+    if (!notes.includes(text)) notes.push(text);
+    showNotes();
+  }
+  function passingNote(text) {
+    passing = text;
+    showNotes();
   }
   if (options.unknownLang !== null) {
     note(say('Nieznany jezyk "' + options.unknownLang + '" w adresie (lang=pl albo lang=en): uzyto jezyka przegladarki.',
@@ -148,6 +156,7 @@
   function waiting(on) {
     probe.waiting = on;
     if (!on) return;
+    if (passing && probe.exitCode === null) passingNote('');
     probe.waits++;
     probe.waitMs = performance.now();
     if (probe.titleMs === null) probe.titleMs = performance.now();
@@ -323,7 +332,12 @@
   }
   setPad(options.pad === null ? touch : options.pad);
 
-  const restart = addControl('restart', say('Uruchom ponownie', 'Start again'), null, () => location.reload());
+  // A link whose keys themselves ended the program would end it again at
+  // once: then it starts at the title.
+  const restart = addControl('restart', say('Uruchom ponownie', 'Start again'), null, () => {
+    if (probe.titleMs === null && options.keys !== null) location.assign(addressWith({ keys: null }));
+    else location.reload();
+  });
   restart.hidden = true;
 
   if (english) {
@@ -400,12 +414,12 @@
   // What the program could not do as the page asked, in one line.
   function programNote(kind, text) {
     if (kind === 'numbers') {
-      note(say('Ten ekran nie pokazuje liczb.', 'This screen shows no numbers.'));
+      passingNote(say('Ten ekran nie pokazuje liczb.', 'This screen shows no numbers.'));
     } else if (kind === 'keys') {
       note(say('Adres: keys= nie do odtworzenia (' + text + '); program zaczyna od ekranu tytulowego.',
                'Address: keys= cannot be played (' + text + '); the program starts at the title screen.'));
     } else {
-      note(say('Obraz ekranu nie powstal: ' + text, 'The picture of the screen was not made: ' + text));
+      passingNote(say('Obraz ekranu nie powstal: ' + text, 'The picture of the screen was not made: ' + text));
     }
   }
 
@@ -419,13 +433,23 @@
   const catalogueLimit = 1 << 20;  // the program's own; one byte more and it says the file is too large
   const keptKey = 'veldano-catalogue';
 
-  function keptCatalogue() {
-    try {
-      const kept = JSON.parse(localStorage.getItem(keptKey) || 'null');
-      return kept && typeof kept.name === 'string' && typeof kept.text === 'string' ? kept : null;
-    } catch (e) {
-      return null;
+  // The browser's storage for every visit, else (blocked, full, a private
+  // window) the tab's own; either may be refused outright.
+  function storages() {
+    const found = [];
+    for (const name of ['localStorage', 'sessionStorage']) {
+      try { if (window[name]) found.push({ storage: window[name], tabOnly: name === 'sessionStorage' }); } catch (e) { /* refused */ }
     }
+    return found;
+  }
+  function keptCatalogue() {
+    for (const { storage, tabOnly } of storages()) {
+      try {
+        const kept = JSON.parse(storage.getItem(keptKey) || 'null');
+        if (kept && typeof kept.name === 'string' && typeof kept.text === 'string') return { name: kept.name, text: kept.text, tabOnly };
+      } catch (e) { /* unreadable */ }
+    }
+    return null;
   }
   // A catalogue is printable ASCII: bytes are kept one to a character.
   function bytesOf(text) { return Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff); }
@@ -490,7 +514,12 @@
       }
     }
     const kept = keptCatalogue();
-    if (kept) return { kind: 'opened', name: plainName(kept.name), bytes: bytesOf(kept.text) };
+    if (kept) {
+      if (kept.tabOnly)
+        note(say('Katalog ' + plainName(kept.name) + ' zostaje tylko w tej karcie: przegladarka nie przechowuje plikow tej strony na kolejne wizyty.',
+                 'The catalogue ' + plainName(kept.name) + ' stays in this tab only: the browser keeps no files of this page for later visits.'));
+      return { kind: 'opened', name: plainName(kept.name), bytes: bytesOf(kept.text) };
+    }
     // Beside the page: a 404 (no catalogue on this server) is no news.
     const beside = new URL('catalogue.txt', location.href);
     const got = await fetchCatalogue(beside);
@@ -522,16 +551,30 @@
   async function openCatalogue(file) {
     if (!file) return;
     const bytes = new Uint8Array(await file.slice(0, catalogueLimit + 1).arrayBuffer());
-    try {
-      localStorage.setItem(keptKey, JSON.stringify({ name: file.name, text: textOf(bytes) }));
-    } catch (e) {
-      note(say('Przegladarka nie przechowa katalogu ' + file.name + '.', 'The browser does not keep the catalogue ' + file.name + '.'));
+    const kept = JSON.stringify({ name: file.name, text: textOf(bytes) });
+    let where = null;
+    for (const { storage } of storages()) {
+      try {
+        // An older file goes first: the new one may not fit beside it, and must not lose to it.
+        storage.removeItem(keptKey);
+        storage.setItem(keptKey, kept);
+        where = storage;
+        break;
+      } catch (e) { /* blocked or full: the next one */ }
+    }
+    if (where === null) {
+      note(say('Przegladarka nie przechowuje plikow tej strony (jej pamiec jest zablokowana albo pelna): katalogu ' + file.name +
+               ' nie da sie tu otworzyc. Polozony na serwerze jako catalogue.txt (albo nazwany w catalogue=) trafi do kazdego.',
+               'The browser keeps no files of this page (its storage is blocked or full): the catalogue ' + file.name +
+               ' cannot be opened here. On the server as catalogue.txt (or named by catalogue=) it reaches everyone.'));
       return;
     }
     location.assign(addressWith({ catalogue: null, keys: null }));
   }
   function forgetCatalogue() {
-    try { localStorage.removeItem(keptKey); } catch (e) { /* nothing kept */ }
+    for (const { storage } of storages()) {
+      try { storage.removeItem(keptKey); } catch (e) { /* nothing kept */ }
+    }
     location.assign(addressWith({ keys: null }));
   }
 

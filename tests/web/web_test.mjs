@@ -739,6 +739,53 @@ async function checkCatalogue(browser, base, work, failures) {
     await expectShot(page, catalogueRun('Enter', 'catalogue.txt', text, path.join(work, label.replace(/ /g, '-'))), label, failures);
     await context.close();
   }
+  // Storage for every visit refused (cookies blocked, a private window): the
+  // opened file stays in the tab's own, and the page says so; with no storage
+  // at all it says that the file cannot be opened here, and why.
+  const refusals = [
+    // what              refused
+    ['storage blocked',  ['localStorage']],
+    ['no storage',       ['localStorage', 'sessionStorage']],
+  ];
+  for (const [label, refused] of refusals) {
+    context = await lessonContext(browser);
+    await context.addInitScript((names) => {
+      for (const name of names)
+        Object.defineProperty(window, name, { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });
+    }, refused);
+    page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(base + '/?lang=en');
+    await nextWait(page, 0);
+    const open = () => page.setInputFiles('#catalogue-file', { name: 'lesson.txt', mimeType: 'text/plain', buffer: Buffer.from(lessonB) });
+    if (refused.length === 1) {
+      const opened = await Promise.all([page.waitForNavigation({ timeout: 5000 }), open()]).then(() => true, () => false);
+      if (!opened) {
+        failures.push(`${label}: opening a file does not start the program with it ("${await page.textContent('#status')}")`);
+        await context.close();
+        continue;
+      }
+      await nextWait(page, 0);
+      await page.reload();
+      await nextWait(page, 0);
+      const kept = await page.evaluate(() => ({ kind: window.veldano.catalogue, note: document.getElementById('status').textContent }));
+      if (kept.kind !== 'opened' || !kept.note.includes('lesson.txt stays in this tab only'))
+        failures.push(`${label}: the opened file is not kept in the tab, or not said so (${JSON.stringify(kept)})`);
+      await Promise.all([page.waitForNavigation(), page.click('#catalogue-forget')]);
+      await nextWait(page, 0);
+      if (await page.evaluate(() => window.veldano.catalogue) !== 'builtin') failures.push(`${label}: Forget catalogue does not forget it`);
+    } else {
+      await open();
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '', null, { timeout: 5000 }).catch(() => {});
+      const told = await page.evaluate(() => document.getElementById('status').textContent);
+      if (!told.includes('keeps no files of this page') || !told.includes('catalogue.txt'))
+        failures.push(`${label}: opening a file says "${told}"`);
+    }
+    if (errors.length) failures.push(`${label}: page errors: ${errors.join('; ')}`);
+    await context.close();
+  }
+
   // Without any catalogue (a 404) the page says nothing; a catalogue of another site is refused.
   context = await lessonContext(browser);
   page = await context.newPage();
@@ -784,6 +831,14 @@ async function checkLinks(browser, base, work, failures) {
   await expectShot(page, headlessRun({ keys: '' }, path.join(work, 'bad-keys')), 'bad ?keys=', failures);
   const told = await page.evaluate(() => document.getElementById('status').textContent);
   if (!told.includes("unknown key 'Foo'")) failures.push(`bad ?keys=: not named on the page: "${told}"`);
+  // Keys that end the program: Start again starts at the title, not at
+  // the same end again.
+  await page.goto(base + '/?keys=Enter+K');
+  await page.waitForFunction(() => window.veldano.exitCode !== null, null, { timeout: 10000 });
+  await Promise.all([page.waitForNavigation(), page.click('#restart')]);
+  await nextWait(page, 0).catch(() => failures.push('?keys= ending the program: Start again ends it again'));
+  fs.mkdirSync(path.join(work, 'restart-keys'));
+  await expectShot(page, headlessRun({ keys: '' }, path.join(work, 'restart-keys')), '?keys= ending the program, Start again', failures);
   await context.close();
 
   const screens = [
@@ -831,7 +886,16 @@ async function checkPictures(browser, base, work, failures) {
   const page = await browser.newPage({ locale: 'pl-PL' });
   await page.goto(base + '/');
   const keys = 'Enter 1 Enter Enter';
+  // Ctrl+F12 where there are no numbers, pressed again: said once, gone at the next key.
+  await nextWait(page, 0);
+  for (let i = 0; i < 3; i++) await page.keyboard.press('Control+F12');
+  const noNumbers = 'Ten ekran nie pokazuje liczb.';
+  await page.waitForFunction((t) => document.getElementById('status').textContent.includes(t), noNumbers, { timeout: 5000 }).catch(() => {});
+  const said = await page.evaluate(() => document.getElementById('status').textContent);
+  if (said.split(noNumbers).length !== 2) failures.push(`Ctrl+F12 on the title: the page says "${said}"`);
   await pressKeys(page, keys);
+  if ((await page.evaluate(() => document.getElementById('status').textContent)).includes(noNumbers))
+    failures.push('Ctrl+F12 on the title: its note stays after the next keys');
   for (const [key, token] of [['F12', 'picture'], ['Shift+F12', 'picture:paper']]) {
     const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press(key)]);
     const name = download.suggestedFilename();
