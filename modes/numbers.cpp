@@ -74,6 +74,13 @@ void forget_window_numbers(int16_t k) {
     std::erase_if(shown.numbers, [k](const PanelNumber& n) { return n.window == k; });
 }
 
+void keep_listed_slopes(int16_t step, int16_t stage) {
+    std::erase_if(shown.numbers, [step, stage](const PanelNumber& n) {
+        const bool listed = n.step == step && n.stage > 0 && n.stage < stage && n.quantity.starts_with('K');
+        return !listed;
+    });
+}
+
 }  // namespace detail
 
 std::string screen_numbers_csv() {

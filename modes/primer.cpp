@@ -212,6 +212,7 @@ bool show(Real tau, Real v, Real K, Real tau_end, bool centred) {
                std::string(q) + "K" + stage + " = " + k_value);
     // The labels as the panel writes them: t, argt, K2.
     const int16_t step = int16_t(primer.step > 0 ? primer.step : 1);
+    detail::keep_listed_slopes(step, stage_no);
     const std::string arg = stage_no == 1 ? "" : p;
     detail::note_number({1, primer.method, step_count, step, stage_no, arg + "t", t_text.substr(t_text.find('=') + 1)});
     detail::note_number({1, primer.method, step_count, step, stage_no, arg + "y", y_text.substr(y_text.find('=') + 1)});
@@ -317,14 +318,17 @@ void result_page() {
         exact ? textui::short_number_text(numeric::last_y - y_exact, 10, error_exponent) : detail::no_error;
     panel_text(middle, int16_t(row + 5 * line_h), platform::center_text, error);
 
-    // The step's end: no stage of its own.
+    // The step's end, with no stage of its own; the result page covers the
+    // stages' values.
     bool value_exponent = false;
     const int16_t m = primer.method;
+    const int16_t step = primer.step;
+    detail::forget_window_numbers(1);
     detail::note_number(
-        {1, m, step_count, step_count, 0, "t", textui::short_number_text(numeric::last_t, 10, value_exponent)});
+        {1, m, step_count, step, 0, "t", textui::short_number_text(numeric::last_t, 10, value_exponent)});
     detail::note_number(
-        {1, m, step_count, step_count, 0, "y", textui::short_number_text(numeric::last_y, 10, value_exponent)});
-    detail::note_number({1, m, step_count, step_count, 0, std::string(lang::tr(legend)), error});
+        {1, m, step_count, step, 0, "y", textui::short_number_text(numeric::last_y, 10, value_exponent)});
+    detail::note_number({1, m, step_count, step, 0, std::string(lang::tr(legend)), error});
 }
 
 void animation() {

@@ -230,5 +230,8 @@ void name_shown(int16_t steps);
 void note_number(PanelNumber number);
 // Window k drawn again: the numbers it showed before go.
 void forget_window_numbers(int16_t k);
+// The primer's panel cleared below the slopes listed so far: of its numbers
+// only the slopes of the step's stages before this one stay.
+void keep_listed_slopes(int16_t step, int16_t stage);
 
 }  // namespace modes::detail

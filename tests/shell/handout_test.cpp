@@ -129,8 +129,8 @@ TEST(Handout, TheNumbersHoldEveryPanelValueAsThePanelShowsIt) {
          "1..4: COMPARE ORDERS 1 TO 4", "Euler (1,1)", "error at the end point"},
         {"step lengths", "pl", "Enter D Enter Enter snap numbers Esc Esc Esc K", 12,
          "POROWNYWANIE WPLYWU DLUGOSCI KROKU", "Euler (1,1)", "blad w punkcie koncowym"},
-        {"primer", "pl", "Enter E Enter Down Enter Space Space snap numbers Esc Esc Esc Esc K", 6,
-         "ELEMENTARZ METOD", "Modyfikacja (1,2)", "t"},
+        {"primer", "pl", "Enter E Enter Down Enter Space Space snap numbers Esc Esc Esc Esc K", 4,
+         "ELEMENTARZ METOD", "Modyfikacja (1,2)", "K1"},
     };
     // clang-format on
     for (const PanelCase& c : cases) {
@@ -162,6 +162,47 @@ TEST(Handout, TheNumbersHoldEveryPanelValueAsThePanelShowsIt) {
                                                   drawn(shown, "  dy", f[9])
                                             : drawn(shown, f[8] + " =", f[9]);
             EXPECT_TRUE(found) << "row " << i << ": " << f[8] << " " << f[9];
+        }
+    }
+}
+
+struct PrimerCase {
+    const char* name;
+    const char* keys;                            // ends on the primer with its numbers
+    std::vector<std::vector<std::string>> rows;  // step, stage, quantity, value
+};
+
+// The panel clears what a step showed when the next stage or the step's
+// result comes: the numbers hold only what stays, under the step it belongs to.
+TEST(Handout, ThePrimersNumbersAreThoseOfTheStepOnShow) {
+    const PrimerCase cases[] = {
+        {"the slope of stage 1 stays listed over stage 2",
+         "Enter E Enter Down Enter Space Space numbers Esc Esc Esc Esc K",
+         {{"1", "1", "K1", "0.12500"},
+          {"1", "2", "argt", "1.00000"},
+          {"1", "2", "argy", "0.12500"},
+          {"1", "2", "K2", "0.12500"}}},
+        {"step 1's result while step 2 waits",
+         "Enter E Enter Enter Space Space Space Space Space numbers Esc Esc Esc Esc K",
+         {{"1", "", "t", "0.50000"}, {"1", "", "y", "0.06250"}, {"1", "", "Blad = y - ydokl", "-1.00000"}}},
+        {"step 2's first stage",
+         "Enter E Enter Enter Space Space Space Space Space Space numbers Esc Esc Esc Esc K",
+         {{"2", "1", "t", "0.50000"}, {"2", "1", "y", "0.06250"}, {"2", "1", "K1", "3.26659"}}},
+        {"the last step's result",
+         "Enter E Enter Enter Space Space Space Space Space Space Space numbers Esc Esc Esc K",
+         {{"2", "", "t", "1.00000"}, {"2", "", "y", "1.69580"}, {"2", "", "Blad = y - ydokl", "-0.42920"}}},
+    };
+    for (const PrimerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder pictures;
+        const ProgramRun r = run_program(c.keys, {{"VELDANO_PICTURES", pictures.path.string()}}, {"--lang", "pl"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::vector<std::string>> records = csv_records(pictures.read(".csv"));
+        ASSERT_EQ(records.size(), c.rows.size() + 1);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const std::vector<std::string>& f = records[i + 1];
+            ASSERT_EQ(f.size(), 10u) << i;
+            EXPECT_EQ((std::vector<std::string>{f[6], f[7], f[8], f[9]}), c.rows[i]) << "row " << i + 1;
         }
     }
 }
