@@ -76,10 +76,6 @@ Page tableau_lines(const Cells& cells, int s) {
 
 bool is_zero(const std::string& text, Real v) { return v == 0 || text == "0"; }
 
-// Five and six stages leave out the blank lines of the pages, so that the
-// panel still holds every stage.
-bool compact_pages(const numeric::UserMethod& m) { return m.tableau.stages >= 5; }
-
 // "1/2*K1", "- 3/2*K3", "K2": the nonzero terms of a weighted sum of slopes,
 // each after the first with its sign in front.
 std::vector<std::string> terms(const std::string* texts, const Real* values, int count) {
@@ -121,7 +117,7 @@ void add_sum(Page& page, const std::string& head, const std::vector<std::string>
     page.push_back(line);
 }
 
-Page stage_page(const numeric::UserMethod& m, const Cells& cells, int i) {
+Page stage_page(const numeric::UserMethod& m, const Cells& cells, int i, bool compact) {
     Page page = {""};
     const std::string k = "K" + std::to_string(i + 1);
     if (i == 0) {
@@ -132,18 +128,18 @@ Page stage_page(const numeric::UserMethod& m, const Cells& cells, int i) {
         page.push_back(c == 1 ? " argt = t + h" : " argt = t + " + cells.c[i] + "*h");
         add_sum(page, " argy = y + h*", terms(cells.a[i], m.tableau.a[i], i));
     }
-    if (!compact_pages(m)) page.push_back("");
+    if (!compact) page.push_back("");
     page.push_back(std::string(lang::trc("doc page", "      Wartosci")));
-    if (!compact_pages(m)) page.push_back("");
+    if (!compact) page.push_back("");
     return page;
 }
 
-Page result_page(const numeric::UserMethod& m, const Cells& cells) {
+Page result_page(const numeric::UserMethod& m, const Cells& cells, bool compact) {
     Page page = {"", std::string(lang::trc("doc page", "     Rozw. numeryczne"))};
-    if (!compact_pages(m)) page.push_back("");
+    if (!compact) page.push_back("");
     page.push_back("        t := t + h");
     add_sum(page, " y := y + h*", terms(cells.b, m.tableau.b, m.tableau.stages));
-    if (!compact_pages(m)) page.push_back("");
+    if (!compact) page.push_back("");
     page.push_back(std::string(lang::trc("doc page", "          Wyniki")));
     page.push_back("");
     return page;
@@ -156,23 +152,51 @@ std::size_t widest(const std::vector<Page>& pages) {
     return w;
 }
 
-}  // namespace
-
-std::vector<Page> user_method_pages(const numeric::UserMethod& m) {
+std::vector<Page> pages_of(const numeric::UserMethod& m, bool compact) {
     const int s = m.tableau.stages;
     std::vector<Page> pages;
     // As written, then ever shorter decimals until the tableau fits.
     for (const int digits : {0, 3, 2, 1}) {
         const Cells cells = cells_of(m, digits);
         Page tableau = {"", std::string(lang::trc("doc page", "      Metoda"))};
-        if (!compact_pages(m)) tableau.push_back("");
+        if (!compact) tableau.push_back("");
         for (const std::string& line : tableau_lines(cells, s)) tableau.push_back(line);
         pages = {tableau};
-        for (int i = 0; i < s; ++i) pages.push_back(stage_page(m, cells, i));
-        pages.push_back(result_page(m, cells));
+        for (int i = 0; i < s; ++i) pages.push_back(stage_page(m, cells, i, compact));
+        pages.push_back(result_page(m, cells, compact));
         if (widest(pages) <= panel_budget) break;
     }
     return pages;
+}
+
+// The last panel row the primer writes with these pages: under the tableau
+// the finished slopes, the stage's heading, its page and its three values;
+// or the result page, the values and the error.
+int last_row(const std::vector<Page>& pages, const MethodLayout& layout) {
+    const int stages = static_cast<int>(pages.size()) - 2;
+    const int start = static_cast<int>(pages.front().size()) + (layout.compact ? 0 : 1);
+    int last = start + static_cast<int>(pages.back().size()) + 5;
+    for (int i = 1; i <= stages; ++i) {
+        const int listed = layout.pairs ? i / 2 : i - 1;
+        last = std::max(last, start + listed + 4 + static_cast<int>(pages[std::size_t(i)].size()));
+    }
+    return last;
+}
+
+}  // namespace
+
+MethodLayout user_method_layout(const numeric::UserMethod& m, int panel_rows) {
+    // Blank lines while everything fits; without them for five and six
+    // stages, or when long sums take extra lines; then the slopes in pairs.
+    MethodLayout layout = {false, false};
+    if (m.tableau.stages < 5 && last_row(pages_of(m, false), layout) < panel_rows) return layout;
+    layout.compact = true;
+    layout.pairs = m.tableau.stages >= 5 || last_row(pages_of(m, true), layout) >= panel_rows;
+    return layout;
+}
+
+std::vector<Page> user_method_pages(const numeric::UserMethod& m, int panel_rows) {
+    return pages_of(m, user_method_layout(m, panel_rows).compact);
 }
 
 }  // namespace modes::detail

@@ -67,9 +67,10 @@ struct Primer {
     int16_t method;
     int16_t stage_no;
     int16_t stage_top, stage_top_start;
-    bool pair_open;  // the finished slopes stand two to a row; one waits for its pair
-    int16_t step;    // i, the step being shown
-    Real t_step;     // where the step starts
+    bool pair_open;               // the finished slopes stand two to a row; one waits for its pair
+    detail::MethodLayout layout;  // a teacher's method: how its pages fit the panel
+    int16_t step;                 // i, the step being shown
+    Real t_step;                  // where the step starts
     Real h;
     int16_t poly_style, poly_colour, poly_thickness, stage_colour;
     std::vector<detail::Page> pages;  // a teacher's method: its own pages
@@ -78,7 +79,8 @@ constinit Primer primer = {};
 
 bool user_method(int16_t m) { return m >= numeric::first_user_method; }
 
-bool compact() { return user_method(primer.method) && numeric::stage_count(primer.method) >= 5; }
+bool compact() { return user_method(primer.method) && primer.layout.compact; }
+bool paired() { return user_method(primer.method) && primer.layout.pairs; }
 
 // "  K1 =    3.14159" and "K2 =    2.22144" side by side.
 constexpr int16_t paired_width = 34;
@@ -223,8 +225,8 @@ bool show(Real tau, Real v, Real K, Real tau_end, bool centred) {
 
     // Finished stages stay listed one per line above the next header.
     if (stage_no < numeric::stage_count(primer.method)) {
-        // Five and six stages list them two to a row, so that all fit.
-        const bool pairs = compact();
+        // Where the panel is short of rows they stand two to a row.
+        const bool pairs = paired();
         const std::string listed = "  K" + stage + " = " + k_value;
         if (pairs && primer.pair_open) {
             panel_text(int16_t(detail::state.panel_left + platform::text_width(listed + "  ")), primer.stage_top,
@@ -397,10 +399,12 @@ void primer_pass() {
     primer.method = m;
     primer.pages.clear();
     if (user_method(m)) {
-        primer.pages =
-            user_method_pages(numeric::user_catalogue().methods.at(std::size_t(m - numeric::first_user_method)));
+        const numeric::UserMethod& method =
+            numeric::user_catalogue().methods.at(std::size_t(m - numeric::first_user_method));
+        primer.layout = user_method_layout(method);
+        primer.pages = user_method_pages(method);
         // Two listed slopes to a row need the room of both.
-        layout_windows_for(1, primer.pages, numeric::stage_count(m) >= 5 ? paired_width : 17);
+        layout_windows_for(1, primer.pages, primer.layout.pairs ? paired_width : 17);
     } else {
         layout_windows(1, checked_at(first_page, m), checked_at(last_page, m), 17);
     }
@@ -424,7 +428,7 @@ void primer_pass() {
 
     open_panel();
     draw_method_page(0, detail::state.panel_left, detail::state.panel_y, detail::state.panel_y);
-    // Five and six stages start their list right under the tableau.
+    // Compact pages start their list right under the tableau.
     primer.stage_top = int16_t(detail::state.panel_y + (compact() ? 0 : line_h));
 
     trace_family(1, detail::state.windows[1].area, numeric::problem_index, solution_colours[5]);

@@ -865,6 +865,13 @@ bool note_start(std::string_view code, std::size_t first, std::size_t& text_from
     return true;
 }
 
+// "compare = ...", at any indentation.
+bool compare_start(std::string_view code, std::size_t first) {
+    if (first == std::string::npos || code.substr(first, 7) != "compare") return false;
+    const std::size_t i = code.find_first_not_of(' ', first + 7);
+    return i != std::string_view::npos && code[i] == '=';
+}
+
 bool read_lines(Reader& r, std::string_view text) {
     Block block;
     bool a_open = false;  // the last pair was a: indented rows continue it
@@ -916,8 +923,9 @@ bool read_lines(Reader& r, std::string_view text) {
 
         const bool indented = !blank && line[0] == ' ';
         const bool has_equals = line.find('=') != std::string_view::npos;
-        // A header starts the next block: it is not part of this one.
-        if (block.kind != BlockKind::none && (blank || indented || has_equals)) {
+        // A header starts the next block: it is not part of this one; nor
+        // is the compare line, which belongs to the whole file.
+        if (block.kind != BlockKind::none && (blank || indented || has_equals) && !compare_start(line, first)) {
             block.definition.push_back(shown_text(full));
             if (!blank) block.definition_used = block.definition.size();
         }

@@ -155,7 +155,15 @@ void primer_pass();
 // A panel page of lines, the first (line 0) left empty as on the built-in
 // pages; the pages of a teacher's method are made from its tableau.
 using Page = std::vector<std::string>;
-std::vector<Page> user_method_pages(const numeric::UserMethod& m);  // tableau, stages, result
+// How the primer lays out a teacher's method on a panel of panel_rows text
+// rows: without the pages' blank lines, and with the finished slopes two to a row.
+struct MethodLayout {
+    bool compact, pairs;
+};
+constexpr int primer_panel_rows = 24;  // the panel of 640x350 under the title bar, over the key bar
+MethodLayout user_method_layout(const numeric::UserMethod& m, int panel_rows = primer_panel_rows);
+std::vector<Page> user_method_pages(const numeric::UserMethod& m,
+                                    int panel_rows = primer_panel_rows);  // tableau, stages, result
 void draw_lines(const Page& page, int16_t x, int16_t y, int16_t& y_out);
 void layout_windows_for(int16_t count, const std::vector<Page>& pages, int16_t min_width);
 

@@ -92,6 +92,8 @@ TEST(CatalogueFile, TheSampleGivesItsProblemEquationAndMethods) {
     EXPECT_EQ(c.methods[1].tableau.c[3], 1);
     // The blank line after the block is not part of its definition.
     EXPECT_EQ(c.methods[1].definition.size(), 6u);
+    // Nor is the compare line after the last block: F1 on it shows the block alone.
+    EXPECT_EQ(c.equations[0].definition.back(), "  window = -5 5 -4 4");
 
     ASSERT_TRUE(c.has_compare);
     EXPECT_EQ(c.compare[0], 1);
@@ -702,6 +704,7 @@ TEST(CatalogueFile, TheSamplesBesideTheHelpFileReadCleanlyAndAlike) {
         EXPECT_EQ(c->equations.size(), 1u);
         ASSERT_EQ(c->methods.size(), 3u);
         EXPECT_EQ(c->methods[2].order, 4);
+        EXPECT_EQ(c->methods[2].definition.back(), "  b = 1/8, 3/8, 3/8, 1/8");  // not the compare line under it
         ASSERT_TRUE(c->has_compare);
     }
     for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(english.problems[k].f_text, polish.problems[k].f_text);
