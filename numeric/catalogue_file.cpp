@@ -261,6 +261,7 @@ bool constant(Reader& r, std::string_view text, int line, int column, Real& v, s
 // An entry of b, c or a row: two numbers with only blanks between them
 // are a row written without its commas.
 bool list_constant(Reader& r, std::string_view text, int line, int column, Real& v) {
+    if (text.empty()) return r.fail_at(line, column, tr("brak tu liczby: przecinek stoi miedzy dwiema liczbami"));
     CompileError e;
     if (constant_value(text, v, e)) return true;
     return r.fail_at(line, column + e.column - 1, e.juxtaposed ? tr("oddziel liczby wiersza przecinkami") : e.message);
@@ -578,6 +579,10 @@ bool read_a_rows(Reader& r, const Block& b, UserMethod& m) {
     const auto& rows = b.a_rows;
     const int row_count = static_cast<int>(rows.size());
     if (row_count == 0 && s > 1) return r.fail(b.line, lang::fill(tr("metoda %s nie ma a"), b.name));
+    // A missing comma or number miscounts a row: it is named before the count.
+    for (const Row& row : rows)
+        for (std::size_t j = 0; j < row.items.size(); ++j)
+            if (Real v = 0; !list_constant(r, row.items[j], row.line, row.columns[j], v)) return false;
     const bool square = row_count == s && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
                             return static_cast<int>(row.items.size()) == s;
                         });
@@ -636,6 +641,8 @@ bool read_nodes(Reader& r, const Block& b, UserMethod& m) {
         std::vector<std::string> items;
         std::vector<int> columns;
         split_list(cp->value, cp->column, items, columns);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (Real v = 0; !list_constant(r, items[i], cp->line, columns[i], v)) return false;
         if (static_cast<int>(items.size()) != s)
             return r.fail_at(
                 cp->line, cp->column,
@@ -1016,6 +1023,8 @@ bool read_catalogue(std::string_view text, std::string_view file_name, UserCatal
     std::fenv_t saved;
     std::feholdexcept(&saved);
     Reader r{file_name, &catalogue, &error};
+    // Editors on Windows may start a UTF-8 file with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const bool ok = read_lines(r, text);
     std::fesetenv(&saved);
     return ok;

@@ -367,6 +367,22 @@ struct Parser {
             return fail(start,
                         lang::fill(tr("%s podano dopiero nizej: parametr moze uzywac tylko tych powyzej"), name));
         } else if (at('(')) {
+            // clang-format off
+            // The names other books and calculators give these functions, and ours.
+            struct Alias { std::string_view theirs, ours; };
+            constexpr Alias aliases[] = {
+                {"lg", "log10"},    {"tg", "tan"},       {"arctg", "atan"}, {"arctan", "atan"}, {"arcsin", "asin"},
+                {"arccos", "acos"}, {"sh", "sinh"},      {"ch", "cosh"},    {"th", "tanh"},     {"tgh", "tanh"},
+                {"fabs", "abs"},    {"root", "sqrt"},
+            };
+            // clang-format on
+            for (const Alias& a : aliases)
+                if (name == a.theirs)
+                    return fail(start, lang::fill(tr("nieznana funkcja '%s': napisz %s"), {name, a.ours}));
+            if (name == "log")
+                return fail(start, tr("nieznana funkcja 'log': napisz ln (logarytm naturalny) lub log10"));
+            // Pascal's square.
+            if (name == "sqr") return fail(start, tr("nieznana funkcja 'sqr': kwadrat pisze sie ^2, jak y^2"));
             return fail(start, lang::fill(tr("nieznana funkcja '%s'"), name));
         } else {
             return fail(start, lang::fill(tr("nieznana nazwa '%s'"), name));

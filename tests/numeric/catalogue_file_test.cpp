@@ -515,6 +515,35 @@ TEST(CatalogueFile, MessagesSayWhatToWriteInEitherLanguage) {
         {"method M\n  a = 1/2 1/2\n  b = 0, 1\n",
          "cat.txt:2:11: separate the numbers of a row with commas",
          "cat.txt:2:11: oddziel liczby wiersza przecinkami"},
+        // a row's missing comma or number is named before the row is counted
+        {"method M\n  a = 1/2\n      0  1/2\n      0, 0, 1\n  b = 1/6, 1/3, 1/3, 1/6\n",
+         "cat.txt:3:10: separate the numbers of a row with commas",
+         "cat.txt:3:10: oddziel liczby wiersza przecinkami"},
+        {"method M\n  a = 1/2\n      0, , 1/2\n      0, 0, 1\n  b = 1/6, 1/3, 1/3, 1/6\n",
+         "cat.txt:3:10: a number is missing here: a comma stands between two numbers",
+         "cat.txt:3:10: brak tu liczby: przecinek stoi miedzy dwiema liczbami"},
+        {"method M\n  c = 0 2/3, 2/3\n  a = 2/3\n  b = 1/4, 3/4\n",
+         "cat.txt:2:9: separate the numbers of a row with commas",
+         "cat.txt:2:9: oddziel liczby wiersza przecinkami"},
+        {"method M\n  a = 2/3\n  b = 1/4, 3/4,\n",
+         "cat.txt:3:16: a number is missing here: a comma stands between two numbers",
+         "cat.txt:3:16: brak tu liczby: przecinek stoi miedzy dwiema liczbami"},
+        // the names of other books and of Pascal
+        {"problem P\n  f = log(t + 1)\n",
+         "cat.txt:2:7: unknown function 'log': write ln (the natural logarithm) or log10",
+         "cat.txt:2:7: nieznana funkcja 'log': napisz ln (logarytm naturalny) lub log10"},
+        {"problem P\n  f = 1 + tg(t)\n",
+         "cat.txt:2:11: unknown function 'tg': write tan",
+         "cat.txt:2:11: nieznana funkcja 'tg': napisz tan"},
+        {"problem P\n  f = arctg(y)\n",
+         "cat.txt:2:7: unknown function 'arctg': write atan",
+         "cat.txt:2:7: nieznana funkcja 'arctg': napisz atan"},
+        {"problem P\n  f = sqr(y)\n",
+         "cat.txt:2:7: unknown function 'sqr': a square is written ^2, as in y^2",
+         "cat.txt:2:7: nieznana funkcja 'sqr': kwadrat pisze sie ^2, jak y^2"},
+        {"problem P\n  f = sinus(t)\n",
+         "cat.txt:2:7: unknown function 'sinus'",
+         "cat.txt:2:7: nieznana funkcja 'sinus'"},
         {"method M\n  a = 2/3\n  b = 0,25, 0,75\n",
          "cat.txt:3:8: the weights b sum to 100, not 1: is 0,25 meant as 0.25? A comma separates numbers",
          "cat.txt:3:8: wagi b sumuja sie do 100, nie do 1: czy 0,25 to 0.25? Przecinek oddziela liczby"},
@@ -627,6 +656,30 @@ TEST(CatalogueFile, CompareTakesTheListNamesOfEitherLanguage) {
         if (!resolved) continue;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(c.compare[i], k.ids[i]) << k.names;
     }
+}
+
+// Notepad on Windows saves UTF-8 with a byte order mark and CRLF line ends,
+// and a teacher may indent with tabs: the file reads as the plain one does.
+TEST(CatalogueFile, AFileSavedOnWindowsReadsAsThePlainOne) {
+    const std::string plain =
+        "problem Cooling\n  note = Stygniecie kawy\n  k = 0.1\n  f = -k*(y - 20)\n"
+        "  t0 = 0   T = 30   y0 = 90\n";
+    const std::string windows =
+        "\xEF\xBB\xBFproblem Cooling\r\n\tnote = Stygni\xC4\x99"
+        "cie kawy\r\n\tk = 0.1\r\n"
+        "\tf = -k*(y - 20)\r\n\tt0 = 0\tT = 30\ty0 = 90\r\n";
+    UserCatalogue a, b;
+    std::string error;
+    ASSERT_TRUE(read(plain, a, error)) << error;
+    ASSERT_TRUE(read(windows, b, error)) << error;
+    ASSERT_EQ(b.problems.size(), 1u);
+    EXPECT_EQ(b.problems[0].name, "Cooling");
+    EXPECT_EQ(b.problems[0].note, a.problems[0].note);
+    EXPECT_EQ(b.problems[0].f_text, a.problems[0].f_text);
+    EXPECT_EQ(b.problems[0].y0, 90);
+    EXPECT_EQ(b.problems[0].t_end, 30);
+    // Only at the start of the file is the mark not text.
+    EXPECT_FALSE(read("problem P\n  f = -y \xEF\xBB\xBF\n", a, error));
 }
 
 TEST(CatalogueFile, AtMostSevenProblemsAndFourteenMethodsFitTheLists) {
