@@ -153,10 +153,13 @@
     }
   }
 
+  // The address shown by Link to this screen, dropped once the screen may be another.
+  let linkOutdated = () => {};
   function waiting(on) {
     probe.waiting = on;
     if (!on) return;
     if (passing && probe.exitCode === null) passingNote('');
+    linkOutdated();
     probe.waits++;
     probe.waitMs = performance.now();
     if (probe.titleMs === null) probe.titleMs = performance.now();
@@ -637,6 +640,13 @@
   const linkNote = document.createElement('span');
   linkNote.id = 'link-note';
   status.before(linkField, linkNote);
+  linkOutdated = () => {
+    if (linkField.hidden) return;
+    if (document.activeElement === linkField) canvas.focus({ preventScroll: true });
+    linkField.hidden = true;
+    linkField.value = '';
+    linkNote.textContent = '';
+  };
   addControl('link-button', say('Link do tego ekranu', 'Link to this screen'), null, async () => {
     const { address, opened } = await screenAddress();
     linkField.value = address;

@@ -866,6 +866,24 @@ async function checkLinks(browser, base, work, failures) {
     await fresh.close();
   }
 
+  // The address shown stays while the screen does, and goes when a key may
+  // have led elsewhere: it is never another screen's.
+  context = await browser.newContext({ locale: 'pl-PL' });
+  page = await context.newPage();
+  await page.goto(base + '/');
+  let waits = await pressKeys(page, 'Enter');
+  await page.click('#link-button');
+  await page.waitForFunction(() => document.getElementById('link').value !== '');
+  await page.waitForTimeout(500);
+  if (await page.isHidden('#link')) failures.push('link: the address goes while the screen stays');
+  await page.locator('#canvas').click({ position: { x: 5, y: 5 } });
+  await page.keyboard.press('1');
+  waits = await nextWait(page, waits);
+  const after = await page.evaluate(() => ({ hidden: document.getElementById('link').hidden,
+                                             note: document.getElementById('link-note').textContent }));
+  if (!after.hidden || after.note !== '') failures.push(`link: the address of the main menu stays on the next screen (${JSON.stringify(after)})`);
+  await context.close();
+
   // The language switch keeps the screen: the headless run of the same keys in English.
   context = await browser.newContext({ locale: 'pl-PL' });
   page = await context.newPage();
