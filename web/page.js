@@ -370,11 +370,13 @@
   // ---------------------------------------------------------------- printing
 
   let printed = 0;
-  function offer(name, bytes, type) {
+  const untaken = new Set();  // the dumps of which neither file has been downloaded
+  function offer(name, bytes, type, dump) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
     link.download = name;
     link.textContent = name;
+    link.addEventListener('click', () => untaken.delete(dump));
     // The newest first: a long line hides the oldest.
     downloads.insertBefore(link, downloads.firstChild);
     probe.downloads.push(name);
@@ -382,9 +384,17 @@
   // A screen dump has been printed: its printer bytes and the page they print.
   function dumped(prn, png) {
     printed++;
-    if (png) offer('veldano-' + printed + '.png', png, 'image/png');
-    offer('veldano-' + printed + '.prn', prn, 'application/octet-stream');
+    untaken.add(printed);
+    if (png) offer('veldano-' + printed + '.png', png, 'image/png', printed);
+    offer('veldano-' + printed + '.prn', prn, 'application/octet-stream', printed);
   }
+  // The printouts live in the page alone: leaving it (a reload, the language,
+  // Start again, a catalogue) before one is downloaded asks first.
+  window.addEventListener('beforeunload', (event) => {
+    if (untaken.size === 0) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   // ---------------------------------------------------------------- pictures
 
@@ -824,7 +834,7 @@
     // new one as soon as that takes over, unless someone has begun to use it.
     const cached = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (cached && !used && probe.exitCode === null) location.reload();
+      if (cached && !used && untaken.size === 0 && probe.exitCode === null) location.reload();
       // The first visit's catalogue came before the worker: fetched once more
       // through it, so that the worker keeps a copy for a visit offline.
       if (!cached) catalogueFound.then((found) => { if (found.url) fetchCatalogue(found.url); });

@@ -475,6 +475,14 @@ async function checkKeysAndFocus(browser, base, failures) {
   });
   if (placed.top < 0 || placed.bottom > placed.line + 0.5)
     failures.push(`downloads: the picture (${placed.top}..${placed.bottom}) runs under the download line at ${placed.line}`);
+  // A printout that is in the page alone: leaving the page asks first.
+  const asked = [];
+  page.on('dialog', (dialog) => { asked.push(dialog.type()); dialog.dismiss(); });
+  const address = page.url();
+  await page.click('#language');
+  await page.waitForTimeout(300);
+  if (!asked.includes('beforeunload') || page.url() !== address)
+    failures.push(`downloads: the language switch leaves a printout not downloaded without asking (${asked}, ${page.url()})`);
   // Tab goes from the picture to the page's button and the links; Enter on a link downloads it.
   let reached = null;
   for (let i = 0; i < 6 && !reached; i++) {
@@ -489,6 +497,10 @@ async function checkKeysAndFocus(browser, base, failures) {
     if (download !== reached) failures.push(`downloads: Enter on ${reached} downloaded ${download}`);
     await page.waitForTimeout(200);
     if (await page.evaluate(() => window.veldano.waits) !== waits) failures.push('downloads: the Enter on the link reached the program');
+    // Downloaded, it is kept: the page goes without asking.
+    asked.length = 0;
+    const left = await Promise.all([page.waitForNavigation({ timeout: 5000 }), page.click('#language')]).then(() => true, () => false);
+    if (!left || asked.length) failures.push(`downloads: after the download the language switch ${left ? 'asks' : 'does not leave'}`);
   }
   await page.close();
 }
