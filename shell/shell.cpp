@@ -403,7 +403,7 @@ std::vector<std::string> detail::reload_catalogues() {
     // The windows stand before the main menu: a script that ends in one
     // leads there.
     if (!said.empty()) detail::state.where = Where::main_menu;
-    for (const std::string& message : said) textui::show_message(message);
+    for (const std::string& message : said) textui::show_wrapped_message(message);
     return said;
 }
 
@@ -420,7 +420,7 @@ void main_program() {
     for (const std::string& message : loop.start_messages) {
         detail::state.where = Where::warning;
         ++detail::state.warned;
-        textui::show_message(message);
+        textui::show_wrapped_message(message);
     }
     loop.start_messages.clear();
 

@@ -1,4 +1,6 @@
 // Keyboard, the prompt tone, the key-hint bars on row 25 and the message window.
+#include <algorithm>
+
 #include "lang/lang.h"
 #include "numeric/numeric.h"
 #include "platform/platform.h"
@@ -218,6 +220,56 @@ std::string fit_message(std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        std::size_t end = text.find(' ', i);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(i, end - i);
+        i = end;
+        if (word.empty()) break;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        // A word wider than a line is cut into lines of its own.
+        while (line.empty() && word.size() > width) {
+            lines.emplace_back(word.substr(0, width));
+            word.remove_prefix(width);
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
+void show_wrapped_message(std::string_view text) {
+    constexpr std::size_t width = platform::text_cols - 2;
+    if (text.size() <= width) {
+        show_message(text);
+        return;
+    }
+    std::vector<std::string> lines = wrap_words(text, width);
+    // Two rows at most: the rest is cut, marked with '~'.
+    if (lines.size() > 2) {
+        lines[1] = lines[1].substr(0, width - 2) + " ~";
+        lines.resize(2);
+    }
+    bool was_visible = detail::state.cursor_visible == 1;
+    if (was_visible) set_cursor(false);
+    push_screen();
+    const int16_t half = int16_t((std::max(lines[0].size(), lines[1].size()) + 1) / 2);
+    open_frame(lines[0], lines[1], dialog_colors, int16_t(40 - half), int16_t(40 + half), 20, 23);
+    show_keybar(keybar_back);
+    wait_escape();
+    pop_screen();
+    if (was_visible) set_cursor(true);
+}
 
 void show_message(std::string_view whole_text) {
     const std::string text = fit_message(whole_text);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace textui {
 
@@ -29,6 +31,11 @@ bool check_escape();
 void wait_escape();
 void show_keybar(int16_t number);
 void show_message(std::string_view text);
+// As show_message, but a text wider than the screen goes on a second row,
+// wrapped at a blank, instead of being cut.
+void show_wrapped_message(std::string_view text);
+// The words of text in lines of at most width characters.
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width);
 
 // The graphic key bar on screen, for clicks on its key names: the key
 // layer's text, drawn from x0 in characters of char_w pixels, between the

@@ -105,6 +105,38 @@ TEST_F(LessonFault, TheMessageSpeaksTheProgramsLanguage) {
     EXPECT_EQ(r.exit_code, 0);
 }
 
+// A name of 20 characters and numbers with exponents make a line wider than
+// the screen: it goes on a second row, the reason under it, every row
+// inside the window's frame.
+TEST(LessonFaultWindow, ALongLineWrapsInsideTheFrame) {
+    test_support::TempDir dir{"veldano-lesson-"};
+    const std::string file = dir.path / "lesson.txt";
+    std::ofstream(file) << "problem Pierwiastek ujemnyXY\n  f = -sqrt(y) - 1000*t\n"
+                           "  t0 = -1000   T = 3000   y0 = 1\n  window = -1000 3000 -3e9 2\n";
+    for (const char* language : {"pl", "en"}) {
+        const ProgramRun r = run_program(
+            "Enter 1 " + to_root + " Enter snap Esc Esc Esc " + (language[0] == 'p' ? "T" : "Y"),
+            {{"XDG_CONFIG_HOME", (dir.path / "config").string()}}, {"--catalogue", file, "--lang", language});
+        ASSERT_GE(r.snaps.size(), 1u) << language;
+        const auto& message = r.snaps[0];
+        const bool pl = language[0] == 'p';
+        EXPECT_TRUE(message.shows(pl ? "Pierwiastek ujemnyXY: nie mozna obliczyc f(t, y) dla t = 1666.66667,"
+                                     : "Pierwiastek ujemnyXY: f(t, y) cannot be computed at t = 1666.66667,"))
+            << message.row_text(17);
+        EXPECT_TRUE(message.shows("y = -9.9E+0008")) << message.row_text(18);
+        EXPECT_TRUE(message.shows(pl ? "pierwiastek z liczby ujemnej" : "square root of a negative number"));
+        // Each row of the window has its two sides, the text between them.
+        auto sides = [&](int row) {
+            const std::string text = message.row_text(row);
+            int n = 0;
+            for (std::size_t at = text.find("\u2502"); at != std::string::npos; at = text.find("\u2502", at + 1)) ++n;
+            return n;
+        };
+        for (const int row : {17, 18, 20}) EXPECT_EQ(sides(row), 2) << row << ": " << message.row_text(row);
+        EXPECT_EQ(r.exit_code, 0) << language;
+    }
+}
+
 // Without an exact solution and with a blow-up inside the interval there is
 // no reference either: the panel says so and shows the end values.
 TEST_F(LessonFault, WithoutAReferenceThePanelSaysSoAndShowsTheEndValues) {

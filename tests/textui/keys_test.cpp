@@ -258,6 +258,70 @@ TEST_F(Keys, MessageOverALineIsHeldToOneRowOfTheBox) {
     EXPECT_EQ(text(35, 25, 12), "Esc - powrot");
 }
 
+// A catalogue's line tells what to write at its end: wider than the screen,
+// it goes on a second row, wrapped at a blank, and nothing of it is lost; a
+// line that fits is shown as show_message shows it.
+TEST_F(Keys, AWrappedMessageKeepsItsEndOnASecondRow) {
+    const std::string notice =
+        "week1.txt:36:8: Ralston 4 decimals: the conditions of order 4 hold only to 6.6e-09: "
+        "type exact fractions or sqrt(5)";
+    stop();
+    start("");
+    EXPECT_EQ(halt_code([&] { textui::show_wrapped_message(notice); }), 3);
+    const std::string first = "week1.txt:36:8: Ralston 4 decimals: the conditions of order 4 hold only to";
+    EXPECT_NE(row_text(21).find(first), std::string::npos) << row_text(21);
+    EXPECT_NE(row_text(22).find("6.6e-09: type exact fractions or sqrt(5)"), std::string::npos) << row_text(22);
+    // The box of rows 20..23 around both rows, its corners above each other.
+    int left = 1;
+    while (left < 80 && ch(left, 20) != 0xDA) ++left;
+    int right = left + 1;
+    while (right < 80 && ch(right, 20) != 0xBF) ++right;
+    EXPECT_EQ(ch(left, 23), 0xC0);
+    EXPECT_EQ(ch(right, 23), 0xD9);
+    for (const int row : {21, 22}) {
+        EXPECT_EQ(ch(left, row), 0xB3) << row;
+        EXPECT_EQ(ch(right, row), 0xB3) << row;
+    }
+    EXPECT_EQ(text(35, 25, 12), "Esc - powrot");
+
+    std::vector<uint8_t> once;
+    for (const bool wrapped : {false, true}) {
+        stop();
+        start("");
+        EXPECT_EQ(halt_code([&] {
+                      if (wrapped)
+                          textui::show_wrapped_message("Katalog wczytany ponownie: cat.txt");
+                      else
+                          textui::show_message("Katalog wczytany ponownie: cat.txt");
+                  }),
+                  3);
+        const std::vector<uint8_t> screen(platform::video_memory(), platform::video_memory() + platform::video_bytes);
+        if (!wrapped)
+            once = screen;
+        else
+            EXPECT_EQ(screen, once);
+    }
+}
+
+TEST(WrapWords, LinesBreakAtBlanksAndAWordWiderThanALineIsCut) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        std::vector<std::string> lines;
+    };
+    // clang-format off
+    // the text, the width, the lines
+    const Case cases[] = {
+        {"",                        10, {""}},
+        {"one two three",           20, {"one two three"}},
+        {"one two three",            7, {"one two", "three"}},
+        {"one  two   three four",    9, {"one two", "three", "four"}},
+        {"abcdefghijkl mn",          5, {"abcde", "fghij", "kl mn"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(textui::wrap_words(c.text, c.width), c.lines) << c.text;
+}
+
 TEST_F(Keys, MessageBoxRestoresTheScreenAndTheCursor) {
     stop();
     start("x Enter Esc");
