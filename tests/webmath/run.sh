@@ -3,8 +3,9 @@
 # of their domains, its whole convergence table (13 problems, six methods,
 # N = 1 ... 16384) against a binary128 oracle with libquadmath, the rows
 # that once were wrong against their true digits (MPFR), and the examples and
-# pictures of docs/web.md's "Numbers" against both builds, and a teacher's
-# lesson of equations that cannot be evaluated or blow up on both. Builds the web
+# pictures of docs/web.md's "Numbers" against both builds, a teacher's
+# lesson of equations that cannot be evaluated or blow up on both, and the
+# teaching screens' panels against their oracle (tests/panels). Builds the web
 # build (scripts/web.sh --build-only), and the oracles and the desktop
 # program for this machine.
 set -euo pipefail
@@ -70,6 +71,9 @@ python3 tests/webmath/pictures.py "$desktop_bin/veldano" build-web/bin/veldano-n
 echo "== a teacher's lesson, both builds"
 rm -rf "$out/lesson"
 python3 tests/webmath/lesson.py "$desktop_bin/veldano" build-web/bin/veldano-node.js "$out/lesson" || status=1
+
+echo "== the panels' numbers on the web against their oracle"
+python3 tests/panels/check.py --node build-web/bin/veldano-node.js || status=1
 
 if [ "$status" -eq 0 ]; then echo "webmath: all checks passed"; else echo "webmath: FAILED"; fi
 exit "$status"
