@@ -153,8 +153,10 @@
     }
   }
 
-  // The address shown by Link to this screen, dropped once the screen may be another.
+  // The address shown by Link to this screen, dropped at a key wait after a
+  // key or a click, when the screen may be another.
   let linkOutdated = () => {};
+  let inputs = 0;  // keys and clicks of the person, the key pad's too
   function waiting(on) {
     probe.waiting = on;
     if (!on) return;
@@ -236,6 +238,7 @@
     return element && element !== typing && element.matches && element.matches('a[href], button, input, select, textarea');
   }
   window.addEventListener('keydown', (event) => {
+    inputs++;
     probe.keyMs = performance.now();
     used = true;
     startAudio();
@@ -265,6 +268,7 @@
   // screen's 80ths and 25ths likewise); it gives the picture the focus.
   canvas.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary || event.button !== 0) return;
+    inputs++;
     canvas.focus({ preventScroll: true });
     const box = canvas.getBoundingClientRect();
     const col = Math.floor((event.clientX - box.left) / box.width * 80) + 1;
@@ -650,8 +654,9 @@
   const linkNote = document.createElement('span');
   linkNote.id = 'link-note';
   status.before(linkField, linkNote);
+  let linkInputs = 0;
   linkOutdated = () => {
-    if (linkField.hidden) return;
+    if (linkField.hidden || inputs === linkInputs) return;
     if (document.activeElement === linkField) canvas.focus({ preventScroll: true });
     linkField.hidden = true;
     linkField.value = '';
@@ -659,6 +664,7 @@
   };
   addControl('link-button', say('Link do tego ekranu', 'Link to this screen'), null, async () => {
     const { address, opened } = await screenAddress();
+    linkInputs = inputs;
     linkField.value = address;
     linkField.hidden = false;
     linkField.focus();
