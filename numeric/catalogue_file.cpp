@@ -14,6 +14,7 @@
 #include "lang/lang.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
@@ -380,12 +381,34 @@ bool each_name_once(Reader& r, const Block& b) {
     return true;
 }
 
+// The entry a name was meant to be when only its case differs: F for f, Y0 for y0.
+std::string_view same_but_case(std::string_view name, std::span<const std::string_view> keys) {
+    for (const std::string_view key : keys) {
+        if (key == name || key.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < key.size(); ++i)
+            same = same && std::tolower(static_cast<unsigned char>(key[i])) ==
+                               std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return key;
+    }
+    return {};
+}
+
+bool case_fault(Reader& r, const Pair& p, std::string_view meant) {
+    return r.fail_at(p.line, p.name_column,
+                     lang::fill(tr("nieznana nazwa '%s': wielkosc liter ma znaczenie, napisz %s"), {p.name, meant}));
+}
+
 bool check_names(Reader& r, const Block& b, std::initializer_list<std::string_view> allowed) {
     for (const Pair& p : b.pairs) {
         if (std::find(allowed.begin(), allowed.end(), p.name) != allowed.end()) continue;
-        const std::string_view message = b.kind == BlockKind::method    ? N_("nieznana nazwa '%s' w bloku method")
-                                         : b.kind == BlockKind::problem ? N_("nieznana nazwa '%s' w bloku problem")
-                                                                        : N_("nieznana nazwa '%s' w bloku equation");
+        const std::string_view meant = same_but_case(p.name, std::span(allowed.begin(), allowed.size()));
+        if (!meant.empty()) return case_fault(r, p, meant);
+        const std::string_view message =
+            b.kind == BlockKind::method
+                ? N_("nieznana nazwa '%s' w bloku method: metoda ma tylko c, a, b, order i note")
+            : b.kind == BlockKind::problem ? N_("nieznana nazwa '%s' w bloku problem")
+                                           : N_("nieznana nazwa '%s' w bloku equation");
         return r.fail_at(p.line, p.name_column, lang::fill(lang::tr(message), p.name));
     }
     return each_name_once(r, b);
@@ -408,6 +431,10 @@ bool read_parameters(Reader& r, const Block& b, UserProblem& p, std::vector<Name
         if (family_only && q.name != "f" && q.name != "window" && is_problem_key(q.name))
             return r.fail_at(q.line, q.name_column, lang::fill(tr("nieznana nazwa '%s' w bloku equation"), q.name));
         if (!is_problem_key(q.name)) given.push_back(&q);
+        // F = -y where f is missing is f written with a capital, not a parameter.
+        const std::string_view meant = same_but_case(q.name, problem_keys);
+        if (!meant.empty() && find(b, meant) == nullptr && reserved_name_reason(q.name).empty())
+            return case_fault(r, q, meant);
     }
     if (!each_name_once(r, b)) return false;
     names.clear();

@@ -282,7 +282,7 @@ TEST(CatalogueFile, EveryErrorIsOneLineWithFileLineAndWhat) {
     const BadFile cases[] = {
         // names and syntax
         {"equation Q\n  f = y\n  window = 0 1 0 1\n  t0 = 0\n",       "cat.txt:4:3: unknown name 't0' in an equation block"},
-        {"method M\n  b = 1\n  exact = t\n",                          "cat.txt:3:3: unknown name 'exact' in a method block"},
+        {"method M\n  b = 1\n  exact = t\n",                          "cat.txt:3:3: unknown name 'exact' in a method block: a method has only c, a, b, order and note"},
         {"problme P\n",                                               "cat.txt:1:1: unknown name 'problme' (problem, equation or method expected)"},
         {"  f = y\n",                                                 "cat.txt:1:3: f stands outside a problem, equation or method block"},
         {"problem P\n  f = y*(1 - y\n  t0 = 0 T = 1 y0 = 1\n",          "cat.txt:2:15: ')' expected at the end"},
@@ -381,6 +381,18 @@ TEST(CatalogueFile, AHugeWordInTheFileIsCutInItsMessage) {
 
 // Parameters are constants of their block, each of those above it, and every
 // value of the block may use them; F1 lists them with their values.
+// A parameter may be named as an entry in other case (a force F beside f,
+// the span T0 beside t0): only where the block lacks that entry is it taken
+// for the entry misspelt.
+TEST(CatalogueFile, AParameterInAnEntrysOtherCaseStandsBesideTheEntry) {
+    UserCatalogue c;
+    std::string error;
+    ASSERT_TRUE(read("problem P\n  F = 2\n  T0 = 3\n  f = -F*y\n  t0 = 0  T = T0  y0 = 1\n", c, error)) << error;
+    ASSERT_EQ(c.problems.at(0).parameters.size(), 2u);
+    EXPECT_EQ(c.problems[0].parameters[0].name, "F");
+    EXPECT_EQ(c.problems[0].t_end, 3);
+}
+
 TEST(CatalogueFile, ParametersNameTheConstantsOfAProblem) {
     // rise stands below the parameter that uses it.
     constexpr const char* text = R"(problem Cooling
@@ -528,6 +540,19 @@ TEST(CatalogueFile, MessagesSayWhatToWriteInEitherLanguage) {
         {"method M\n  a = 2/3\n  b = 1/4, 3/4,\n",
          "cat.txt:3:16: a number is missing here: a comma stands between two numbers",
          "cat.txt:3:16: brak tu liczby: przecinek stoi miedzy dwiema liczbami"},
+        // an entry with a capital letter, where the block lacks it
+        {"problem P\n  F = -y\n  t0 = 0  T = 1  y0 = 1\n",
+         "cat.txt:2:3: unknown name 'F': names are case-sensitive, write f",
+         "cat.txt:2:3: nieznana nazwa 'F': wielkosc liter ma znaczenie, napisz f"},
+        {"problem P\n  f = -y\n  t0 = 0  T = 1  Y0 = 1\n",
+         "cat.txt:3:18: unknown name 'Y0': names are case-sensitive, write y0",
+         "cat.txt:3:18: nieznana nazwa 'Y0': wielkosc liter ma znaczenie, napisz y0"},
+        {"method M\n  a = 2/3\n  B = 1/4, 3/4\n",
+         "cat.txt:3:3: unknown name 'B': names are case-sensitive, write b",
+         "cat.txt:3:3: nieznana nazwa 'B': wielkosc liter ma znaczenie, napisz b"},
+        {"method M\n  s = sqrt(5)\n  a = 2/3\n  b = 1/4, 3/4\n",
+         "cat.txt:2:3: unknown name 's' in a method block: a method has only c, a, b, order and note",
+         "cat.txt:2:3: nieznana nazwa 's' w bloku method: metoda ma tylko c, a, b, order i note"},
         // the names of other books and of Pascal
         {"problem P\n  f = log(t + 1)\n",
          "cat.txt:2:7: unknown function 'log': write ln (the natural logarithm) or log10",
