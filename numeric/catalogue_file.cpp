@@ -338,6 +338,9 @@ bool auto_window(Reader& r, UserProblem& p, int line, const Pair& values) {
     return true;
 }
 
+bool digit(char c);
+std::size_t decimal_comma_at(std::string_view v);
+
 // Four numbers, separated by blanks or by commas.
 bool explicit_window(Reader& r, const Pair& w, PlotRange& out, std::span<const NamedValue> names) {
     std::vector<std::string> words;
@@ -357,8 +360,18 @@ bool explicit_window(Reader& r, const Pair& w, PlotRange& out, std::span<const N
             columns.push_back(w.column + static_cast<int>(b));
         }
     }
-    if (words.size() != 4)
+    if (words.size() != 4) {
+        if (const std::size_t at = decimal_comma_at(w.value); words.size() > 4 && at != std::string::npos) {
+            std::size_t from = at, to = at + 1;
+            while (from > 0 && digit(w.value[from - 1])) --from;
+            while (to < w.value.size() && digit(w.value[to])) ++to;
+            std::string meant = w.value.substr(from, to - from);
+            meant[at - from] = '.';
+            return r.fail_at(w.line, w.column + static_cast<int>(at),
+                             lang::fill(tr("napisz %s: przecinek oddziela liczby"), meant));
+        }
         return r.fail_at(w.line, w.column, tr("window wymaga czterech liczb t_min t_max y_min y_max (lub auto)"));
+    }
     Real v[4];
     for (int i = 0; i < 4; ++i)
         if (!constant(r, words[i], w.line, columns[i], v[i], names)) return false;
@@ -576,6 +589,26 @@ bool weights_sum_fault(Reader& r, const Pair& bp, Real sum) {
                                 {std::string_view(number_text(sum)), written, meant}));
 }
 
+// A list with more entries than it should have may hold a decimal comma:
+// "0,5" splits into the entries 0 and 5 with nothing between them. True,
+// with the message given, where one is found.
+bool decimal_comma_hint(Reader& r, const std::vector<std::string>& items, const std::vector<int>& columns, int line) {
+    for (std::size_t j = 0; j + 1 < items.size(); ++j) {
+        const std::string& whole = items[j];
+        const std::string& rest = items[j + 1];
+        if (whole.empty() || rest.empty() || !std::all_of(whole.begin(), whole.end(), digit) || !digit(rest[0]))
+            continue;
+        const int comma = columns[j] + static_cast<int>(whole.size());
+        if (columns[j + 1] != comma + 1) continue;
+        std::size_t end = 0;
+        while (end < rest.size() && digit(rest[end])) ++end;
+        const std::string meant = whole + "." + rest.substr(0, end);
+        r.fail_at(line, comma, lang::fill(tr("napisz %s: przecinek oddziela liczby"), meant));
+        return true;
+    }
+    return false;
+}
+
 // b: the weights, one per stage, so the stage count is theirs; b_sum their
 // sum.
 bool read_weights(Reader& r, const Pair& bp, UserMethod& m, Real& b_sum) {
@@ -628,11 +661,13 @@ bool read_a_rows(Reader& r, const Block& b, UserMethod& m) {
         const Row& row = rows[static_cast<std::size_t>(k)];
         const int stage = square ? k : k + 1;  // 0-based stage the row belongs to
         const int n = static_cast<int>(row.items.size());
-        if (!square && n > stage)
+        if (!square && n > stage) {
+            if (decimal_comma_hint(r, row.items, row.columns, row.line)) return false;
             return r.fail_at(
                 row.line, row.columns[static_cast<std::size_t>(stage)],
                 lang::fill(tr("tablica nie jest jawna: wiersz etapu %s ma %s, pod przekatna miesci sie %s"),
                            {std::string_view(std::to_string(stage + 1)), entries_text(n), std::to_string(stage)}));
+        }
         if (n < stage)
             return r.fail(row.line, lang::fill(tr("wiersz etapu %s ma %s, oczekiwano %s"),
                                                {std::string_view(std::to_string(stage + 1)), entries_text(n),
@@ -670,6 +705,7 @@ bool read_nodes(Reader& r, const Block& b, UserMethod& m) {
         split_list(cp->value, cp->column, items, columns);
         for (std::size_t i = 0; i < items.size(); ++i)
             if (Real v = 0; !list_constant(r, items[i], cp->line, columns[i], v)) return false;
+        if (static_cast<int>(items.size()) > s && decimal_comma_hint(r, items, columns, cp->line)) return false;
         if (static_cast<int>(items.size()) != s)
             return r.fail_at(
                 cp->line, cp->column,
