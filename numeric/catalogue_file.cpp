@@ -1001,6 +1001,13 @@ bool read_lines(Reader& r, std::string_view text) {
         }
         if (blank) continue;
 
+        if (!indented && has_equals) {
+            // "problem k=2": a header whose name holds '=' would read as an entry.
+            for (const std::string_view keyword : {"problem ", "equation ", "method "})
+                if (line.starts_with(keyword) && line.find_first_not_of(' ', keyword.size()) != line.find('='))
+                    return r.fail_at(line_no, static_cast<int>(line.find('=')) + 1,
+                                     tr("nazwa bloku nie moze zawierac '='"));
+        }
         if (!indented && !has_equals) {
             std::size_t word_end = 0;
             while (word_end < line.size() && name_char(line[word_end])) ++word_end;

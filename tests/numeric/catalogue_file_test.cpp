@@ -540,6 +540,9 @@ TEST(CatalogueFile, MessagesSayWhatToWriteInEitherLanguage) {
         {"method M\n  a = 2/3\n  b = 1/4, 3/4,\n",
          "cat.txt:3:16: a number is missing here: a comma stands between two numbers",
          "cat.txt:3:16: brak tu liczby: przecinek stoi miedzy dwiema liczbami"},
+        {"problem k=2 or 3\n  f = -y\n",
+         "cat.txt:1:10: a block's name may not hold '='",
+         "cat.txt:1:10: nazwa bloku nie moze zawierac '='"},
         // a decimal comma where a list takes commas between its numbers
         {"method M\n  a = 0,5\n  b = 0, 1\n",
          "cat.txt:2:8: write 0.5: a comma separates numbers",
