@@ -135,6 +135,16 @@ using detail::item_of_problem;
 using detail::problem_of_item;
 using detail::Where;
 
+// The first row of a list and its second title: with a teacher's entries a
+// list may need every row, so it starts on the first row and, with the most
+// entries, drops its second title, keeping its frame off the key bar.
+int16_t list_top(int16_t count, std::string_view& title2) {
+    constexpr int16_t last_row = 24;  // row 25 is the key bar's
+    if (count + 6 <= last_row) return 2;
+    if (count + 5 > last_row) title2 = {};
+    return 1;
+}
+
 void problem_list(std::string_view title2) {
     const auto& user = numeric::user_catalogue().problems;
     const int16_t count = detail::problem_list_count();
@@ -150,7 +160,9 @@ void problem_list(std::string_view title2) {
     for (std::size_t u = 0; u < user.size() && numeric::ivp_count + u < std::size(names); ++u)
         names[numeric::ivp_count + u] = int16_t(user[u].name.size());
     int16_t item = item_of_problem(numeric::problem_index);
-    textui::list_menu(40, 2, loop.mode_title, lang::tr(title2), lines, count, item, textui::menu_colors, item,
+    std::string_view second = lang::tr(title2);
+    const int16_t top = list_top(count, second);
+    textui::list_menu(40, top, loop.mode_title, second, lines, count, item, textui::menu_colors, item,
                       std::span<const int16_t>(names, std::size_t(count)));
     numeric::problem_index = item == 0 ? int16_t(0) : problem_of_item(item);
 }
@@ -197,9 +209,10 @@ void method_list() {
     const auto& user = numeric::user_catalogue().methods;
     for (std::size_t u = 0; u < user.size(); ++u)
         textui::set_help_text(int16_t(numeric::first_user_method + u), &user[u].help);
-    textui::list_menu(40, 2, loop.mode_title, lang::tr(method_title2), lines, count, numeric::method_index,
-                      textui::menu_colors, numeric::method_index,
-                      std::span<const int16_t>(name_lengths, std::size_t(count)));
+    std::string_view second = lang::tr(method_title2);
+    const int16_t top = list_top(count, second);
+    textui::list_menu(40, top, loop.mode_title, second, lines, count, numeric::method_index, textui::menu_colors,
+                      numeric::method_index, std::span<const int16_t>(name_lengths, std::size_t(count)));
 }
 
 void run_family() {

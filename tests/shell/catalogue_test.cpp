@@ -265,6 +265,33 @@ TEST_F(CatalogueProgram, ACopyOfTheClassicalMethodShowsItsNumbers) {
         });
 }
 
+// Seven problems and fourteen methods, the most a file may give, fill the
+// lists to the last row but one: the key bar keeps row 25, the first title
+// stays, and with six problems both titles do.
+TEST(CatalogueLists, TheFullestListsKeepTheKeyBar) {
+    test_support::TempDir dir{"veldano-catalogue-"};
+    for (const int count : {6, 7}) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "problem P" + std::to_string(i) + "\n  f = -y\n  t0 = 0  T = 1  y0 = 1\n";
+        for (int i = 0; i < 7 + count; ++i) text += "method M" + std::to_string(i) + "\n  a = 2/3\n  b = 1/4, 3/4\n";
+        const std::string file = dir.path / "lesson.txt";
+        std::ofstream(file) << text;
+        const ProgramRun r =
+            run_program("Enter E snap Enter snap", {{"XDG_CONFIG_HOME", (dir.path / "config").string()}},
+                        {"--catalogue", file, "--lang", "pl"});
+        ASSERT_GE(r.snaps.size(), 2u) << count;
+        for (const Snapshot& s : {r.snaps[0], r.snaps[1]}) {
+            EXPECT_NE(s.row_text(25).find("Esc - rezygnacja"), std::string::npos) << count << ": " << s.row_text(25);
+            EXPECT_NE(s.row_text(24).find("\u255A"), std::string::npos) << count << ": " << s.row_text(24);
+            EXPECT_TRUE(s.shows("ELEMENTARZ METOD")) << count;
+        }
+        EXPECT_EQ(r.snaps[0].shows("Wybierz zagadnienie poczatkowe"), count == 6);
+        EXPECT_TRUE(r.snaps[0].shows("P" + std::to_string(count - 1) + "  y' = -y"));
+        EXPECT_TRUE(r.snaps[1].shows("M" + std::to_string(6 + count)));
+    }
+}
+
 TEST_F(CatalogueProgram, FiveAndSixStagesKeepThePanelAboveTheKeyBar) {
     for (const char* method : {"Down Down Down Down Down Down Down", "Up"}) {
         const std::string keys = std::string("Enter E Down Down Enter ") + method +
