@@ -260,6 +260,20 @@ TEST_F(TableCatalogue, AUserCopyOfAProblemGivesTheBuiltInNumbersBitForBit) {
     EXPECT_EQ(split(copy.out, '\n')[1].substr(0, 24), "Copy of C,Runge-Kutta,1,");
 }
 
+// A name may start with '-', as the CSV's apostrophe allows for: after "--"
+// every argument is a name or a step count.
+TEST_F(TableCatalogue, AfterTwoDashesANameMayStartWithADash) {
+    const std::string file = ::testing::TempDir() + "veldano_table_dash_" + std::to_string(getpid()) + ".txt";
+    std::ofstream(file) << "method -Ralston\n  a = 2/3\n  b = 1/4, 3/4\n";
+    const Outcome refused = run({"--csv", "--catalogue", file.c_str(), "C", "-ralston", "2"});
+    EXPECT_EQ(refused.code, 2);
+    const Outcome named = run({"--csv", "--catalogue", file.c_str(), "--", "C", "-ralston", "2"});
+    ASSERT_EQ(named.code, 0) << named.err;
+    EXPECT_EQ(split(named.out, '\n').at(1).substr(0, 14), "C,'-Ralston,2,");
+    EXPECT_EQ(run({"--", "--csv", "C"}).code, 2);  // no more options after it
+    std::remove(file.c_str());
+}
+
 TEST_F(TableCatalogue, AUserCopyOfAMethodGivesTheBuiltInDigits) {
     const Outcome builtin = run({"C", "6"});
     const Outcome copy = run({"--catalogue", path.c_str(), "C", "KLASYCZNA"});

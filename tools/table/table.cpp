@@ -126,8 +126,17 @@ int parse(int argc, const char* const* argv, Request& request, std::FILE* err) {
     numeric::UserCatalogue catalogue;
     std::vector<std::string> catalogue_files;
     std::string_view language_option;
+    bool options = true;  // until "--": a teacher's name may start with '-'
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (!options) {
+            positional.push_back(arg);
+            continue;
+        }
         if (arg == "--csv") {
             request.csv = true;
         } else if (arg == "--lang" || arg.substr(0, 7) == "--lang=") {
