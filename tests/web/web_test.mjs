@@ -894,6 +894,23 @@ async function checkLinks(browser, base, work, failures) {
   const after = await page.evaluate(() => ({ hidden: document.getElementById('link').hidden,
                                              note: document.getElementById('link-note').textContent }));
   if (!after.hidden || after.note !== '') failures.push(`link: the address of the main menu stays on the next screen (${JSON.stringify(after)})`);
+  // Asked for while a comparison computes (the click comes at its first
+  // yield), the address is that of the screen it completes, and stays there.
+  for (let i = 0; i < 14; i++) {  // N = 1, 2, 4, ..., 8192
+    await page.keyboard.press('Enter');
+    waits = await nextWait(page, waits);
+  }
+  await page.evaluate(() => {
+    window.addEventListener('keydown', () => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => document.getElementById('link-button').click();
+      channel.port2.postMessage(0);
+    }, { once: true, capture: true });
+  });
+  await page.keyboard.press('Enter');
+  waits = await nextWait(page, waits);
+  await page.waitForTimeout(300);
+  if (await page.isHidden('#link')) failures.push('link: asked for during a computation, the address goes when it ends');
   await context.close();
 
   // The language switch keeps the screen: the headless run of the same keys in English.
