@@ -22,6 +22,10 @@ ORDERS = {"1..4": (1, 3, 5, 6), "1..2": (1, 2, 3, 4)}
 COMPARISON_N = (1, 2, 3, 8, 1024, 16384)
 COMPARISON_KEYS = ("numbers Space numbers Space numbers Space Enter numbers " + "Enter " * 7 + "numbers " +
                    "Enter " * 4 + "numbers")
+# Up to N = 4 only: at N = 8 the solution that blows up overflows the reals
+# (a message window).
+SHORT_N = (1, 2, 3, 4)
+SHORT_KEYS = "numbers Space numbers Space numbers Space numbers"
 # The step-size screen: the windows' N after each "numbers".
 STEPS_N = ((1, 2, 4, 8), (9, 2, 4, 8), (144, 288, 576, 1152))
 STEPS_KEYS = "numbers Space numbers " + "Enter " * 7 + "numbers"
@@ -32,6 +36,8 @@ K_COOL = mp.log(2) / 5
 LESSON = {
     "Cooling": (lambda t, y: -K_COOL * (y - 20), lambda t: 20 + 70 * mp.exp(-K_COOL * t), 0, 30),
     "Logistic": (lambda t, y: y * (1 - y), lambda t: 1 / (1 + 9 * mp.exp(-t)), 0, 8),
+    # blows up at t = 1: no reference, the end values alone
+    "Blowup": (lambda t, y: y * y, None, 0, 2),
 }
 LESSON_METHODS = {7: ([0, Q(2, 5)], [[Q(2, 5)]], [Q(-1, 4), Q(5, 4)])}
 LESSON_COMPARE = (1, 7, 5, 6)
@@ -43,10 +49,11 @@ METHOD_NAMES = {
 }
 LABELS = {
     "en": ("error at the end point", "t of the largest error at the nodes", "largest error at the nodes",
-           "Error = y-y_exact", "Error = y-y_ref"),
+           "Error = y-y_exact", "Error = y-y_ref", "value at the end point"),
     "pl": ("blad w punkcie koncowym", "t najwiekszego bledu w wezlach", "najwiekszy blad w wezlach",
-           "Blad = y - ydokl", "Blad = y - yodn"),
+           "Blad = y - ydokl", "Blad = y - yodn", "wartosc w punkcie koncowym"),
 }
+NO_ERROR = "-"
 # How much a problem grows the rounding errors of a run over its interval.
 GROWTH = {"M": mp.e**20, "K": mp.mpf(10)**7, "I": 100, "J": 100, "Logistic": 1000, "Cooling": 10}
 
@@ -100,7 +107,24 @@ class Cases:
             self.cache[key] = o.run(problem_of(name), tableau(m), n, with_stages=stages)
         return self.cache[key]
 
+    def values(self, run, lang, name, label, m, n, w):
+        """A problem without a reference: its end value, and no errors."""
+        f, _, t0, t1 = problem_of(name)
+        h = (mp.mpf(t1) - t0) / n
+        y = mp.mpf(1)  # its y0 in lesson.txt
+        for i in range(n):
+            y, _ = o.step(f, tableau(m), t0 + i * h, y, h)
+        method = METHOD_NAMES[lang][m]
+        labels = LABELS[lang]
+        if robust(y, True, margin(name, n, abs(y))):
+            self.rows.append([run, label, method, n, w, "", "", labels[5], o.number_text(y)[0]])
+        self.rows.append([run, label, method, n, w, "", "", labels[1], NO_ERROR])
+        self.rows.append([run, label, method, n, w, "", "", labels[2], NO_ERROR])
+
     def window(self, run, lang, name, label, m, n, w):
+        if problem_of(name)[1] is None:
+            self.values(run, lang, name, label, m, n, w)
+            return
         nodes, _ = self.nodes(name, m, n)
         end, best, best_t, second = o.panel(nodes)
         scale = max(abs(y) for _, y, _ in nodes)
@@ -114,11 +138,12 @@ class Cases:
             if robust(best, False, mg):
                 self.rows.append([run, label, method, n, w, "", "", labels[2], o.short_number_text(best)[0]])
 
-    def comparison(self, screen, lang, p, name, label, methods, catalogue=False):
+    def comparison(self, screen, lang, p, name, label, methods, catalogue=False, counts=COMPARISON_N):
         run = f"{screen}-{name}-{lang}"
+        keys = COMPARISON_KEYS if counts == COMPARISON_N else SHORT_KEYS
         self.runs.append([run, lang, "lesson.txt" if catalogue else "",
-                          f"Enter{downs(MENU[screen])} Enter{downs(p)} Enter {COMPARISON_KEYS}"])
-        for n in COMPARISON_N:
+                          f"Enter{downs(MENU[screen])} Enter{downs(p)} Enter {keys}"])
+        for n in counts:
             for w, m in enumerate(methods, 1):
                 self.window(run, lang, name, label, m, n, w)
 
@@ -185,6 +210,8 @@ def main():
     cool, logistic = "Cooling:  y' = -k*(y - room)", "Logistic:  y' = y*(1 - y)"
     c.comparison("1..4", "en", 13, "Cooling", cool, LESSON_COMPARE, catalogue=True)
     c.comparison("1..4", "pl", 14, "Logistic", logistic, LESSON_COMPARE, catalogue=True)
+    c.comparison("1..4", "en", 15, "Blowup", "Blowup:  y' = y^2", LESSON_COMPARE, catalogue=True, counts=SHORT_N)
+    c.comparison("1..4", "pl", 15, "Blowup", "Blowup:  y' = y^2", LESSON_COMPARE, catalogue=True, counts=SHORT_N)
     c.steps("en", 13, "Cooling", cool, 7, catalogue=True)
     c.primer("pl", 13, "Cooling", cool, 7, 3, catalogue=True)
     c.primer("en", 14, "Logistic", logistic, 7, 2, catalogue=True, exact=False)
