@@ -292,6 +292,37 @@ TEST(CatalogueLists, TheFullestListsKeepTheKeyBar) {
     }
 }
 
+// Ralston's fourth-order method with sqrt(5): its sums wrap onto second
+// lines, and every stage's values and the result's error still stand inside
+// the panel, whose frame runs along y = 321 (a text row is 8 pixels high).
+TEST(CatalogueLists, AFourStageMethodWithLongSumsKeepsItsValuesInThePanel) {
+    test_support::TempDir dir{"veldano-catalogue-"};
+    const std::string file = dir.path / "lesson.txt";
+    std::ofstream(file) << "problem Cooling\n  f = -0.1386*(y - 20)\n  t0 = 0  T = 30  y0 = 90\n"
+                           "method Ralston 4\n  c = 0, 2/5, 7/8 - 3*sqrt(5)/16, 1\n  a = 2/5\n"
+                           "      (-2889 + 1428*sqrt(5))/1024, (3785 - 1620*sqrt(5))/1024\n"
+                           "      (-3365 + 2094*sqrt(5))/6040, (-975 - 3046*sqrt(5))/2552, "
+                           "(467040 + 203968*sqrt(5))/240845\n"
+                           "  b = (263 + 24*sqrt(5))/1812, (125 - 1000*sqrt(5))/3828, "
+                           "1024*(3346 + 1623*sqrt(5))/5924787, (30 - 4*sqrt(5))/123\n";
+    const std::string to_cooling = "Down Down Down Down Down Down Down Down Down Down Down Down Down";
+    const ProgramRun r =
+        run_program("Enter E " + to_cooling + " Enter Up Enter Space snap Space snap Space snap Space snap",
+                    {{"XDG_CONFIG_HOME", (dir.path / "config").string()}}, {"--catalogue", file});
+    ASSERT_GE(r.snaps.size(), 4u);
+    bool k4_shown = false;
+    for (const Snapshot& s : r.snaps) {
+        for (const std::string& t : s.texts) {
+            int x = 0, y = 0;
+            if (std::sscanf(t.c_str(), "text %d %d", &x, &y) != 2 || x < 340 || y == 337) continue;
+            EXPECT_LE(y, 312) << t;
+            if (t.find("\"  K4 = ") != std::string::npos) k4_shown = true;
+        }
+    }
+    EXPECT_TRUE(k4_shown);
+    EXPECT_EQ(r.exit_code, 3);  // the script ends while the program waits
+}
+
 TEST_F(CatalogueProgram, FiveAndSixStagesKeepThePanelAboveTheKeyBar) {
     for (const char* method : {"Down Down Down Down Down Down Down", "Up"}) {
         const std::string keys = std::string("Enter E Down Down Enter ") + method +
