@@ -242,15 +242,27 @@
     probe.keyMs = performance.now();
     used = true;
     startAudio();
-    if (isControl(event.target) && (event.key === 'Enter' || event.key === ' ')) event.stopImmediatePropagation();
-    // The address of a link is text to copy: its keys are the field's.
-    else if (event.target && event.target.id === 'link' && event.key !== 'Tab') event.stopImmediatePropagation();
+    if (event.target && event.target.id === 'link') {
+      // The address of a link is text to select and copy: the field keeps the
+      // keys that do that; Esc gives the keys back, a function key goes on to the program.
+      if (event.key === 'Escape') {
+        canvas.focus({ preventScroll: true });
+        event.stopImmediatePropagation();
+      } else if (/^F\d+$/.test(event.key)) {
+        canvas.focus({ preventScroll: true });
+      } else if (event.key !== 'Tab') {
+        event.stopImmediatePropagation();
+      }
+    } else if (isControl(event.target) && (event.key === 'Enter' || event.key === ' ')) {
+      event.stopImmediatePropagation();
+    }
   }, { capture: true });
 
-  // A key for the program from the key pad or the device's keyboard: it goes
-  // the way of a typed key.
-  function sendKey(key, code) {
-    canvas.dispatchEvent(new KeyboardEvent('keydown', { key: key, code: code || '', bubbles: true, cancelable: true }));
+  // A key for the program from the key pad, the device's keyboard or the
+  // picture buttons: it goes the way of a typed key.
+  function sendKey(key, code, modifiers) {
+    canvas.dispatchEvent(new KeyboardEvent('keydown', { key: key, code: code || '', bubbles: true, cancelable: true,
+                                                        ...modifiers }));
   }
 
   // The device's keyboard: a hidden text field takes its characters. Where
@@ -338,6 +350,34 @@
     padToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
   }
   setPad(options.pad === null ? touch : options.pad);
+
+  // F12, Shift+F12 and Ctrl+F12 where there are no such keys: the picture
+  // button shows three in place of the other buttons, each sending its key.
+  const pictureButton = addControl('picture-button', say('Obraz', 'Picture'),
+                                   say('Obraz ekranu albo jego liczby do pobrania', 'The screen\'s picture or numbers to download'),
+                                   () => setPictureMenu(!controls.classList.contains('pictures')));
+  pictureButton.setAttribute('aria-expanded', 'false');
+  function setPictureMenu(on) {
+    controls.classList.toggle('pictures', on);
+    pictureButton.setAttribute('aria-expanded', on ? 'true' : 'false');
+  }
+  // id                 label (pl, en)                            shift  ctrl   key
+  const pictureKeys = [
+    ['picture-screen',  'Obraz ekranu',    'Screen picture',      false, false, 'F12'],
+    ['picture-paper',   'Obraz na papier', 'Paper picture',       true,  false, 'Shift+F12'],
+    ['picture-numbers', 'Liczby (CSV)',    'Numbers (CSV)',       false, true,  'Ctrl+F12'],
+  ];
+  for (const [id, pl, en, shiftKey, ctrlKey, keyName] of pictureKeys) {
+    const item = addControl(id, say(pl, en), keyName, (event) => {
+      sendKey('F12', 'F12', { shiftKey, ctrlKey });
+      setPictureMenu(false);
+      // The item is gone: a tap gives the keys back to the program, Enter stays on the picture button.
+      if (event.detail > 0) canvas.focus({ preventScroll: true });
+      else pictureButton.focus({ preventScroll: true });
+    });
+    item.classList.add('picture-item');
+    item.setAttribute('aria-keyshortcuts', keyName.replace('Ctrl', 'Control'));
+  }
 
   // A link whose keys themselves ended the program would end it again at
   // once: then it starts at the title.
@@ -662,13 +702,17 @@
     linkField.value = '';
     linkNote.textContent = '';
   };
-  addControl('link-button', say('Link do tego ekranu', 'Link to this screen'), null, async () => {
+  addControl('link-button', say('Link do tego ekranu', 'Link to this screen'), null, async (event) => {
     const { address, opened } = await screenAddress();
     linkInputs = inputs;
     linkField.value = address;
     linkField.hidden = false;
-    linkField.focus();
-    linkField.select();
+    // After a click or a tap the keys stay the program's (the address is on
+    // the clipboard, or a tap away in the field); after Enter the field has them.
+    if (event.detail === 0) {
+      linkField.focus();
+      linkField.select();
+    }
     const notes = [];
     if (opened) {
       notes.push(say('Katalog otwarty w tej przegladarce nie idzie z linkiem: polozony na serwerze jako catalogue.txt (albo nazwany w catalogue=) trafi do kazdego.',

@@ -406,6 +406,13 @@ async function checkDevices(browser, base, failures) {
       await page.setViewportSize({ width: w, height: h });
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       for (const fault of await layoutFaults(page)) failures.push(`${what} held ${held} (${w}x${h}): ${fault}`);
+      // Its three buttons in place of the others, as large and as clear of the picture.
+      await page.tap('#picture-button');
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      for (const fault of await layoutFaults(page)) failures.push(`${what} held ${held} (${w}x${h}), the picture button open: ${fault}`);
+      const items = await page.evaluate(() => [...document.querySelectorAll('.picture-item')].map((b) => Math.min(b.offsetWidth, b.offsetHeight)));
+      if (items.length !== 3 || Math.min(...items) < 44) failures.push(`${what} held ${held}: the picture buttons are ${JSON.stringify(items)} px`);
+      await page.tap('#picture-button');
     }
     await context.close();
   }
@@ -888,6 +895,25 @@ async function checkLinks(browser, base, work, failures) {
   await page.waitForFunction(() => document.getElementById('link').value !== '');
   await page.waitForTimeout(500);
   if (await page.isHidden('#link')) failures.push('link: the address goes while the screen stays');
+  // The keys are the program's again at once: F12 saves the picture without a click on it.
+  const picture = await Promise.all([page.waitForEvent('download', { timeout: 5000 }), page.keyboard.press('F12')])
+    .then(([d]) => d.suggestedFilename(), () => null);
+  if (!picture || !/^veldano-\d{8}-\d{6}(-.*)?\.png$/.test(picture)) failures.push(`link: F12 after a click on the button downloads ${picture}`);
+  // Clicked into by the person, the field keeps the keys that select and
+  // copy; Esc gives them back and stays off the program.
+  await page.click('#link');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(200);
+  const field = await page.evaluate(() => ({ focus: document.activeElement.id, waits: window.veldano.waits,
+                                             hidden: document.getElementById('link').hidden }));
+  if (field.focus !== 'canvas' || field.waits !== waits || field.hidden)
+    failures.push(`link: keys in the address field reach the program, or Esc does not give them back (${JSON.stringify(field)})`);
+  await page.click('#link');
+  const numbers = await Promise.all([page.waitForEvent('download', { timeout: 5000 }), page.keyboard.press('Control+F12')])
+    .then(() => 'a download', () => page.evaluate(() => document.getElementById('status').textContent));
+  if (!numbers.includes('Ten ekran nie pokazuje liczb.')) failures.push(`link: Ctrl+F12 in the address field gives "${numbers}"`);
   await page.locator('#canvas').click({ position: { x: 5, y: 5 } });
   await page.keyboard.press('1');
   waits = await nextWait(page, waits);
@@ -1000,6 +1026,59 @@ async function checkPictures(browser, base, work, failures) {
   await page.close();
 }
 
+// A phone without keys: the picture button's three send F12, Shift+F12 and
+// Ctrl+F12, with the downloads and the notes of the keys.
+async function checkPictureButtons(browser, base, work, failures) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                             hasTouch: true, isMobile: true, locale: 'pl-PL' });
+  const page = await context.newPage();
+  const keys = 'Enter 1 Enter Enter';
+  await page.goto(base + '/');
+  let waits = await nextWait(page, 0);
+  await page.tap('#picture-button');
+  await page.tap('#picture-numbers');
+  const noNumbers = 'Ten ekran nie pokazuje liczb.';
+  await page.waitForFunction((t) => document.getElementById('status').textContent.includes(t), noNumbers, { timeout: 5000 })
+    .catch(() => failures.push('picture button on the title: the numbers do not say that this screen shows none'));
+  if (await page.evaluate(() => window.veldano.numbers.length) !== 0) failures.push('picture button on the title: numbers downloaded');
+  await page.goto(base + '/?keys=' + encodeURIComponent(keys));
+  waits = await nextWait(page, 0);
+  // item              token            the name's end
+  const items = [
+    ['picture-screen',  'picture',       'orders-1-4-A-N2\\.png'],
+    ['picture-paper',   'picture:paper', 'orders-1-4-A-N2-paper\\.png'],
+    ['picture-numbers', 'numbers',       'orders-1-4-A-N2\\.csv'],
+  ];
+  for (const [item, token, ending] of items) {
+    await page.tap('#picture-button');
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.tap('#' + item)]);
+    const name = download.suggestedFilename();
+    const bytes = fs.readFileSync(await download.path());
+    const dir = path.join(work, 'button-' + token.replace(':', '-'));
+    fs.mkdirSync(path.join(dir, 'pictures'), { recursive: true });
+    headlessRun({ keys: keys + ' ' + token, env: { VELDANO_PICTURES: path.join(dir, 'pictures') } }, dir);
+    const made = fs.readdirSync(path.join(dir, 'pictures'));
+    if (made.length !== 1 || !fs.readFileSync(path.join(dir, 'pictures', made[0])).equals(bytes))
+      failures.push(`picture button ${item}: the download is not the headless run's ${token}`);
+    if (!new RegExp(`^veldano-\\d{8}-\\d{6}-${ending}$`).test(name.replace(/-\d+(?=\.\w+$)/, '')))
+      failures.push(`picture button ${item}: the download is named ${name}`);
+    const after = await page.evaluate(() => ({ focus: document.activeElement.id, open: document.getElementById('controls').classList.contains('pictures') }));
+    if (after.focus !== 'canvas' || after.open) failures.push(`picture button ${item}: after the tap ${JSON.stringify(after)}`);
+  }
+  if (await page.evaluate(() => window.veldano.waits) !== waits) failures.push('picture button: its keys reached the program');
+  await expectCanvas(page, keys, path.join(work, 'button-canvas'), 'picture button', failures);
+  // By Tab and Enter: the focus stays with the button.
+  await page.focus('#picture-button');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Tab');
+  const tabbed = await page.evaluate(() => document.activeElement.id);
+  if (tabbed !== 'picture-screen') failures.push(`picture button: Tab from the open button goes to ${tabbed}`);
+  const [byEnter] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press('Enter')]);
+  if (!byEnter.suggestedFilename().endsWith('.png')) failures.push(`picture button: Enter downloads ${byEnter.suggestedFilename()}`);
+  if (await page.evaluate(() => document.activeElement.id) !== 'picture-button') failures.push('picture button: Enter loses the focus');
+  await context.close();
+}
+
 // ---------------------------------------------------------------- main
 
 const { server, base, browser } = await openSite(siteDir);
@@ -1045,6 +1124,7 @@ try {
     ['new-build', () => checkNewBuild(browser, work, failures)],
     ['links', () => checkLinks(browser, base, work, failures)],
     ['pictures', () => checkPictures(browser, base, work, failures)],
+    ['picture-buttons', () => checkPictureButtons(browser, base, work, failures)],
   ];
   let failures = [];
   for (const [name, check] of pageChecks) {
