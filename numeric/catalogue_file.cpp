@@ -338,8 +338,19 @@ bool auto_window(Reader& r, UserProblem& p, int line, const Pair& values) {
     return true;
 }
 
-bool digit(char c);
-std::size_t decimal_comma_at(std::string_view v);
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a comma stands between the digits of a whole number and more
+// digits, as in "0,25"; npos when nowhere.
+std::size_t decimal_comma_at(std::string_view v) {
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i] != ',' || !digit(v[i - 1]) || !digit(v[i + 1])) continue;
+        std::size_t from = i;
+        while (from > 0 && digit(v[from - 1])) --from;
+        if (from == 0 || (v[from - 1] != '.' && v[from - 1] != '/')) return i;
+    }
+    return std::string_view::npos;
+}
 
 // Four numbers, separated by blanks or by commas.
 bool explicit_window(Reader& r, const Pair& w, PlotRange& out, std::span<const NamedValue> names) {
@@ -559,20 +570,6 @@ std::string entries_text(int n) { return lang::counted(n, N_("wpis"), N_("wpisy"
 
 // Weights that do not sum to 1; "0,25, 0,75" is four of them, and the
 // teacher meant decimal points.
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// Where a comma stands between the digits of a whole number and more
-// digits, as in "0,25"; npos when nowhere.
-std::size_t decimal_comma_at(std::string_view v) {
-    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
-        if (v[i] != ',' || !digit(v[i - 1]) || !digit(v[i + 1])) continue;
-        std::size_t from = i;
-        while (from > 0 && digit(v[from - 1])) --from;
-        if (from == 0 || (v[from - 1] != '.' && v[from - 1] != '/')) return i;
-    }
-    return std::string_view::npos;
-}
-
 bool weights_sum_fault(Reader& r, const Pair& bp, Real sum) {
     const std::string& v = bp.value;
     const std::size_t i = decimal_comma_at(v);
