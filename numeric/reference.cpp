@@ -58,8 +58,6 @@ struct ReferenceStore {
 };
 constinit ReferenceStore store{};
 
-Wide wide_abs(Wide x) { return x < 0 ? -x : x; }
-
 bool slope(const Expression& f, Wide t, Wide y, Wide& k) {
     EvalFault fault = EvalFault::none;
     return m_finite(y) && evaluate_wide(f, t, y, k, fault) && m_finite(k);
@@ -90,7 +88,7 @@ bool extrapolated_step(const Expression& f, Wide t, Wide y, Wide H, Wide toleran
             row[c] = row[c - 1] + (row[c - 1] - previous[c - 1]) / (ratio * ratio - 1);
         }
         if (!m_finite(row[j])) return false;
-        if (j > 0 && wide_abs(row[j] - row[j - 1]) <= tolerance) {
+        if (j > 0 && m_abs(row[j] - row[j - 1]) <= tolerance) {
             y_out = row[j];
             columns = j + 1;
             return true;
@@ -109,7 +107,7 @@ void build(Track& track, const UserProblem& p) {
     const Wide h_min = span * Wide(smallest_step);
     Wide t = t0;
     Wide y = p.y0;
-    Wide scale = std::max(wide_abs(y), Wide(1e-300L));
+    Wide scale = std::max(m_abs(y), Wide(1e-300L));
     Wide h = h_max;
     track.points.assign(1, Checkpoint{t, y});
     track.state = ReferenceState::failed;
@@ -127,7 +125,7 @@ void build(Track& track, const UserProblem& p) {
         t = last ? t_end : t + step;
         y = y_new;
         track.points.push_back(Checkpoint{t, y});
-        scale = std::max(scale, wide_abs(y));
+        scale = std::max(scale, m_abs(y));
         if (columns <= easy_columns) h = std::min(2 * h, h_max);
     }
     track.tolerance = Wide(relative_tolerance) * scale;
