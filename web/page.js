@@ -442,29 +442,27 @@
 
   // ---------------------------------------------------------------- pictures
 
-  // F12: the picture of the screen as the desktop's F12 saves it, named as
-  // there, downloaded at once.
-  function pictureTaken(name, png) {
+  function downloadNow(name, bytes, type) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+    link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
     link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  // F12: the picture of the screen as the desktop's F12 saves it, named as
+  // there, downloaded at once.
+  function pictureTaken(name, png) {
+    downloadNow(name, png, 'image/png');
     probe.pictures.push(name);
   }
 
   // Ctrl+F12: the numbers of the screen as CSV, named as the desktop names
   // them, downloaded at once.
   function numbersTaken(name, csv) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([csv], { type: 'text/csv' }));
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    downloadNow(name, csv, 'text/csv');
     probe.numbers.push(name);
   }
 
