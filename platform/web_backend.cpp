@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -81,10 +82,10 @@ namespace {
 
 using detail::KeyAction;
 
-constexpr double live_refresh_ms = 30;            // a running computation yields and looks live at this rate
-constexpr uint64_t live_refresh_ns = 30'000'000;  // the same, for the pace of the polls
-constexpr double blink_half_ms = 125;             // the text cursor is on, then off, this long
-constexpr int idle_wait_ms = 500;                 // nothing to blink: wake up this seldom
+constexpr double live_refresh_ms = 30;  // a running computation yields and looks live at this rate
+constexpr uint64_t live_refresh_ns = uint64_t(live_refresh_ms * 1e6);
+constexpr double blink_half_ms = 125;  // the text cursor is on, then off, this long
+constexpr int idle_wait_ms = 500;      // nothing to blink: wake up this seldom
 // Tone lengths are counted as the headless backend counts them: the delays
 // the program asked for, and a millisecond a poll.
 constexpr uint64_t poll_ms = 1;
@@ -231,8 +232,7 @@ public:
             page_note("picture", error.c_str());
             return;
         }
-        const std::string path = picture_path("", std::time(nullptr), 1, picture_what(style));
-        page_picture(path.substr(path.rfind('/') + 1).c_str(), png.data(), int(png.size()));
+        page_picture(download_name(picture_what(style), ".png").c_str(), png.data(), int(png.size()));
     }
 
     // The screen's numbers as the window's Ctrl+F12 saves them; the page
@@ -243,11 +243,16 @@ public:
             page_note("numbers", "this screen shows no numbers");
             return;
         }
-        const std::string path = picture_path("", std::time(nullptr), 1, screen_name(), ".csv");
-        page_numbers(path.substr(path.rfind('/') + 1).c_str(), csv.data(), int(csv.size()));
+        page_numbers(download_name(screen_name(), ".csv").c_str(), csv.data(), int(csv.size()));
     }
 
 private:
+    // The name the window would save it under, without the folder.
+    static std::string download_name(std::string_view what, std::string_view extension) {
+        const std::string path = picture_path("", std::time(nullptr), 1, what, extension);
+        return path.substr(path.rfind('/') + 1);
+    }
+
     static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* event, void* user) {
         auto* self = static_cast<WebBackend*>(user);
         const KeyAction action = detail::translate_dom_key(event->key, event->code, event->altKey, event->ctrlKey,
@@ -278,13 +283,17 @@ private:
 
     bool playing() const { return next_step_ < script_.size(); }
 
+    // A key, or a click at its cell (scan_click), into the key queue.
+    template <class Key>
+    void send(const Key& k) {
+        if (k.ch == 0 && k.scan == scan_click)
+            push_click(k.col, k.row);
+        else
+            push_key(k.ch, k.scan);
+    }
+
     void play_step() {
-        for (const detail::ScriptKey& k : script_[next_step_].keys) {
-            if (k.ch == 0 && k.scan == scan_click)
-                push_click(k.col, k.row);
-            else
-                push_key(k.ch, k.scan);
-        }
+        for (const detail::ScriptKey& k : script_[next_step_].keys) send(k);
         ++next_step_;
         held_polls_ = 0;
     }
@@ -295,12 +304,7 @@ private:
     bool deliver() {
         if (playing()) typed_.clear();
         if (typed_.empty()) return false;
-        for (const PcKey& k : typed_) {
-            if (k.ch == 0 && k.scan == scan_click)
-                push_click(k.col, k.row);
-            else
-                push_key(k.ch, k.scan);
-        }
+        for (const PcKey& k : typed_) send(k);
         typed_.clear();
         return true;
     }
