@@ -181,22 +181,16 @@ TEST_F(CatalogueProgram, ACopyOfCShowsTheNumbersOfCOnEveryScreen) {
         });
 }
 
-int count_texts(const Snapshot& s, const std::string& line) {
-    int n = 0;
-    for (const std::string& t : s.texts) n += t.find("\"" + line + "\"") != std::string::npos ? 1 : 0;
-    return n;
-}
-
 TEST_F(CatalogueProgram, WithoutAnExactSolutionTheErrorsAreAgainstTheReference) {
     const ProgramRun r = run("Enter 1 Up Up Enter snap");
     ASSERT_GE(r.snaps.size(), 1u);
     const Snapshot& s = r.snaps.at(0);
     EXPECT_EQ(title_of(s), "\"Tlumienie:  y' = -y + sin(3*t)  -  1 krok\"");
-    EXPECT_EQ(count_texts(s, "MET.  y-yodn"), 1);
-    EXPECT_EQ(count_texts(s, " dy = y-yodn"), 1);
+    EXPECT_EQ(s.count_texts("MET.  y-yodn"), 1);
+    EXPECT_EQ(s.count_texts(" dy = y-yodn"), 1);
     // One Euler step of 6 from y = 1 gives -5; y(6) = sin(18)/10 - 3cos(18)/10 + 1.3exp(-6).
-    EXPECT_EQ(count_texts(s, "1.   -4.7300286"), 1);
-    for (const char* line : {"1. -", "4. -", "1. t -", "  dy -"}) EXPECT_EQ(count_texts(s, line), 0) << line;
+    EXPECT_EQ(s.count_texts("1.   -4.7300286"), 1);
+    for (const char* line : {"1. -", "4. -", "1. t -", "  dy -"}) EXPECT_EQ(s.count_texts(line), 0) << line;
 }
 
 TEST_F(CatalogueProgram, AFailingRightHandSideShowsItsMessageAndTheProgramGoesOn) {

@@ -143,18 +143,13 @@ TEST_F(LessonFault, WithoutAReferenceThePanelSaysSoAndShowsTheEndValues) {
     const ProgramRun r = run("Enter 1 " + to_root + " Down Down Down Enter snap Esc Esc Esc T");
     ASSERT_GE(r.snaps.size(), 1u);
     const shell_test::Snapshot& s = r.snaps[0];
-    auto count = [&s](const std::string& line) {
-        int n = 0;
-        for (const std::string& t : s.texts) n += t.find("\"" + line + "\"") != std::string::npos ? 1 : 0;
-        return n;
-    };
-    EXPECT_EQ(count("   WARTOSC"), 1);
-    EXPECT_EQ(count("MET.  y"), 1);
-    EXPECT_EQ(count(" brak yodn"), 1);
+    EXPECT_EQ(s.count_texts("   WARTOSC"), 1);
+    EXPECT_EQ(s.count_texts("MET.  y"), 1);
+    EXPECT_EQ(s.count_texts(" brak yodn"), 1);
     // One Euler step of 2 from y = 1: 1 + 2*1.
-    EXPECT_EQ(count("1.    3.0000000"), 1);
-    EXPECT_EQ(count("1. t -"), 1);
-    EXPECT_EQ(count("  dy -"), 4);
+    EXPECT_EQ(s.count_texts("1.    3.0000000"), 1);
+    EXPECT_EQ(s.count_texts("1. t -"), 1);
+    EXPECT_EQ(s.count_texts("  dy -"), 4);
     EXPECT_EQ(r.exit_code, 0);
 }
 

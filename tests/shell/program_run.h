@@ -41,6 +41,12 @@ struct Snapshot {
             if (r.find_first_not_of(U' ') != std::u32string::npos) return false;
         return true;
     }
+    // How many of the drawn texts (graphics mode) read line, whole.
+    int count_texts(const std::string& line) const {
+        int n = 0;
+        for (const std::string& t : texts) n += t.find("\"" + line + "\"") != std::string::npos ? 1 : 0;
+        return n;
+    }
     bool shows(const std::string& s) const {
         for (int r = 1; r <= int(rows.size()); ++r)
             if (row_text(r).find(s) != std::string::npos) return true;
