@@ -117,13 +117,13 @@ void compare_step_lengths(int16_t panel_page) {
     detail::step_lengths_entry(panel_page);
     if (detail::report_lesson_fault()) return;
 
-    int16_t next_window = 0;
+    // The turn lives where the key script that leads back reads it.
+    int16_t& next_window = screen_place.next_window;
     while (detail::step_key_loop(graphic_bar_steps) == detail::StepKey::change_steps) {
         next_step_count(16384);
         detail::state.mark_nodes = step_count <= 20 ? 1 : 0;
         next_window = int16_t((next_window + 1) % 5);
         if (next_window == 0) next_window = 1;
-        screen_place.next_window = next_window;
         // A fresh range: the window must not keep the one of its earlier count.
         numeric::set_problem_window(numeric::problem_index, numeric::plot_ranges[next_window]);
         detail::draw_step_window(next_window);
