@@ -56,13 +56,6 @@ std::string_view trc(std::string_view context, std::string_view polish) {
 
 std::string_view tr(std::string_view polish) { return trc({}, polish); }
 
-std::string fill(std::string_view pattern, std::string_view value) {
-    std::string out(pattern);
-    const std::size_t at = out.find("%s");
-    if (at != std::string::npos) out.replace(at, 2, value);
-    return out;
-}
-
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
     std::string out;
     const std::string_view* next = values.begin();
@@ -75,6 +68,10 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
         }
     }
     return out;
+}
+
+std::string fill(std::string_view pattern, std::string_view value) {
+    return fill(pattern, std::initializer_list<std::string_view>{value});
 }
 
 std::string counted(long n, std::string_view one, std::string_view few, std::string_view many) {
