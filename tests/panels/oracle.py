@@ -179,3 +179,9 @@ def half_unit(text):
         decimals = len(mant.split(".")[1])
         return mp.mpf(10) ** (int(e) - decimals) / 2
     return mp.mpf(10) ** (-len(text.split(".")[1])) / 2
+
+
+def within_noise(shown, true, noise):
+    """Whether a text off the true value's own lies within half its last digit
+    and the noise of the true value: rounding decided it, not a fault."""
+    return abs(shown_value(shown) - true) <= half_unit(shown) + noise

@@ -78,9 +78,7 @@ def main():
             shown = r["value"]
             if shown == want:
                 continue
-            gap = abs(o.shown_value(shown) - x)
-            nz = eps * 64 * max(abs(x), 1) * 10
-            if gap <= o.half_unit(shown) + nz:
+            if o.within_noise(shown, x, eps * 64 * max(abs(x), 1) * 10):
                 noisy += 1
                 print(f"noise {name} {letter} m{m} N{n} {key} {q}: shown {shown}, true {want} ({mp.nstr(x, 12)})")
             else:

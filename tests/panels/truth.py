@@ -142,8 +142,7 @@ def main():
             continue
         if shown == want:
             continue
-        gap = abs(o.shown_value(shown) - target)
-        if gap <= o.half_unit(shown) + nz:
+        if o.within_noise(shown, target, nz):
             noisy += 1
             print(f"noise {name} {letter} m{m} N{n} {q}: shown {shown}, true {want} ({mp.nstr(target, 12)}, noise {mp.nstr(nz, 3)})")
         else:
