@@ -124,31 +124,37 @@ std::string desktop_pictures_dir() {
     return ".";
 }
 
-bool save_picture(const Display& d, PictureStyle style, const std::string& dir, std::string& path_out,
-                  std::string& error) {
+namespace {
+
+// The bytes as a new file in dir, named for now and what it shows, under the
+// first name of the moment no file holds: runs that save at the same second
+// each get a name of their own.
+bool save_new(const std::vector<uint8_t>& bytes, const std::string& dir, const std::string& what,
+              std::string_view extension, std::string& path_out, std::string& error) {
     path_out.clear();
     if (!make_folder(dir, error)) return false;
-    const std::vector<uint8_t> picture = picture_of(d, style);
-    std::vector<uint8_t> png;
-    if (!png_bytes(picture_width, picture_height, picture.data(), png, error)) return false;
-    // Runs that save at the same second each get a name of their own.
     const std::time_t when = std::time(nullptr);
-    const std::string what = picture_what(style);
-    if (write_file_new([&](int n) { return picture_path(dir, when, n, what); }, png, path_out, error)) return true;
+    if (write_file_new([&](int n) { return picture_path(dir, when, n, what, extension); }, bytes, path_out, error))
+        return true;
     error = path_out + ": " + error;
     return false;
 }
 
+}  // namespace
+
+bool save_picture(const Display& d, PictureStyle style, const std::string& dir, std::string& path_out,
+                  std::string& error) {
+    const std::vector<uint8_t> picture = picture_of(d, style);
+    std::vector<uint8_t> png;
+    if (!png_bytes(picture_width, picture_height, picture.data(), png, error)) {
+        path_out.clear();
+        return false;
+    }
+    return save_new(png, dir, picture_what(style), ".png", path_out, error);
+}
+
 bool save_numbers(const std::string& csv, const std::string& dir, std::string& path_out, std::string& error) {
-    path_out.clear();
-    if (!make_folder(dir, error)) return false;
-    const std::vector<uint8_t> bytes(csv.begin(), csv.end());
-    const std::time_t when = std::time(nullptr);
-    const std::string& what = pictures.screen_name;
-    if (write_file_new([&](int n) { return picture_path(dir, when, n, what, ".csv"); }, bytes, path_out, error))
-        return true;
-    error = path_out + ": " + error;
-    return false;
+    return save_new(std::vector<uint8_t>(csv.begin(), csv.end()), dir, pictures.screen_name, ".csv", path_out, error);
 }
 
 }  // namespace platform
