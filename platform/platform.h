@@ -186,8 +186,8 @@ struct PrintedPage {
 };
 // Called by printer_end_page once for every dump on every kind of printer,
 // never for a dump of which a write failed, nor for one that printed nothing.
-// False: the page did not reach where it goes, and the dump fails.
-// False, with the reason, when the page did not reach its printer.
+// False, with the reason in error: the page did not reach where it goes,
+// and the dump fails.
 using PageHandler = bool (*)(const PrintedPage& page, std::string& error);
 // Set once at program start by the layer that knows the page format; kept
 // across restarts. Returns the handler it replaces.
