@@ -24,7 +24,6 @@ namespace detail {
 namespace {
 
 constexpr std::string_view enter = "Enter", space = "Space", esc = "Esc";
-constexpr int main_menu_count = 7;
 constexpr int comparison_limit = 16384;
 // The step-length screen's entry: windows 1..4 and the step count it leaves.
 constexpr int16_t entry_steps[5] = {0, 1, 2, 4, 8};

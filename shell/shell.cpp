@@ -39,7 +39,6 @@ namespace {
 constexpr std::string_view program_name = "VELDANO";
 // The help file of each language lies beside the program.
 std::string help_file_name() { return lang::english() ? "VELDANO-EN.HLP" : "VELDANO.HLP"; }
-constexpr int16_t menu_count = 7;
 constexpr int16_t item_quit = 7;
 
 // The items are padded to one width, a blank more than the longest, so that
@@ -445,9 +444,9 @@ void main_program() {
     // padded to the Polish width).
     std::size_t width = 0;
     for (std::string_view item : menu_items) width = std::max({width, item.size() + 1, lang::tr(item).size() + 1});
-    std::string padded[menu_count];
-    std::string_view items[menu_count];
-    for (int k = 0; k < menu_count; ++k) {
+    std::string padded[detail::main_menu_count];
+    std::string_view items[detail::main_menu_count];
+    for (int k = 0; k < detail::main_menu_count; ++k) {
         padded[k] = lang::tr(menu_items[k]);
         padded[k].resize(width, ' ');
         items[k] = padded[k];
@@ -456,7 +455,7 @@ void main_program() {
         // A catalogue saved while the program runs is read again here: one
         // stat of each file.
         detail::reload_catalogues();
-        main_menu(program_name, menu_count, items);
+        main_menu(program_name, detail::main_menu_count, items);
         loop.mode_title = mode_title_of(lang::tr(platform::checked_at(menu_items, detail::state.menu_item - 1)));
         dispatch();
     }

@@ -32,6 +32,8 @@ enum class Where : uint8_t {
     screen,  // the teaching screen of menu_item
 };
 
+constexpr int16_t main_menu_count = 7;  // the main menu's items, Quit the last
+
 // What the shell keeps between calls.
 struct ModuleState {
     int16_t menu_item;  // the main menu's current and chosen item, 1..7
